@@ -1,0 +1,97 @@
+// The property model of the selected substance, in reduced quantities.
+// No I/O here: progress, BREAK polling, screen clearing and failures go through hooks.
+#pragma once
+#include "substance/substance.h"
+
+struct SplineCoef { float b, c, d; };
+
+enum { SAT_POINTS = 50 };
+
+struct SubstanceModel {
+    float Pc, Zc;                        // copies from the substance, for the hot paths
+    float tc_abs, tz_red, gas_const, vc, omega, alpha_c;
+    float eos_b_coef, eos_c_coef, eos_a_coef, eos_c_exp;
+    float cp0_a, cp0_b, h_offset, s_offset, h_crit, s_crit;
+    float tr_min, tr_max, pr_min, pr_max, vr_max;
+    float h_min, s_min, h_max, s_max;
+    float visc_scale, cond_scale;
+    float sat_tr[SAT_POINTS], sat_lnpr[SAT_POINTS], sat_vl[SAT_POINTS], sat_zv[SAT_POINTS];
+    SplineCoef lnpr_of_tr[SAT_POINTS], vl_of_tr[SAT_POINTS], zv_of_tr[SAT_POINTS],
+               tr_of_lnpr[SAT_POINTS];
+};
+extern SubstanceModel model;
+extern short model_ready;
+
+// What the model needs from the rest of the program. Null members do nothing
+// (poll returns 0), so tests and benchmarks run the model bare.
+struct ModelHooks {
+    void (*clear_screen)();
+    void (*bar_start)(const char *text, unsigned long total);
+    void (*bar_step)();
+    void (*bar_end)();
+    int (*poll_key)();
+    void (*fail)(const char *message);          // a validation or build failure: help topic
+    void (*fatal)(const char *message);         // "illegal call to Vs": ends the program
+    bool (*interactive)();                      // false in batch mode
+};
+void model_set_hooks(const ModelHooks &h);
+
+// Validation, fits, saturation table, reference state, limits, transport scales,
+// for the selected substance. On failure model_ready stays 0.
+void initialize_properties();
+// The same for any record; returns null on success, else the failure message.
+const char *model_build(const Substance &s);
+
+// numeric utilities
+double dmax(double a, double b);
+double dmin(double a, double b);
+double ipow(double x, short n);
+short nearest_int(double x);
+double sig_digits(double x, unsigned short n);
+
+// equation of state
+double eos_a(double tr);
+double eos_b(double tr);
+double eos_c(double tr);
+double eos_a_energy(double tr);
+double eos_b_energy(double tr);
+double eos_c_energy(double tr);
+double eos_min_volume(double tr);
+double eos_pressure(double tr, double vr);
+double eos_dpdv(double tr, double vr);
+void cubic_roots(double p, double q, double r, double *x1, double *y1, double *x2,
+                 double *y2, double *x3, double *y3);
+double Vs(double tr, double pr, double a, double b, double c, int liquid);
+
+// saturation
+short spline_fit(const float *x, const float *y, unsigned n, SplineCoef *coef);
+double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef *coef,
+                   double u, int deriv);
+double sat_pressure(double tr);
+double sat_temperature(double pr);
+double sat_liquid_volume(double tr);
+double sat_vapour_volume(double tr);
+
+// single phase and caloric
+double fugacity_coef(double tr, double vr, double pr);
+double enthalpy_departure(double tr, double vr, double pr);
+double entropy_departure(double tr, double vr, double pr);
+double enthalpy_tvp(double tr, double vr, double pr);
+double entropy_tvp(double tr, double vr, double pr);
+double volume_tp(double tr, double pr);
+double pressure_tv(double tr, double vr);
+void caloric_tvp(double tr, double vr, double pr, float *h, float *s, float *x);
+
+// heat capacities, transport, sound speed
+double cp_tvp(double tr, double vr, double pr);
+double cv_tvp(double tr, double vr, double pr);
+double viscosity_ratio(double tr, double vr, double pr);
+double conductivity_ratio(double tr, double vr, double pr);
+void transport_tvp(double tr, double vr, double pr, float *cp, float *cv, float *d,
+                   float *k);
+double sound_speed_1phase(double tr, double vr, double pr);
+double sound_speed(double tr, double vr, double pr);
+
+// state from pressure and enthalpy or entropy
+void state_ph(double pr, double h, float *tr, float *vr, float *x, float *s);
+void state_ps(double pr, double s, float *tr, float *vr, float *x, float *h);

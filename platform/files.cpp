@@ -1,0 +1,181 @@
+// Files and directories: case-blind names, attributes, the atomic rewrite.
+#include "platform/platform.h"
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool plat_getcwd(char *buf, size_t size)
+{
+    return getcwd(buf, size) != nullptr;
+}
+
+bool plat_chdir(const char *path)
+{
+    return chdir(path) == 0;
+}
+
+bool plat_exists(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+bool plat_is_dir(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+long long plat_file_size(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return -1;
+    return (long long)st.st_size;
+}
+
+bool plat_remove(const char *path)
+{
+    return unlink(path) == 0;
+}
+
+static bool join(const char *dir, const char *name, char *out, size_t size)
+{
+    int n;
+    if (!dir || !*dir) {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd))
+            return false;
+        n = snprintf(out, size, "%s/%s", strcmp(cwd, "/") ? cwd : "", name);
+    } else if (dir[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd))
+            return false;
+        n = snprintf(out, size, "%s/%s/%s", cwd, dir, name);
+    } else {
+        size_t dl = strlen(dir);
+        n = snprintf(out, size, "%s%s%s", dir, (dl && dir[dl - 1] == '/') ? "" : "/", name);
+    }
+    return n > 0 && (size_t)n < size;
+}
+
+bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size)
+{
+    if (!name || !*name || strchr(name, '/'))
+        return false;
+    if (join(dir, name, out, size) && plat_exists(out))
+        return true;
+    const char *d = (dir && *dir) ? dir : ".";
+    DIR *dp = opendir(d);
+    if (!dp)
+        return false;
+    bool found = false;
+    struct dirent *e;
+    while ((e = readdir(dp)) != nullptr) {
+        if (strcasecmp(e->d_name, name) == 0 && join(dir, e->d_name, out, size) &&
+            plat_exists(out)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dp);
+    return found;
+}
+
+bool plat_local_name(const char *name, char *out, size_t size)
+{
+    if (plat_find_nocase(nullptr, name, out, size))
+        return true;
+    return join(nullptr, name, out, size);
+}
+
+bool plat_write_atomic(const char *path, bool (*writer)(FILE *f, void *ctx), void *ctx)
+{
+    char tmp[PATH_MAX];
+    if (snprintf(tmp, sizeof tmp, "%s.new-XXXXXX", path) >= (int)sizeof tmp)
+        return false;
+    int fd = mkstemp(tmp);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (stat(path, &st) == 0)
+        fchmod(fd, st.st_mode & 07777);
+    else
+        fchmod(fd, 0644);
+    FILE *f = fdopen(fd, "w");
+    if (!f) {
+        close(fd);
+        unlink(tmp);
+        return false;
+    }
+    bool ok = writer(f, ctx);
+    ok = (fflush(f) == 0) && ok;
+    ok = ok && !ferror(f) && fsync(fileno(f)) == 0;
+    ok = (fclose(f) == 0) && ok;
+    if (ok)
+        ok = rename(tmp, path) == 0;
+    if (!ok) {
+        unlink(tmp);
+        return false;
+    }
+    // The rename itself is only durable once the directory is synced.
+    char dir[PATH_MAX];
+    snprintf(dir, sizeof dir, "%s", path);
+    char *slash = strrchr(dir, '/');
+    if (slash) {
+        if (slash == dir)
+            slash[1] = 0;
+        else
+            *slash = 0;
+        int dfd = open(dir, O_RDONLY | O_DIRECTORY);
+        if (dfd >= 0) {
+            fsync(dfd);
+            close(dfd);
+        }
+    }
+    return true;
+}
+
+const char *plat_exe_dir()
+{
+    static char dir[PATH_MAX];
+    if (!dir[0]) {
+        ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
+        if (n <= 0) {
+            dir[0] = 0;
+            return nullptr;
+        }
+        dir[n] = 0;
+        char *slash = strrchr(dir, '/');
+        if (slash)
+            *slash = 0;
+    }
+    return dir;
+}
+
+const char *plat_data_dir()
+{
+    // QUARN_DATA lets an installation put data/ elsewhere; the build copies it beside quarn.
+    static char dir[PATH_MAX];
+    const char *env = getenv("QUARN_DATA");
+    if (env && *env)
+        return env;
+    if (!dir[0]) {
+        const char *exe = plat_exe_dir();
+        char cand[PATH_MAX];
+        if (exe && snprintf(cand, sizeof cand, "%s/data", exe) < (int)sizeof cand &&
+            plat_is_dir(cand))
+            snprintf(dir, sizeof dir, "%s", cand);
+#ifdef QUARN_DATA_DIR
+        else
+            snprintf(dir, sizeof dir, "%s", QUARN_DATA_DIR);
+#endif
+    }
+    return dir[0] ? dir : nullptr;
+}

@@ -1,0 +1,42 @@
+// Framed, centred text windows kept on a stack.
+#pragma once
+
+enum { BOX_MAX = 32, BOX_LINE_CHARS = 78, BOX_BLOCK_LINES = 128, BOX_BLOCKS = 32,
+       BOX_MAX_LINES = BOX_BLOCK_LINES * BOX_BLOCKS, BOX_MAX_HEADERS = 20,
+       BOX_MAX_FOOTERS = 20 };
+
+// One open box. Menus and data-entry blocks read and adjust these fields directly.
+struct BoxRec {
+    unsigned char style;                  // 0, 1, 2 (box type minus 1)
+    unsigned char frame, header, text, footer;
+    int width;                            // longest line; + 2 once laid out
+    int headers, footers, lines, stored;  // lines = text lines; stored = all kinds
+    int top;                              // first text line shown, from 1
+    int rows;                             // visible text rows; 0 = never shown
+    int top_row, left_col, bottom_row, right_col;  // bottom and right exclusive
+    int text_row, text_col;               // screen cell of the first text character
+    int items, select;                    // used by menus
+    char *store[BOX_BLOCKS];              // 128 lines of 79 bytes each, from Mget
+};
+
+void boxini(unsigned char type, unsigned char frame, unsigned char header,
+            unsigned char text, unsigned char footer);
+void boxhed(const char *text);
+void boxtxt(const char *text);
+void boxfot(const char *text);
+void boxsho();
+void boxsup();
+void boxsdn();
+void boxpup();
+void boxpdn();
+void boxtop();
+void boxbot();
+int boxkey();
+void boxend();
+int boxdepth();
+
+// The box on top of the stack, or null when none is open.
+BoxRec *boxrec();
+// Stored line k of the top box, counted from 0 over headers, text and footers
+// (79 bytes, terminated). Text line n (from 1) is boxline(headers + n - 1).
+char *boxline(int k);

@@ -1,0 +1,4 @@
+// Full-screen viewer for text files of any size.
+#pragma once
+
+void viewfile(const char *path);
