@@ -26,3 +26,9 @@ void dbfree(SubstanceTable *t);
 void dbfind();
 void dbaccess(int mode);                // 0 list, 1 select
 void dbedit();
+
+// The steps of dbload, for callers that show notices between them.
+#include <cstdio>
+void db_table_init(SubstanceTable *t);
+FILE *db_open();                                  // terminates when it cannot
+void db_read(SubstanceTable *t, FILE *f, const char *dup_text);   // reads and closes

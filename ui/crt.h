@@ -41,3 +41,9 @@ void crt_queue_keys(const char *text);
 // Text of one row (80 characters, code page 437 bytes) and one attribute.
 void crt_row_text(int row, char *out81);
 unsigned char crt_attr(int row, int col);
+
+// Mode changes (the shell calls these).
+bool crt_can_interact();   // a terminal exists for the menus
+void crt_teletype();       // leave full screen for good: terminal restored, text to stdout
+void crt_suspend();        // hand the terminal to a child program
+void crt_resume();         // take it back and redraw the cells

@@ -1,0 +1,288 @@
+// Start-up checks, batch commands, and the two routines every part leaves or asks through.
+#include "shell/shell.h"
+#include "equipment/equipment.h"
+#include "model/model.h"
+#include "platform/platform.h"
+#include "plots/plots.h"
+#include "reports/reports.h"
+#include "shell/mainmenu.h"
+#include "shell/output.h"
+#include "shell/units.h"
+#include "substance/substance.h"
+#include "ui/crt.h"
+#include "ui/file.h"
+#include "ui/help.h"
+#include "ui/mem.h"
+#include "ui/msg.h"
+#include "ui/run.h"
+#include "ui/str.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char *const BANNER1 = "QUARN/V4.00: fast estimation of properties";
+const char *const BANNER2 = "properties of pure substances from nine constants (Linux)";
+
+BatchCommands batch;
+bool batch_mode = true;
+const char *const plot_device_table[10] = {"CRT",     "HI-80", "HP-7240",      "HP-7470",
+                                           "HP-7475", "HP-7550", "IBM", "Star SG10/15",
+                                           "Epson",   "HP LaserJet"};
+
+ColourSet menu_colours = {0x01, 0x17, 0x17, 0x13, 0x17, 0x1E};
+ColourSet message_colours = {0x01, 0x71, 0x71, 0x71, 0x71, 0x75};
+ColourSet help_colours = {0x01, 0x31, 0x31, 0x31, 0x3E, 0x3E};
+ColourSet warning_colours = {0x01, 0x74, 0x74, 0x74, 0x74, 0x74};
+static const ColourSet monochrome_colours = {0x01, 0x07, 0x07, 0x07, 0x07, 0x70};
+
+static const char *const temporary_files[10] = {"QUARN.PLT", "QUARN.OUT", "QUARN.CRI",
+                                                "QUARN.TCR", "QUARN.PCR", "QUARN.SAT",
+                                                "QUARN.TSB", "QUARN.PSB", "QUARN.TSH",
+                                                "QUARN.PSH"};
+
+const char *cmdmatch(const char *word, const char *keyword)
+{
+    if (!word || !keyword || !*word || !*keyword)
+        return nullptr;
+    unsigned i = 0;
+    while (keyword[i] && word[i] && chup(word[i]) == chup(keyword[i]))
+        i++;
+    if (i == 0)
+        return nullptr;
+    for (const char *p = word + i; *p; p++)
+        if (*p == '*' || *p == ':' || *p == ';' || *p == '=')
+            return p + 1;
+    return word + slen(word);
+}
+
+void terminate(const char *msg)
+{
+    prneject();
+    channel_close();
+    leftopen();
+    Mfreeall();
+    if (!envhas("QUARN", 'O')) {
+        char path[4096];
+        for (const char *name : temporary_files)
+            if (plat_find_nocase(nullptr, name, path, sizeof path))
+                plat_remove(path);
+    }
+    crt_teletype();
+    bool failed = msg && *msg;
+    if (failed) {
+        crtputs("\r");
+        crtputs(msg);
+        crtputs("\n");
+    }
+    curshow(true);
+    fflush(stdout);
+    // Every message is an error: a script must be able to tell a failed job from a good one.
+    exit(failed ? 1 : 0);
+}
+
+int showhelp(const ColourSet &c, const char *topic)
+{
+    if (!batch_mode)
+        return helpview("QUARN.HLP", c, topic);
+    char msg[512];
+    snprintf(msg, sizeof msg, "error: %s (see QUARN.HLP for details)", topic);
+    terminate(msg);
+}
+
+// The model reaches the screen, the keyboard and the help only through these.
+static void hook_fail(const char *m) { showhelp(warning_colours, m); }
+static void hook_fatal(const char *m) { terminate(m); }
+static bool hook_interactive() { return !batch_mode; }
+static void hook_clear() { crtclear(); }
+
+static void install_model_hooks()
+{
+    ModelHooks h = {};
+    h.clear_screen = hook_clear;
+    h.bar_start = barini;
+    h.bar_step = barinc;
+    h.bar_end = barend;
+    h.poll_key = pollkey;
+    h.fail = hook_fail;
+    h.fatal = hook_fatal;
+    h.interactive = hook_interactive;
+    model_set_hooks(h);
+}
+
+static const char *exact(const char *value, const char *keyword)
+{
+    const char *rest = cmdmatch(value, keyword);
+    return (rest && !*rest) ? rest : nullptr;
+}
+
+static void cmd_name(const char *value)
+{
+    if (selected.name[0])
+        terminate("duplicate N[ame] command");
+    if (!*value)
+        terminate("null N[ame] command");
+    if (slen(value) > 12)
+        terminate("substance name too long (>12 characters)");
+    scopy(value, selected.name);
+}
+
+static void cmd_plot(const char *value)
+{
+    static const char letters[] = "PTHSMCDKN";
+    static const int types[] = {1, 2, 3, 4, 5, 6, 8, 9, 10};
+    if (batch.plot_type)
+        terminate("duplicate P[lot] command");
+    if (batch.table_length)
+        terminate("both T[able] and P[lot] commands");
+    if (!*value)
+        terminate("null P[lot]=type=device command");
+    const char *device = nullptr;
+    for (int i = 0; letters[i] && !device; i++) {
+        char key[2] = {letters[i], 0};
+        device = cmdmatch(value, key);
+        if (device) {
+            batch.plot_type = types[i];
+            if (types[i] == 6 && value[1] == 'V')
+                batch.plot_type = 7;
+        }
+    }
+    if (!device)
+        terminate("unknown type in P[lot]=<PTHMSCpCvDKN>=device command");
+    for (int i = 0; i < 10; i++) {
+        if (!cifind(device, plot_device_table[i]))
+            continue;
+        if (batch.plot_device)
+            terminate("ambiguous device in P[lot]=type=device");
+        batch.plot_device = i + 1;
+    }
+    if (!batch.plot_device)
+        terminate("unknown device in P[lot]=type=CRT/LASER/... command");
+}
+
+static void cmd_spool(const char *value, int pos)
+{
+    if (batch.spool_pos)
+        terminate("duplicate S[pool] command");
+    batch.spool_pos = pos;
+    if (!*value)
+        terminate("null S[pool] command");
+    if (slen(value) > 12)
+        terminate("spool file name too long (>12 characters)");
+    char name[13];
+    scopy(cisame(value, "CON") ? "NUL" : value, name);
+    if (!cisame(name, "PRN") && findfile(name))
+        terminate("spool file already exists");
+    if (ciprefix("QUARN", name) || ciprefix("KURVO", name))
+        terminate("reserved name (QUARN/KURVO) used for spool file");
+    channel_open_spool(name);
+}
+
+static void cmd_table(const char *value)
+{
+    if (batch.table_length)
+        terminate("duplicate T[able] command");
+    if (batch.plot_type)
+        terminate("both P[lot] and T[able] commands");
+    if (!*value)
+        terminate("null T[able]=Short/Medium/Long command");
+    static const char *const lengths[3] = {"Short", "Medium", "Long"};
+    for (int i = 0; i < 3; i++)
+        if (exact(value, lengths[i])) {
+            batch.table_length = i + 1;
+            return;
+        }
+    terminate("unknown length in T[able]=Short/Medium/Long command");
+}
+
+static void cmd_units(const char *value, int pos)
+{
+    if (batch.units_pos)
+        terminate("duplicate U[nits] command");
+    batch.units_pos = pos;
+    if (!*value)
+        terminate("null U[nits] command");
+    if (exact(value, "ENGLISH") || exact(value, "SI")) {
+        units.si = exact(value, "SI") != nullptr;
+        unitset();
+        return;
+    }
+    crtputs("units=");
+    crtputs(value);
+    crtputs("\n");
+    terminate("U[nits] command neither E[nglish] nor S[I]");
+}
+
+static void process_argument(const char *arg, int pos)
+{
+    char word[256];
+    snprintf(word, sizeof word, "%s", arg);
+    strup(word);
+    const char *v;
+    if ((v = cmdmatch(word, "NAME")))
+        cmd_name(v);
+    else if ((v = cmdmatch(word, "PLOT")))
+        cmd_plot(v);
+    else if ((v = cmdmatch(word, "SPOOL")))
+        cmd_spool(v, pos);
+    else if ((v = cmdmatch(word, "TABLE")))
+        cmd_table(v);
+    else if ((v = cmdmatch(word, "UNITS")))
+        cmd_units(v, pos);
+    else {
+        char msg[300];
+        snprintf(msg, sizeof msg, "unknown command: %s", arg);
+        terminate(msg);
+    }
+}
+
+static void banner()
+{
+    crtputs(BANNER1);
+    crtputs("\n");
+    crtputs(BANNER2);
+    crtputs("\n");
+}
+
+int quarn_main(int argc, char **argv)
+{
+    banner();
+    install_model_hooks();
+    if (plat_os_version() / 100 < 2)
+        terminate("must have DOS/V2.0 or later (for file access primarily)");
+    if ((freeparas() >> 6) < 64)
+        terminate("not enough memory (you need about 272K available)");
+    if (plat_disk_total() < 0x200000ULL)
+        terminate("not hard disk (the clock slows down when accessing a floppy)");
+    if (!findfile("QUARN.DAT"))
+        terminate("can't find datafile QUARN.DAT");
+    if (vidmode() != 3)
+        menu_colours = message_colours = help_colours = warning_colours = monochrome_colours;
+    channel_open_printer();
+    units.si = false;
+    unitset();
+    selected.name[0] = 0;
+    for (int i = 1; i < argc; i++)
+        process_argument(argv[i], i);
+    if (selected.name[0])
+        dbfind();
+    else if (batch.plot_type || batch.table_length)
+        terminate("P[lot] or T[able] but no N[ame] specified");
+    if (batch.plot_type)
+        plotmenu();
+    else if (batch.table_length)
+        table_of_properties();
+    else {
+        if (!crt_can_interact())
+            terminate("no terminal for the menus: run from a terminal, or give batch "
+                      "commands (NAME=substance TABLE=Short/Medium/Long or "
+                      "PLOT=type=device, SPOOL=file, UNITS=English/SI)");
+        mainmenu();
+    }
+    if (batch_mode)
+        crtputs("\n");
+    else
+        crtclear();
+    crt_teletype();
+    banner();
+    terminate("");
+}
