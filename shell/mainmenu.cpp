@@ -1,0 +1,95 @@
+// The main menu: rebuilt after every action so that it always shows the current state.
+#include "shell/mainmenu.h"
+#include "equipment/equipment.h"
+#include "model/model.h"
+#include "plots/plots.h"
+#include "reports/reports.h"
+#include "shell/output.h"
+#include "shell/shell.h"
+#include "shell/units.h"
+#include "substance/substance.h"
+#include "ui/crt.h"
+#include "ui/menu.h"
+#include "ui/msg.h"
+#include "ui/run.h"
+#include <cstdio>
+
+static void mainmenu_build()
+{
+    const ColourSet &c = menu_colours;
+    menini(c.style, c.frame, c.header, c.text, c.footer);
+    menhed(BANNER1);
+    menhed(BANNER2);
+    char line[96];
+    snprintf(line, sizeof line, "substance=%s, Spool=%s",
+             selected.name[0] ? selected.name : "unspecified", channel.device_name);
+    menhed(line);
+    mentxt("List available substances");
+    mentxt("Select a substance");
+    mentxt("Modify/add a substance");
+    mentxt(printer_item());
+    mentxt(units_item());
+    if (model_ready) {
+        mentxt("Compute/list properties");
+        mentxt("Table of properties");
+        mentxt("Graph of properties");
+        mentxt("Equipment (turbine, pump, nozzle, etc.)");
+    }
+    menfot("press key for first upper case letter or...");
+    menfot(" then Enter to select, ?=help, Esc=quit");
+    mensho();
+}
+
+static void mainmenu_run(int item)
+{
+    switch (item) {
+    case 1: dbaccess(0); break;
+    case 2: dbaccess(1); break;
+    case 3: dbedit(); break;
+    case 4: printer_switch(); break;
+    case 5: units_switch(); break;
+    case 6: properties_menu(); break;
+    case 7: table_of_properties(); break;
+    case 8: plotmenu(); break;
+    case 9: equipment_menu(); break;
+    default: break;
+    }
+}
+
+static void mainmenu_memory()
+{
+    char msg[64];
+    snprintf(msg, sizeof msg, "available memory = %u K-bytes", (unsigned)(freeparas() / 64));
+    msgkey(message_colours, msg);
+}
+
+void mainmenu()
+{
+    for (;;) {
+        batch_mode = false;
+        crtclear();
+        mainmenu_build();
+        for (;;) {
+            int key, item;
+            mensel(menu_colours.highlight, &key, &item);
+            if (key == KEY_ESC) {
+                menend();
+                return;
+            }
+            if (key == '?') {
+                showhelp(help_colours, "MAIN_MENU");
+                continue;
+            }
+            if (key == KEY_ALT_M) {
+                menend();
+                mainmenu_memory();
+                break;
+            }
+            if (key == KEY_ENTER) {
+                menend();
+                mainmenu_run(item);
+                break;
+            }
+        }
+    }
+}

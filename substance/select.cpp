@@ -1,0 +1,96 @@
+// Listing the database in a scrolling box, or picking the substance to work on.
+#include "model/model.h"
+#include "shell/shell.h"
+#include "substance/substance.h"
+#include "ui/box.h"
+#include "ui/crt.h"
+#include "ui/menu.h"
+#include "ui/msg.h"
+#include <cstdio>
+
+static const char SELECT_VIEW[] = "use \x18\x19 to view";
+
+static void select_load(SubstanceTable *t)
+{
+    db_table_init(t);
+    msgsho(message_colours, "accessing database... please wait");
+    FILE *f = db_open();
+    crtclear();
+    msgsho(message_colours, "reading database... please wait");
+    db_read(t, f, " found in database");
+    if (t->count == 0) {
+        dbfree(t);
+        terminate("database is empty or corrupted");
+    }
+    crtclear();
+}
+
+static void select_list(const SubstanceTable &t)
+{
+    const ColourSet &c = menu_colours;
+    boxini(c.style, c.frame, c.header, c.footer, c.footer);
+    for (int i = 0; i < t.count; i++)
+        boxtxt(t.rec[i].name);
+    boxfot(SELECT_VIEW);
+    boxfot("Esc to cancel");
+    boxsho();
+    for (;;) {
+        int key = boxkey();
+        if (key == KEY_ESC)
+            break;
+        if (key == '?')
+            showhelp(help_colours, "LIST_SUBSTANCES");
+    }
+    boxend();
+}
+
+// Returns the chosen entry's index, or -1 when the user cancelled.
+static int select_pick(const SubstanceTable &t)
+{
+    const ColourSet &c = menu_colours;
+    menini(c.style, c.frame, c.header, c.footer, c.footer);
+    for (int i = 0; i < t.count; i++)
+        mentxt(t.rec[i].name);
+    menfot(SELECT_VIEW);
+    menfot("Enter to select");
+    menfot("Esc to cancel");
+    mensho();
+    int chosen = -1;
+    for (;;) {
+        int key, item;
+        mensel(c.highlight, &key, &item);
+        if (key == KEY_ESC)
+            break;
+        if (key == '?') {
+            showhelp(help_colours, "SELECT_SUBSTANCE");
+            continue;
+        }
+        if (key == KEY_ENTER && item >= 1 && item <= t.count) {
+            chosen = item - 1;
+            break;
+        }
+    }
+    menend();
+    return chosen;
+}
+
+void dbaccess(int mode)
+{
+    SubstanceTable t;
+    select_load(&t);
+    if (mode == 1) {
+        int chosen = select_pick(t);
+        if (chosen >= 0) {
+            // The menu and the table are gone before the model is fitted, so nothing is
+            // left open if the fitting ends the program.
+            Substance s = t.rec[chosen];
+            dbfree(&t);
+            selected = s;
+            initialize_properties();
+            return;
+        }
+    } else {
+        select_list(t);
+    }
+    dbfree(&t);
+}

@@ -1,0 +1,193 @@
+// Menus on boxes: hot keys per nesting level, a highlighted selection that wraps.
+#include "ui/menu.h"
+#include "ui/box.h"
+#include "ui/crt.h"
+#include "ui/str.h"
+
+enum { MENU_MAX = BOX_MAX, HOT_KEYS = 36 };   // digits 0-9, then A-Z
+
+static struct {
+    int depth;                        // open menus
+    int hot[MENU_MAX][HOT_KEYS];      // item number per key, 0 = free
+} menus;
+
+int mendepth()
+{
+    return menus.depth;
+}
+
+static int menu_hot_index(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'Z')
+        return 10 + c - 'A';
+    return -1;
+}
+
+static BoxRec *menu_box(const char *msg)
+{
+    BoxRec *b = boxrec();
+    if (!menus.depth || !b)
+        crtfatal(msg);
+    return b;
+}
+
+void menini(unsigned char type, unsigned char frame, unsigned char header,
+            unsigned char text, unsigned char footer)
+{
+    boxini(type, frame, header, text, footer);
+    BoxRec *b = boxrec();
+    b->items = 0;
+    b->select = 0;
+    int *hot = menus.hot[menus.depth];
+    for (int i = 0; i < HOT_KEYS; i++)
+        hot[i] = 0;
+    menus.depth++;
+}
+
+void menhed(const char *text)
+{
+    boxhed(text);
+}
+
+void menfot(const char *text)
+{
+    boxfot(text);
+}
+
+void mentxt(const char *text)
+{
+    boxtxt(text);
+    BoxRec *b = boxrec();
+    b->items++;
+    if (!menus.depth)
+        return;   // a plain box: no hot keys to give
+    int *hot = menus.hot[menus.depth - 1];
+    int k = menu_hot_index((unsigned char)text[0]);
+    if (k >= 0 && k < 10 && !hot[k]) {
+        hot[k] = b->items;
+        return;
+    }
+    for (const char *p = text; *p; p++) {
+        k = menu_hot_index((unsigned char)*p);
+        if (k >= 10 && !hot[k]) {
+            hot[k] = b->items;
+            return;
+        }
+    }
+}
+
+void mensho()
+{
+    BoxRec *b = menu_box("mensho: menu not initialized");
+    if (!b->select)
+        b->select = 1;
+    boxsho();
+}
+
+void menset(int item)
+{
+    BoxRec *b = menu_box("menset: menu not initialized");
+    if (b->select < 1 || b->select > b->items)
+        crtfatal("menset: called before mensho");
+    if (item < 1 || item > b->items)
+        crtfatal("menset: select out of range");
+    b->select = item;
+}
+
+static void menu_paint(const BoxRec *b, unsigned char attr)
+{
+    int row = b->text_row + b->select - b->top;
+    if (row < 0 || row >= CRT_ROWS)
+        return;
+    unsigned char *cell = vidmem() + row * CRT_COLS * 2 + b->text_col * 2;
+    for (int c = 0; c < b->width - 2 && b->text_col + c < CRT_COLS; c++)
+        cell[c * 2 + 1] = attr;
+}
+
+void mensel(unsigned char highlight, int *key, int *item)
+{
+    BoxRec *b = menu_box("mensel: menu not initialized");
+    if (b->select < 1 || b->select > b->items)
+        crtfatal("mensel: called before mensho");
+    int *hot = menus.hot[menus.depth - 1];
+    for (;;) {
+        int last_visible = b->top + b->rows - 1;
+        if (b->select < b->top) {
+            b->top = b->select;
+            boxsho();
+        } else if (b->select > last_visible) {
+            b->top = b->select - b->rows + 1;
+            boxsho();
+        }
+        menu_paint(b, highlight);
+        int k = getkey();
+        menu_paint(b, b->text);
+        last_visible = b->top + b->rows - 1;
+
+        switch (k) {
+        case KEY_UP:
+            if (b->select != b->top) {
+                b->select--;
+            } else if (b->select == 1) {
+                b->select = b->items;
+                boxbot();
+            } else {
+                boxsup();
+                b->select = b->top;
+            }
+            continue;
+        case KEY_DOWN:
+            if (b->select != last_visible) {
+                b->select++;
+            } else if (b->select == b->items) {
+                b->select = 1;
+                boxtop();
+            } else {
+                boxsdn();
+                b->select = b->top + b->rows - 1;
+            }
+            continue;
+        case KEY_PGUP:
+            boxpup();
+            b->select = b->top;
+            continue;
+        case KEY_PGDN:
+            boxpdn();
+            b->select = b->top + b->rows - 1;
+            continue;
+        case KEY_HOME:
+            boxtop();
+            b->select = 1;
+            continue;
+        case KEY_END:
+            boxbot();
+            b->select = b->items;
+            continue;
+        default:
+            break;
+        }
+
+        if (k == '?' || k < 32 || k >= 128) {
+            *key = k;
+            *item = b->select;
+            return;
+        }
+        int h = menu_hot_index(chup((char)k));
+        if (h >= 0 && hot[h]) {
+            b->select = hot[h];
+            *key = KEY_ENTER;
+            *item = b->select;
+            return;
+        }
+    }
+}
+
+void menend()
+{
+    if (!menus.depth)
+        crtfatal("menend: menu not initialized");
+    boxend();
+    menus.depth--;
+}
