@@ -13,6 +13,13 @@ void blkfld(int field);
 void blkedt(unsigned char highlight, int *key, int *field);
 void blkend();
 int blkdepth();
+// Used inside the block functions: format the current field into its place; edit it in
+// place and return the key that ended the edit.
+void blkput();
+int blkget();
 void fmttext(char *out, const char *text, int width, bool terminate);
 void fmtint(char *out, short value, int width, bool terminate);
 void fmtreal(char *out, float value, int width, bool terminate);
+// x = +-m * 10^e with at most six significant digits (x != 0, finite); then m cut to n digits.
+void realsplit(float x, unsigned long *m, int *e);
+void realround(unsigned long *m, int *e, int n);
