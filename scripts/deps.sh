@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages QUARN needs that are missing; without root or sudo it
+# prints the apt-get line instead.
+set -u
+pkgs=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev gnuplot-nox tmux)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+else
+  echo "missing packages; install them with:"
+  echo "  sudo apt-get install ${missing[*]}"
+  exit 1
+fi

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs every test, then the unit tests again under ASan and UBSan.
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$top/scripts/deps.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$top/build" -j"$jobs"
+(cd "$top/build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+cmake -S "$top" -B "$top/build-asan" -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$top/build-asan" -j"$jobs"
+(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -LE e2e --timeout 900)

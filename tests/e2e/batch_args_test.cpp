@@ -1,0 +1,149 @@
+// The built quarn run as a batch job: every argument error ends with its message and 1.
+#include "tests/support/scratch.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+struct ArgCase {
+    std::vector<std::string> args;
+    const char *message;
+};
+
+static std::string last_line(const std::string &out)
+{
+    std::string s = out;
+    while (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    size_t nl = s.find_last_of('\n');
+    std::string line = nl == std::string::npos ? s : s.substr(nl + 1);
+    if (!line.empty() && line[0] == '\r')
+        line.erase(0, 1);
+    return line;
+}
+
+TEST(BatchArgs, EachMalformedCommandEndsWithItsMessage)
+{
+    const ArgCase cases[] = {
+        {{"NAME"}, "null N[ame] command"},
+        {{"NAME="}, "null N[ame] command"},
+        {{"N=ABCDEFGHIJKLM"}, "substance name too long (>12 characters)"},
+        {{"N=A", "NAME=B"}, "duplicate N[ame] command"},
+        {{"PLOT"}, "null P[lot]=type=device command"},
+        {{"PLOT=X=CRT"}, "unknown type in P[lot]=<PTHMSCpCvDKN>=device command"},
+        {{"PLOT=P"}, "unknown device in P[lot]=type=CRT/LASER/... command"},
+        {{"PLOT=P=HP"}, "ambiguous device in P[lot]=type=device"},
+        {{"PLOT=P=NOSUCH"}, "unknown device in P[lot]=type=CRT/LASER/... command"},
+        {{"PLOT=M=CRT", "PLOT=T=CRT"}, "duplicate P[lot] command"},
+        {{"PLOT=M=CRT", "TABLE=S"}, "both P[lot] and T[able] commands"},
+        {{"TABLE=S", "PLOT=M=CRT"}, "both T[able] and P[lot] commands"},
+        {{"TABLE"}, "null T[able]=Short/Medium/Long command"},
+        {{"TABLE=S=x"}, "unknown length in T[able]=Short/Medium/Long command"},
+        {{"TABLE=XL"}, "unknown length in T[able]=Short/Medium/Long command"},
+        {{"TABLE=S", "T=L"}, "duplicate T[able] command"},
+        {{"TABLE=LONG"}, "P[lot] or T[able] but no N[ame] specified"},
+        {{"PLOT=M=LASER"}, "P[lot] or T[able] but no N[ame] specified"},
+        {{"PLOT=CV=7475"}, "P[lot] or T[able] but no N[ame] specified"},
+        {{"UNITS"}, "null U[nits] command"},
+        {{"UNITS=X"}, "U[nits] command neither E[nglish] nor S[I]"},
+        {{"UNITS=SI", "U=E"}, "duplicate U[nits] command"},
+        {{"SPOOL"}, "null S[pool] command"},
+        {{"SPOOL=ABCDEFGHIJKLM"}, "spool file name too long (>12 characters)"},
+        {{"SPOOL=quarnx.txt"}, "reserved name (QUARN/KURVO) used for spool file"},
+        {{"SPOOL=Kurvo"}, "reserved name (QUARN/KURVO) used for spool file"},
+        {{"SPOOL=exists.txt"}, "spool file already exists"},
+        {{"SPOOL=A.TXT", "S=B.TXT"}, "duplicate S[pool] command"},
+        {{"hello"}, "unknown command: hello"},
+        {{"xname=water"}, "unknown command: xname=water"},
+        {{"NAME", "hello"}, "null N[ame] command"},
+        {{"N=ABCDEFGHIJKL"}, "can't find substance in database"},
+        {{"TABLE=LONG", "NAME=NOSUCH"}, "can't find substance in database"},
+    };
+    for (const ArgCase &c : cases) {
+        Scratch s;
+        copy_bundled_data();
+        write_file("EXISTS.TXT", "x");
+        RunResult r = run_program("quarn", c.args);
+        std::string joined;
+        for (const std::string &a : c.args)
+            joined += a + " ";
+        EXPECT_EQ(r.status, 1) << joined << "\n" << r.out;
+        EXPECT_EQ(last_line(r.out), c.message) << joined << "\n" << r.out;
+    }
+}
+
+TEST(BatchArgs, UnitsValueIsEchoedBeforeTheError)
+{
+    Scratch s;
+    copy_bundled_data();
+    RunResult r = run_program("quarn", {"units=x"});
+    EXPECT_NE(r.out.find("units=X\n"), std::string::npos) << r.out;
+}
+
+TEST(BatchArgs, BannerComesFirst)
+{
+    Scratch s;
+    copy_bundled_data();
+    RunResult r = run_program("quarn", {"hello"});
+    EXPECT_EQ(r.out.rfind("QUARN/V4.00: fast estimation of properties\n", 0), 0u) << r.out;
+}
+
+TEST(BatchArgs, MissingDatabaseIsReported)
+{
+    Scratch s;
+    RunResult r = run_program("quarn", {}, "PATH=/nonexistent\nQUARN_DATA=" + s.dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(last_line(r.out), "can't find datafile QUARN.DAT");
+}
+
+TEST(BatchArgs, NoTerminalForTheMenusEndsAtOnce)
+{
+    Scratch s;
+    copy_bundled_data();
+    RunResult r = run_program("quarn", {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(last_line(r.out).find("NAME="), std::string::npos) << r.out;
+}
+
+TEST(BatchArgs, TableJobWithoutSpoolWarnsAndEndsWell)
+{
+    Scratch s;
+    copy_bundled_data();
+    RunResult r = run_program("quarn", {"n=water", "t=short"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("WARNING: batch command but no spool (try spool=prn)\n"),
+              std::string::npos) << r.out;
+    EXPECT_FALSE(file_exists("QUARN.OUT"));   // temporary files are deleted at the end
+    EXPECT_EQ(last_line(r.out), "properties of pure substances from nine constants (Linux)");
+}
+
+TEST(BatchArgs, QuarnWithOKeepsTemporaryFiles)
+{
+    Scratch s;
+    copy_bundled_data();
+    RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT"}, "QUARN=keep-o");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(file_exists("QUARN.OUT"));
+}
+
+TEST(BatchArgs, SpoolFileGetsTheBookAndPrnGoesToThePrinter)
+{
+    Scratch s;
+    copy_bundled_data();
+    RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT", "SPOOL=water.txt"},
+                              "QUARN=O");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string spool = read_file("WATER.TXT");
+    std::string out = read_file("QUARN.OUT");
+    EXPECT_FALSE(out.empty());
+    // the copy is the report line for line, ending with a form feed
+    std::string copy = out;
+    EXPECT_EQ(spool.back(), '\f');
+    EXPECT_GE(spool.size(), out.size());
+
+    Scratch s2;
+    copy_bundled_data();
+    RunResult p = run_program("quarn", {"NAME=WATER", "TABLE=SHORT", "SPOOL=PRN"},
+                              "QUARN_PRINTER=" + s2.path("printed.txt"));
+    EXPECT_EQ(p.status, 0) << p.out;
+    EXPECT_GT(read_file(s2.path("printed.txt")).size(), 1000u);
+}

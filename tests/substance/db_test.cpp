@@ -1,0 +1,165 @@
+#include "substance/substance.h"
+#include "tests/support/scratch.h"
+#include "ui/crt.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <csignal>
+
+static const char *HEADING =
+    "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n";
+
+static Substance make(const char *name, float tc)
+{
+    Substance s;
+    memset(&s, 0, sizeof s);
+    snprintf(s.name, sizeof s.name, "%s", name);
+    s.Wm = 18.0f;
+    s.Tz = 32;
+    s.Tb = 212;
+    s.Tc = tc;
+    s.Pc = 3204;
+    s.Zc = 0.229f;
+    s.Cp = 0.444f;
+    s.Dc = -0.0242f;
+    s.Kc = -0.0105f;
+    return s;
+}
+
+TEST(SubstanceParse, RecordsAndLinesThatAreIgnored)
+{
+    Substance s;
+    EXPECT_TRUE(substance_parse("water 18.0 32 212 705.47 3204 .229 .444 -0.02 -0.01", &s));
+    EXPECT_STREQ(s.name, "WATER");
+    EXPECT_FLOAT_EQ(s.Tc, 705.47f);
+    EXPECT_FLOAT_EQ(s.Dc, -0.02f);
+    EXPECT_FALSE(substance_parse(HEADING, &s));
+    EXPECT_FALSE(substance_parse("WATER 18.0 1 2 3", &s));
+    EXPECT_FALSE(substance_parse("", &s));
+    // 13 characters: the rest of the token is read as the first number
+    EXPECT_FALSE(substance_parse("ABCDEFGHIJKLM 1 2 3 4 5 6 7 8 9", &s));
+    EXPECT_TRUE(substance_parse("ABCDEFGHIJKL9 1 2 3 4 5 6 7 8 9", &s));
+    EXPECT_STREQ(s.name, "ABCDEFGHIJKL");
+    EXPECT_FLOAT_EQ(s.Wm, 9.0f);
+    EXPECT_FLOAT_EQ(s.Kc, 8.0f);
+}
+
+TEST(DbLoad, SortsFoldsCaseSkipsJunkAndKeepsFirstDuplicate)
+{
+    Scratch sc;
+    crt_headless();
+    write_file("QUARN.DAT",
+               std::string(HEADING) +
+                   "zeta 10 0 100 500 1000 .25 .3 .01 .01\r\n"
+                   "\n"
+                   "garbage line\n"
+                   "Alpha 20 0 100 500 1000 .25 .3 .01 .01\n"
+                   "ALPHA 30 0 100 500 1000 .25 .3 .01 .01\n"
+                   "MID 40 0 100 500 1000 .25 .3 .01 .01\x1A"
+                   "AFTER 50 0 100 500 1000 .25 .3 .01 .01\n");
+    crt_queue_key(' ');   // the duplicate notice waits for a key
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, " found in database");
+    ASSERT_EQ(t.count, 3);
+    EXPECT_STREQ(t.rec[0].name, "ALPHA");
+    EXPECT_FLOAT_EQ(t.rec[0].Wm, 20.0f);
+    EXPECT_STREQ(t.rec[1].name, "MID");
+    EXPECT_STREQ(t.rec[2].name, "ZETA");
+    dbfree(&t);
+}
+
+TEST(DbSave, WritesHeadingSortedRoundedAndStable)
+{
+    Scratch sc;
+    crt_headless();
+    write_file("QUARN.DAT", "b 18.04 32.4 212 705.47 3204 .2291 .4444 -0.024201 -0.01\n"
+                            "d 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, " will be removed from database");
+    dbsave(&t, make("C", 700), false);
+    std::string once = read_file("QUARN.DAT");
+    EXPECT_EQ(once, std::string(HEADING) +
+                        "B             18.0   32  212  705 3204 0.229 0.444 -0.02420 -0.01000\n"
+                        "C             18.0   32  212  700 3204 0.229 0.444 -0.02420 -0.01050\n"
+                        "D             18.0   32  212  705 3204 0.229 0.444 -0.02000 -0.01000\n");
+    dbload(&t, DB_CAPACITY, " will be removed from database");
+    ASSERT_EQ(t.count, 3);
+    Substance c = t.rec[1];
+    dbsave(&t, c, true);
+    EXPECT_EQ(read_file("QUARN.DAT"), once);   // a second rewrite changes nothing more
+}
+
+TEST(DbSave, NewNameAfterEveryEntryAndIntoAnEmptyFile)
+{
+    Scratch sc;
+    crt_headless();
+    write_file("QUARN.DAT", "no records here\n");
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+    EXPECT_EQ(t.count, 0);
+    dbsave(&t, make("ZZ", 700), false);
+    dbload(&t, DB_CAPACITY, "");
+    ASSERT_EQ(t.count, 1);
+    dbsave(&t, make("ZZZ", 700), false);
+    std::string text = read_file("QUARN.DAT");
+    EXPECT_EQ(text.substr(0, strlen(HEADING)), HEADING);
+    EXPECT_NE(text.find("\nZZ "), std::string::npos);
+    EXPECT_GT(text.find("\nZZZ "), text.find("\nZZ "));
+}
+
+TEST(DbSave, MoreRecordsThanTheOldTableAreAllKept)
+{
+    Scratch sc;
+    crt_headless();
+    std::string text;
+    for (int i = 0; i < 1400; i++) {
+        char line[128];
+        snprintf(line, sizeof line, "S%04d 18 32 212 705 3204 .229 .444 -0.02 -0.01\n", i);
+        text += line;
+    }
+    write_file("QUARN.DAT", text);
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+    EXPECT_EQ(t.count, 1400);
+    dbsave(&t, make("S9999", 700), false);
+    dbload(&t, DB_CAPACITY, "");
+    EXPECT_EQ(t.count, 1401);
+    dbfree(&t);
+}
+
+static void save_on_a_full_disk()
+{
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl;
+    rl.rlim_cur = rl.rlim_max = 4096;
+    setrlimit(RLIMIT_FSIZE, &rl);
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+    dbsave(&t, make("NEW", 700), false);
+}
+
+TEST(DbSaveDeath, AFailedWriteLeavesTheOldFileIntact)
+{
+    Scratch sc;
+    crt_headless();
+    std::string text;
+    for (int i = 0; i < 200; i++) {
+        char line[128];
+        snprintf(line, sizeof line, "S%04d 18.0   32  212  705 3204 0.229 0.444 -0.02000 -0.01000\n", i);
+        text += line;
+    }
+    write_file("QUARN.DAT", std::string(HEADING) + text);
+    // A file-size limit stands in for a full disk half way through the rewrite.
+    EXPECT_EXIT(save_on_a_full_disk(), testing::ExitedWithCode(1), "can't reopen datafile QUARN.DAT \\(the database is unchanged\\)");
+    EXPECT_EQ(read_file("QUARN.DAT"), std::string(HEADING) + text);
+}
+
+TEST(DbFindDeath, MissingNameEndsTheProgram)
+{
+    Scratch sc;
+    crt_headless();
+    write_file("QUARN.DAT", "WATER 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
+    snprintf(selected.name, sizeof selected.name, "NOSUCH");
+    EXPECT_EXIT(dbfind(), testing::ExitedWithCode(1), "can't find substance in database");
+}

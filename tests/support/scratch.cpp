@@ -1,0 +1,103 @@
+#include "tests/support/scratch.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef QUARN_SOURCE_DIR
+#define QUARN_SOURCE_DIR "."
+#endif
+#ifndef QUARN_BINARY_DIR
+#define QUARN_BINARY_DIR "."
+#endif
+
+Scratch::Scratch()
+{
+    char tmpl[] = "/tmp/quarn-test-XXXXXX";
+    char *d = mkdtemp(tmpl);
+    dir = d ? d : "/tmp";
+    char cwd[4096];
+    old = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    if (chdir(dir.c_str()) != 0)
+        abort();
+}
+
+Scratch::~Scratch()
+{
+    if (chdir(old.c_str()) != 0) {
+    }
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (dir.rfind("/tmp/quarn-test-", 0) == 0 && system(cmd.c_str()) != 0) {
+    }
+}
+
+void write_file(const std::string &path, const std::string &text)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool file_exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+void copy_bundled_data()
+{
+    write_file("QUARN.DAT", read_file(QUARN_SOURCE_DIR "/data/QUARN.DAT"));
+    write_file("QUARN.HLP", read_file(QUARN_SOURCE_DIR "/data/QUARN.HLP"));
+}
+
+RunResult run_program(const std::string &prog, const std::vector<std::string> &args,
+                      const std::string &env)
+{
+    RunResult r = {-1, ""};
+    std::string path = std::string(QUARN_BINARY_DIR) + "/" + prog;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();   // no controlling terminal, as in cron or CI
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        std::stringstream es(env);
+        std::string kv;
+        while (std::getline(es, kv))
+            if (!kv.empty())
+                putenv(strdup(kv.c_str()));
+        std::vector<char *> argv;
+        argv.push_back((char *)path.c_str());
+        for (const std::string &a : args)
+            argv.push_back((char *)a.c_str());
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        r.out.append(buf, (size_t)n);
+    close(fds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}

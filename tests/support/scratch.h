@@ -1,0 +1,28 @@
+// Test helpers shared by the test programs: scratch directories and running the binary.
+#pragma once
+#include <string>
+#include <vector>
+
+// Makes a fresh directory under /tmp and enters it; leaves and removes it on destruction.
+struct Scratch {
+    std::string dir, old;
+    Scratch();
+    ~Scratch();
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+};
+
+void write_file(const std::string &path, const std::string &text);
+std::string read_file(const std::string &path);
+bool file_exists(const std::string &path);
+// Copies the bundled data/QUARN.DAT (and QUARN.HLP) into the current directory.
+void copy_bundled_data();
+
+struct RunResult {
+    int status;          // exit status, or 128+signal
+    std::string out;     // standard output and standard error together
+};
+// Runs a built program (build/<prog>) in the current directory with the arguments,
+// standard input from /dev/null, without a controlling terminal, the environment extended
+// by env ("NAME=value" entries separated by newlines).
+RunResult run_program(const std::string &prog, const std::vector<std::string> &args,
+                      const std::string &env = "");

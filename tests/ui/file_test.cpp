@@ -1,0 +1,102 @@
+#include "tests/support/scratch.h"
+#include "ui/file.h"
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+
+struct PathGuard {
+    std::string old;
+    PathGuard(const std::string &p)
+    {
+        const char *o = getenv("PATH");
+        old = o ? o : "";
+        setenv("PATH", p.c_str(), 1);
+    }
+    ~PathGuard() { setenv("PATH", old.c_str(), 1); }
+};
+
+TEST(FindFile, CurrentDirectoryWithoutRegardToCase)
+{
+    Scratch s;
+    write_file("quarn.dat", "x\n");
+    const char *p = findfile("QUARN.DAT");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p), s.path("quarn.dat"));   // the real name, absolute
+    EXPECT_NE(findfile("Quarn.Dat"), nullptr);
+}
+
+TEST(FindFile, SearchesPathInOrderThenStops)
+{
+    Scratch s;
+    mkdir("a", 0755);
+    mkdir("b", 0755);
+    mkdir("c", 0755);
+    write_file("b/TOOL.TXT", "b");
+    write_file("c/TOOL.TXT", "c");
+    PathGuard g(s.path("a") + ":" + s.path("b") + "/:" + s.path("c"));
+    const char *p = findfile("tool.txt");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p), s.path("b") + "/TOOL.TXT");
+    EXPECT_EQ(findfile("NOPE.TXT"), nullptr);
+}
+
+TEST(FindFile, NameWithDirectoryIsOnlyLookedForThere)
+{
+    Scratch s;
+    mkdir("sub", 0755);
+    mkdir("bin", 0755);
+    write_file("sub/FILE.TXT", "x");
+    write_file("bin/OTHER.TXT", "x");
+    PathGuard g(s.path("bin"));
+    ASSERT_NE(findfile("sub/file.txt"), nullptr);
+    EXPECT_EQ(std::string(findfile("sub/file.txt")), s.path("sub/FILE.TXT"));
+    EXPECT_EQ(findfile("sub/OTHER.TXT"), nullptr);
+    EXPECT_NE(findfile("OTHER.TXT"), nullptr);
+}
+
+TEST(FindFile, RefusedCharactersAndDirectories)
+{
+    Scratch s;
+    write_file("A*.DAT", "x");
+    write_file("X;Y", "x");
+    mkdir("DIR", 0755);
+    PathGuard g("");
+    for (const char *n : {"A*.DAT", "X;Y", "a?b", "", "DIR"})
+        EXPECT_EQ(findfile(n), nullptr) << n;
+    EXPECT_EQ(findfile(nullptr), nullptr);
+}
+
+TEST(FindFile, FallsBackToTheDataDirectory)
+{
+    Scratch s;
+    PathGuard g("");
+    // The build copies data/ where the program finds it.
+    EXPECT_NE(findfile("QUARN.DAT"), nullptr);
+}
+
+static std::string read_all_lines(const std::string &text, int size)
+{
+    write_file("LINES.TXT", text);
+    FILE *f = openfile("LINES.TXT", "rt");
+    EXPECT_NE(f, nullptr);
+    std::string out;
+    char buf[512];
+    int n;
+    while ((n = readline(f, buf, size)) != 0)
+        out += std::to_string(n) + ":" + buf + "|";
+    fclose(f);
+    return out;
+}
+
+TEST(ReadLine, NewlinesCrLfLongLinesAndEndOfText)
+{
+    Scratch s;
+    EXPECT_EQ(read_all_lines("ab\n\ncd", 81), "3:ab|1:|2:cd|");
+    EXPECT_EQ(read_all_lines("ab\r\ncd\r\n", 81), "3:ab|3:cd|");
+    EXPECT_EQ(read_all_lines("ab\x1A" "cd\n", 81), "2:ab|");
+    // 81-byte buffer: 79 characters come whole, longer lines are cut to 79
+    std::string l79(79, 'x'), l100(100, 'y');
+    EXPECT_EQ(read_all_lines(l79 + "\n" + l100 + "\nz\n", 81),
+              "80:" + l79 + "|80:" + std::string(79, 'y') + "|2:z|");
+}
