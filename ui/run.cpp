@@ -1,6 +1,10 @@
 #include "ui/run.h"
 #include "platform/platform.h"
 #include "ui/str.h"
+#include "ui/crt.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 unsigned short freeparas()
 {
@@ -16,4 +20,92 @@ int envhas(const char *name, char letter)
         if (chup(*v) == chup(letter))
             return 1;
     return 0;
+}
+
+// ---- runprog ---------------------------------------------------------------
+
+
+enum { RUN_PATH = 4096 };
+
+static bool run_try(const char *dir, const char *name, char *out)
+{
+    return plat_find_nocase(dir, name, out, RUN_PATH) && !plat_is_dir(out);
+}
+
+// A DOS program name is found as the executable of that name without its extension,
+// in the current directory, along PATH, then beside this program.
+static bool run_find(const char *program, char *out)
+{
+    char name[256];
+    const char *slash = strrchr(program, '/');
+    const char *base = slash ? slash + 1 : program;
+    size_t n = strlen(base);
+    const char *dot = strrchr(base, '.');
+    if (dot && dot != base)
+        n = (size_t)(dot - base);
+    if (n == 0 || n >= sizeof name)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        name[i] = (char)((base[i] >= 'A' && base[i] <= 'Z') ? base[i] - 'A' + 'a' : base[i]);
+    name[n] = 0;
+    if (slash) {
+        std::string dir(program, (size_t)(slash - program));
+        return run_try(dir.empty() ? "/" : dir.c_str(), name, out);
+    }
+    if (run_try(nullptr, name, out))
+        return true;
+    const char *path = plat_getenv("PATH");
+    while (path && *path) {
+        const char *end = strchr(path, ':');
+        size_t len = end ? (size_t)(end - path) : strlen(path);
+        std::string dir(path, len);
+        if (run_try(len ? dir.c_str() : nullptr, name, out))
+            return true;
+        path = end ? end + 1 : nullptr;
+    }
+    const char *exe = plat_exe_dir();
+    return exe && *exe && run_try(exe, name, out);
+}
+
+static const char *run_error_text(int code)
+{
+    switch (code) {
+    case 1: return " (invalid function call)";
+    case 2: return " (file not found)";
+    case 3: return " (path not found)";
+    case 5: return " (access denied)";
+    case 8: return " (insufficient memory)";
+    case 10: return " (invalid environment)";
+    case 11: return " (invalid format)";
+    default: return " (unexpected error code)";
+    }
+}
+
+short runprog(const char *program, const char *tail)
+{
+    if (!program)
+        program = "";
+    if (!tail)
+        tail = "";
+    crtputs(program);
+    crtputs(" ");
+    crtputs(tail);
+    crtputs("\n");
+    static char path[RUN_PATH];
+    int code = -2;
+    if (run_find(program, path)) {
+        crt_suspend();
+        code = plat_run(path, program, tail);
+        crt_resume();
+    }
+    if (code < 0) {
+        char num[16];
+        snprintf(num, sizeof num, "%i", -code);
+        crtputs("can't run program... error code=");
+        crtputs(num);
+        crtputs(run_error_text(-code));
+        crtputs("\nconsult DOS technical reference manual for details\n");
+        tapkey();
+    }
+    return (short)code;
 }
