@@ -1,0 +1,58 @@
+#include "equipment/equipment.h"
+
+#include "model/model.h"
+#include "shell/output.h"
+#include "shell/shell.h"
+#include "shell/units.h"
+#include "ui/crt.h"
+#include "ui/menu.h"
+
+void equipment_menu()
+{
+    if (model_ready == 0)
+        return;
+    for (;;) {
+        crtclear();
+        const ColourSet &c = menu_colours;
+        menini(c.style, c.frame, c.header, c.text, c.footer);
+        menhed(BANNER1);
+        menhed(BANNER2);
+        mentxt("Junction (3-way)");
+        mentxt("Mixer (any number of streams)");
+        mentxt("Separator (liquid from mixture)");
+        mentxt("Nozzle (expansion)");
+        mentxt("Turbine/expander (adiabatic)");
+        mentxt("Compressor/pump (adiabatic)");
+        mentxt(printer_item());
+        mentxt(units_item());
+        menfot("press key for first upper case letter or...");
+        menfot(" then Enter to select, ?=help, Esc=return");
+        mensho();
+
+        int key = 0, item = 0;
+        for (;;) {
+            mensel(c.highlight, &key, &item);
+            if (key == KEY_ESC) {
+                menend();
+                return;
+            }
+            if (key == '?')
+                showhelp(help_colours, "EQUIPMENT_MENU");
+            else if (key == KEY_ENTER)
+                break;
+        }
+        menend();
+
+        switch (item) {
+        case 1: solve_junction(); break;
+        case 2: solve_mixer(); break;
+        case 3: solve_separator(); break;
+        case 4: solve_nozzle(); break;
+        case 5: solve_turbine(); break;
+        case 6: solve_compressor(); break;
+        case 7: printer_switch(); break;
+        case 8: units_switch(); break;
+        default: break;
+        }
+    }
+}
