@@ -1,0 +1,191 @@
+#include "model/model.h"
+#include "shell/mainmenu.h"
+#include "shell/output.h"
+#include "shell/shell.h"
+#include "shell/units.h"
+#include "substance/substance.h"
+#include "tests/support/scratch.h"
+#include "ui/box.h"
+#include "ui/crt.h"
+#include "ui/menu.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+const char *const BASE_ITEMS[] = {"List available substances", "Select a substance",
+                                  "Modify/add a substance"};
+const char *const MODEL_ITEMS[] = {"Compute/list properties", "Table of properties",
+                                   "Graph of properties",
+                                   "Equipment (turbine, pump, nozzle, etc.)"};
+
+std::string screen_text()
+{
+    std::string s;
+    char row[81];
+    for (int r = 0; r < CRT_ROWS; r++) {
+        crt_row_text(r, row);
+        s += std::string(row, 80) + "\n";
+    }
+    return s;
+}
+
+bool on_screen(const std::string &text)
+{
+    return screen_text().find(text) != std::string::npos;
+}
+
+class MainMenu : public ::testing::Test {
+protected:
+    Scratch scratch;
+    Substance saved_sel;
+    short saved_ready;
+    OutputChannel saved_channel;
+    bool saved_si;
+
+    void SetUp() override
+    {
+        crt_headless();
+        crtclear();
+        saved_sel = selected;
+        saved_ready = model_ready;
+        saved_channel = channel;
+        saved_si = units.si;
+        memset(&selected, 0, sizeof selected);
+        model_ready = 0;
+        strcpy(channel.device_name, "PRN");
+        channel.printing = false;
+        channel.eject_pending = false;
+        units.si = false;
+        unitset();
+    }
+    void TearDown() override
+    {
+        while (mendepth())
+            menend();
+        while (boxdepth())
+            boxend();
+        selected = saved_sel;
+        model_ready = saved_ready;
+        channel = saved_channel;
+        units.si = saved_si;
+        unitset();
+    }
+};
+
+TEST_F(MainMenu, FiveItemsBeforeASelection)
+{
+    batch_mode = true;
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_FALSE(batch_mode);
+    EXPECT_EQ(mendepth(), 0);
+    EXPECT_EQ(boxdepth(), 0);
+    EXPECT_TRUE(on_screen(BANNER1));
+    EXPECT_TRUE(on_screen(BANNER2));
+    EXPECT_TRUE(on_screen("substance=unspecified, Spool=PRN"));
+    for (const char *item : BASE_ITEMS)
+        EXPECT_TRUE(on_screen(item)) << item;
+    EXPECT_TRUE(on_screen("Printer->ON (to begin printing)"));
+    EXPECT_TRUE(on_screen("Units->SI (to select SI)"));
+    for (const char *item : MODEL_ITEMS)
+        EXPECT_FALSE(on_screen(item)) << item;
+    EXPECT_TRUE(on_screen("press key for first upper case letter or..."));
+    EXPECT_TRUE(on_screen(" then Enter to select, ?=help, Esc=quit"));
+}
+
+TEST_F(MainMenu, NineItemsOnceTheModelIsReady)
+{
+    strcpy(selected.name, "WATER");
+    strcpy(channel.device_name, "OUT.TXT");
+    model_ready = 50;
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_TRUE(on_screen("substance=WATER, Spool=OUT.TXT"));
+    for (const char *item : BASE_ITEMS)
+        EXPECT_TRUE(on_screen(item)) << item;
+    for (const char *item : MODEL_ITEMS)
+        EXPECT_TRUE(on_screen(item)) << item;
+}
+
+TEST_F(MainMenu, HeaderLinesStandInOrderAboveTheItems)
+{
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    std::string s = screen_text();
+    size_t b1 = s.find(BANNER1), b2 = s.find(BANNER2, b1 + 1),
+           sub = s.find("substance=unspecified"), item = s.find(BASE_ITEMS[0]);
+    ASSERT_NE(b1, std::string::npos);
+    ASSERT_NE(b2, std::string::npos);
+    EXPECT_EQ(b2 / 81, b1 / 81 + 1);
+    EXPECT_EQ(sub / 81, b2 / 81 + 1);
+    EXPECT_EQ(item / 81, sub / 81 + 2);   // below the separator
+    EXPECT_EQ(b1 % 81, sub % 81);         // three headers: all from the left
+}
+
+TEST_F(MainMenu, PTogglesThePrinterItem)
+{
+    crt_queue_keys("p");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_TRUE(channel.printing);
+    EXPECT_TRUE(on_screen("Printer->OFF (to quit printing)"));
+    EXPECT_FALSE(on_screen("Printer->ON (to begin printing)"));
+
+    crt_queue_keys("P");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_FALSE(channel.printing);
+    EXPECT_TRUE(on_screen("Printer->ON (to begin printing)"));
+}
+
+TEST_F(MainMenu, USwitchesUnitsThroughTheUnitsScreen)
+{
+    crt_queue_keys("u ");   // the units screen waits for a key
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_TRUE(units.si);
+    EXPECT_TRUE(on_screen("Units->English (to select English)"));
+}
+
+TEST_F(MainMenu, EnterOnFourthItemActsLikeItsHotKey)
+{
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_ENTER);
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_TRUE(channel.printing);
+}
+
+TEST_F(MainMenu, HelpKeepsTheHighlight)
+{
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_DOWN);
+    crt_queue_keys("? ");   // help, closed with the spacebar
+    crt_queue_key(KEY_ENTER);
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_TRUE(channel.printing);   // Enter still acted on the fourth item
+    EXPECT_EQ(crtdepth(), 0);
+}
+
+TEST_F(MainMenu, OtherKeysAreIgnoredAndAltMReturnsToTheMenu)
+{
+    crt_queue_key(KEY_LEFT);
+    crt_queue_key(KEY_F10);
+    crt_queue_keys("x");
+    crt_queue_key(KEY_ALT_M);
+    crt_queue_keys(" ");    // closes the memory notice
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(mendepth(), 0);
+    EXPECT_EQ(crtdepth(), 0);
+    EXPECT_TRUE(on_screen("substance=unspecified, Spool=PRN"));
+    EXPECT_FALSE(channel.printing);
+}
+
+} // namespace

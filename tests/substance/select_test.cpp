@@ -1,0 +1,171 @@
+#include "model/model.h"
+#include "shell/shell.h"
+#include "substance/substance.h"
+#include "tests/support/scratch.h"
+#include "ui/box.h"
+#include "ui/crt.h"
+#include "ui/menu.h"
+#include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Out of order, with a heading, a malformed line and a duplicate in other letter case.
+const char *const DB_LINES[] = {
+    "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc",
+    "WATER         18.0   32  212  705 3206 0.229 0.445  0.10000  0.30000",
+    "AMMONIA       17.0  -40  -28  270 1636 0.242 0.500  0.06000  0.07000",
+    "WATER 18.0 1 2 3",
+    "ammonia       17.0  -40  -28  271 1636 0.242 0.500  0.06000  0.07000",
+    "BUTANE        58.1   32   31  306  550 0.274 0.400  0.05000  0.03000",
+};
+const int DB_COUNT = sizeof DB_LINES / sizeof DB_LINES[0];
+
+std::string screen_text()
+{
+    std::string s;
+    char row[81];
+    for (int r = 0; r < CRT_ROWS; r++) {
+        crt_row_text(r, row);
+        s += std::string(row, 80) + "\n";
+    }
+    return s;
+}
+
+class SelectTest : public ::testing::Test {
+protected:
+    Scratch scratch;
+    Substance old;
+
+    void SetUp() override
+    {
+        crt_headless();
+        crtclear();
+        batch_mode = false;
+        std::string text;
+        for (const char *l : DB_LINES)
+            text += std::string(l) + "\n";
+        write_file("QUARN.DAT", text);
+        memset(&old, 0, sizeof old);
+        strcpy(old.name, "OLDONE");
+        old.Wm = 44;
+        selected = old;
+        model_ready = 7;   // a value initialisation never leaves
+    }
+    void TearDown() override
+    {
+        while (mendepth())
+            menend();
+        while (boxdepth())
+            boxend();
+    }
+
+    // Loading polls the keyboard once per line and swallows what it finds, and the
+    // duplicate notice waits for one key: feed those first, then the keys meant for
+    // the list or the menu.
+    void queue_for_load()
+    {
+        for (int i = 0; i < DB_COUNT; i++)
+            crt_queue_key('#');
+        crt_queue_key(' ');   // closes "duplicate AMMONIA found in database"
+    }
+};
+
+TEST_F(SelectTest, EnterSelectsFirstNameInSortedOrder)
+{
+    queue_for_load();
+    crt_queue_key(KEY_ENTER);
+    dbaccess(1);
+    EXPECT_STREQ(selected.name, "AMMONIA");
+    EXPECT_FLOAT_EQ(selected.Tc, 270.0f);   // the first line of the duplicate pair
+    EXPECT_FLOAT_EQ(selected.Tb, -28.0f);
+    EXPECT_NE(model_ready, 7);
+    EXPECT_NE(model_ready, 0);
+    EXPECT_EQ(mendepth(), 0);
+    EXPECT_EQ(boxdepth(), 0);
+}
+
+TEST_F(SelectTest, ArrowAndHotKeyPickOtherEntries)
+{
+    queue_for_load();
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_ENTER);
+    dbaccess(1);
+    EXPECT_STREQ(selected.name, "WATER");
+
+    queue_for_load();
+    crt_queue_keys("b");
+    dbaccess(1);
+    EXPECT_STREQ(selected.name, "BUTANE");
+}
+
+TEST_F(SelectTest, EscKeepsPreviousSelectionAndModel)
+{
+    queue_for_load();
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_LEFT);   // returned by the menu and ignored
+    crt_queue_key(KEY_ESC);
+    dbaccess(1);
+    EXPECT_STREQ(selected.name, "OLDONE");
+    EXPECT_FLOAT_EQ(selected.Wm, 44.0f);
+    EXPECT_EQ(model_ready, 7);
+    EXPECT_EQ(mendepth(), 0);
+}
+
+TEST_F(SelectTest, SelectMenuShowsSortedNamesAndFooters)
+{
+    queue_for_load();
+    crt_queue_key(KEY_ESC);
+    dbaccess(1);
+    std::string s = screen_text();   // the menu's image stays after it ends
+    size_t a = s.find("AMMONIA"), b = s.find("BUTANE"), w = s.find("WATER");
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    ASSERT_NE(w, std::string::npos);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, w);
+    EXPECT_EQ(s.find("ammonia"), std::string::npos);
+    EXPECT_NE(s.find("use \x18\x19 to view"), std::string::npos);
+    EXPECT_NE(s.find("Enter to select"), std::string::npos);
+    EXPECT_NE(s.find("Esc to cancel"), std::string::npos);
+}
+
+TEST_F(SelectTest, ListModeNeverInitialises)
+{
+    queue_for_load();
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_ENTER);
+    crt_queue_keys("bw");
+    crt_queue_key(KEY_ESC);
+    dbaccess(0);
+    EXPECT_STREQ(selected.name, "OLDONE");
+    EXPECT_EQ(model_ready, 7);
+    EXPECT_EQ(boxdepth(), 0);
+    std::string s = screen_text();
+    EXPECT_NE(s.find("AMMONIA"), std::string::npos);
+    EXPECT_NE(s.find("use \x18\x19 to view"), std::string::npos);
+    EXPECT_NE(s.find("Esc to cancel"), std::string::npos);
+    EXPECT_EQ(s.find("Enter to select"), std::string::npos);
+}
+
+TEST_F(SelectTest, EmptyDatabaseEnds)
+{
+    write_file("QUARN.DAT", "nothing here\n\n");
+    // the message goes to standard output once the screen is given back
+    EXPECT_EXIT(
+        {
+            fflush(stdout);
+            dup2(2, 1);
+            crt_queue_key('#');
+            crt_queue_key('#');
+            dbaccess(1);
+        },
+        [](int status) { return WIFEXITED(status); }, "database is empty or corrupted");
+}
+
+} // namespace
