@@ -45,25 +45,50 @@ FILE *plat_printer_open();
 int plat_run(const char *path, const char *argv0, const char *tail);
 
 // ---- terminal --------------------------------------------------------------
-// Three modes: teletype (stdout text), full screen (ncursesw), headless (tests).
+// Three modes: teletype (text on stdout, no keyboard), full screen (ncursesw on the
+// controlling terminal), headless (tests: cells and a queue of input events only).
 enum PlatScreenMode { PLAT_TELETYPE = 1, PLAT_FULLSCREEN = 2, PLAT_HEADLESS = 3 };
 int plat_screen_mode();
-void plat_set_headless();                 // tests: cells only, keys from the queue
-bool plat_have_terminal();                // a controlling terminal can be opened
-bool plat_enter_fullscreen();             // false when there is no terminal
-void plat_leave_fullscreen();             // restore the terminal; safe to call twice
-void plat_tty_write(const char *text);    // teletype output, code page 437 -> UTF-8
-void plat_refresh(const unsigned char *cells, int cur_row, int cur_col, bool cur_visible);
-bool plat_key_waiting();
-int plat_read_key();                      // waits; returns the program's 8-bit key code
-int plat_mouse_buttons();                 // bit 0 left, bit 1 right
-void plat_mouse_motion(int *dx, int *dy); // mickeys since last call
-bool plat_mouse_ok();
-bool plat_monochrome();
-void plat_queue_key(int code);            // headless key queue
-void plat_queue_keys(const char *text);
-int plat_queue_size();
+void plat_set_headless();                 // tests: clears the event queue and the mouse
+void plat_set_teletype();                 // tests: back to the teletype of start-up
+bool plat_have_terminal();                // /dev/tty opens and its TERM is known
+bool plat_monochrome();                   // the terminal shows no colours (or NO_COLOR is set)
+bool plat_enter_fullscreen();             // false when there is no usable terminal
+void plat_leave_fullscreen();             // terminal restored, back to teletype; idempotent
 void plat_suspend_screen();               // hand the terminal to a child program
-void plat_resume_screen();
-// Called by SIGTERM/SIGHUP handling to end the program cleanly.
-void plat_on_signal(void (*handler)(int sig));
+void plat_resume_screen();                // take it back; the next refresh redraws all
+// Teletype output: code page 437 bytes as UTF-8 on stdout, flushed.
+void plat_tty_write(const char *text, size_t n);
+const char *plat_cp437_utf8(unsigned char c);   // UTF-8 of one code page 437 byte
+unsigned plat_cp437_unicode(unsigned char c);   // its code point
+// Draws the 4000-byte cell array on the terminal, only the cells that changed. With polling
+// set, a refresh less than about 1/60 s after the previous one is skipped.
+void plat_refresh(const unsigned char *cells, int cur_row, int cur_col, bool cur_visible,
+                  bool polling);
+
+// Input: keys and mouse events in the order they arrived. Each plat_key_waiting takes in at
+// most one new event (a key joins the key queue, a mouse event changes the button state or
+// the motion counters), so a press and its release are seen one after the other.
+bool plat_key_waiting();                  // true when a key is ready
+int plat_read_key();                      // the next ready key, 0 when none
+// Waits up to ms for input to arrive. False when none can ever come (empty headless queue,
+// terminal gone).
+bool plat_wait_input(int ms);
+int plat_mouse_buttons();                 // bit 0 left, bit 1 right
+void plat_mouse_motion(int *dx, int *dy); // mickeys since the last call (8 per cell)
+bool plat_mouse_ok();
+
+// Headless input queue (tests).
+void plat_queue_key(int code);
+void plat_queue_buttons(int buttons);     // the mouse buttons change to this state
+void plat_queue_motion(int dx, int dy);   // the mouse moves by these mickeys
+int plat_queue_size();                    // events not yet taken in, plus keys not read
+void plat_headless_mouse(bool present);
+void plat_headless_monochrome(bool on);
+
+// SIGTERM and SIGHUP (and a terminal that went away) end the program through handler,
+// called with a one-line message at the next safe point (a screen write, a key poll or
+// wait), after the terminal has been restored. Without a handler the program prints the
+// message and exits with code 1.
+void plat_on_signal(void (*handler)(const char *msg));
+void plat_poll_signals();

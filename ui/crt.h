@@ -34,16 +34,32 @@ int crtdepth();
 // The line is cut at size-1 characters.
 bool crtgets(char *buf, int size);
 
-// Headless screen for tests: keys come from a queue, cells are all there is.
+// How the cells reach a person. The program starts as a teletype: crtputs text goes to
+// stdout as UTF-8 and no key can be read (getkey answers Esc, pollkey 0, crtgets false).
+// The first crtclear after batch mode is cleared switches to the full screen on the
+// terminal, if there is one; crt_fullscreen does it at once. crt_teletype hands the
+// terminal back for good: later text lands in the normal scrollback.
+bool crt_fullscreen();          // false when there is no terminal
+void crt_teletype();
+bool crt_can_interact();        // a person can answer (full screen, or a terminal to enter it)
+// In a teletype, text as a line of its own on stdout (the message of a box nobody sees);
+// nothing otherwise.
+void crt_ttyline(const char *text);
+void crt_suspend();             // hand the terminal to a child program
+void crt_resume();              // and take it back, redrawing the screen
+
+// Headless screen for tests: events come from a queue, cells are all there is. It also
+// clears the screen, the cursor, the mouse and the saved-screen stack.
 void crt_headless();
+void crt_test_teletype();                   // a fresh teletype screen, as at start-up
 void crt_queue_key(int code);
 void crt_queue_keys(const char *text);
+void crt_queue_buttons(int buttons);        // mouse buttons change to this (1 left, 2 right)
+void crt_queue_motion(int dx, int dy);      // mouse moves by these mickeys (8 per cell)
+int crt_queue_size();                       // events and keys not yet taken
+void crt_headless_mouse(bool present);      // default: a mouse is there
+void crt_headless_monochrome(bool on);      // vidmode 7 instead of 3
+bool crt_cursor_visible();
 // Text of one row (80 characters, code page 437 bytes) and one attribute.
 void crt_row_text(int row, char *out81);
 unsigned char crt_attr(int row, int col);
-
-// Mode changes (the shell calls these).
-bool crt_can_interact();   // a terminal exists for the menus
-void crt_teletype();       // leave full screen for good: terminal restored, text to stdout
-void crt_suspend();        // hand the terminal to a child program
-void crt_resume();         // take it back and redraw the cells
