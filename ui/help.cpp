@@ -14,6 +14,14 @@
 
 enum { HELP_LINE = 81 };   // 79 characters, the newline, the terminator
 
+void (*help_wait_hook)() = nullptr;
+
+static void help_shown()
+{
+    if (help_wait_hook)
+        help_wait_hook();
+}
+
 static bool help_blank(const char *s)
 {
     for (; *s; s++)
@@ -88,6 +96,7 @@ static bool help_body(FILE *f, const ColourSet &c, const char *topic)
     if (count == 0)
         help_null_line(topic);
     boxsho();
+    help_shown();
     return question;
 }
 
@@ -134,6 +143,7 @@ int helpview(const char *file, const ColourSet &c, const char *topic)
         boxtxt(s.c_str());
         boxfot("tap the spacebar or click the mouse to proceed");
         boxsho();
+        help_shown();
         getkey();
     } else {
         result = help_answer(help_body(f, c, topic));
