@@ -1,9 +1,14 @@
 // The property model of the selected substance, in reduced quantities.
 // No I/O here: progress, BREAK polling, screen clearing and failures go through hooks.
+//
+// Reduced quantities: tr = T(R) / tc_abs, pr = P(psia) / Pc, vr = V(ft3/lbm) / vc,
+// h = H / (gas_const * tc_abs), s, Cp, Cv divided by gas_const. Quality x is 0..1 in the
+// dome, +1e9 (vr > 1) or -1e9 (vr <= 1) outside it. EOS functions give -999.0 outside
+// their domain. Every stored field is a float; arithmetic is double.
 #pragma once
 #include "substance/substance.h"
 
-struct SplineCoef { float b, c, d; };
+struct SplineCoef { float b, c, d; };   // y[i] + b t + c t^2 + d t^3, t = u - x[i]
 
 enum { SAT_POINTS = 50 };
 
@@ -20,10 +25,10 @@ struct SubstanceModel {
                tr_of_lnpr[SAT_POINTS];
 };
 extern SubstanceModel model;
-extern short model_ready;
+extern short model_ready;               // 0 until initialisation succeeds, then 50
 
 // What the model needs from the rest of the program. Null members do nothing
-// (poll returns 0), so tests and benchmarks run the model bare.
+// (poll returns 0, interactive is false), so tests and benchmarks run the model bare.
 struct ModelHooks {
     void (*clear_screen)();
     void (*bar_start)(const char *text, unsigned long total);
@@ -37,16 +42,24 @@ struct ModelHooks {
 void model_set_hooks(const ModelHooks &h);
 
 // Validation, fits, saturation table, reference state, limits, transport scales,
-// for the selected substance. On failure model_ready stays 0.
+// for the selected substance. Clears the screen first when interactive; a failure goes
+// to hooks.fail and leaves model_ready at 0.
 void initialize_properties();
-// The same for any record; returns null on success, else the failure message.
+// The same work for any record (no screen clear, no fail hook); returns null on
+// success, else the failure message (one of model_messages).
 const char *model_build(const Substance &s);
+
+// Every message initialisation can fail with, in the order the checks run: the
+// validation messages, then "BREAK detected at keyboard" and the saturation anomaly.
+// Each one is a help topic of QUARN.HLP.
+enum { MODEL_MESSAGES = 18 };
+extern const char *const model_messages[MODEL_MESSAGES];
 
 // numeric utilities
 double dmax(double a, double b);
 double dmin(double a, double b);
-double ipow(double x, short n);
-short nearest_int(double x);
+double ipow(double x, short n);          // float steps; 0 when x = 0
+short nearest_int(double x);             // halves away from zero
 double sig_digits(double x, unsigned short n);
 
 // equation of state

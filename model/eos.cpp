@@ -1,0 +1,198 @@
+// The reduced cubic equation of state, its temperature functions, the closed-form cubic
+// and the saturated-volume roots used while fitting.
+#include "model/internal.h"
+#include <cmath>
+
+EosTerms eos_memo;
+
+const EosTerms &eos_terms_at(double tr)
+{
+    double a0 = model.eos_a_coef, m = model.eos_c_coef, n = model.eos_c_exp, w = model.omega;
+    EosTerms &t = eos_memo;
+    double f = 49.0 * w / 60.0;
+    // The powers one apart come from the first by dividing by tr: a division where
+    // pow would cost forty.
+    double p06 = std::pow(tr, -0.6), p16 = p06 / tr, p26 = p16 / tr, p36 = p26 / tr;
+    double q06 = std::pow(tr, n - 0.6), q16 = q06 / tr, q26 = q16 / tr, q36 = q26 / tr;
+    t.a = a0 * ((1 - f) * p06 + f * p26);
+    t.c = m * ((1 - f) * q06 + f * q26);
+    t.dadt = a0 * ((1 - f) * (-0.6) * p16 - (127.4 * w / 60.0) * p36);
+    t.dcdt = m * ((1 - f) * (n - 0.6) * q16 + f * (n - 2.6) * q36);
+    t.tr = tr;
+    t.a0 = a0;
+    t.m = m;
+    t.n = n;
+    t.w = w;
+    t.set = true;
+    return t;
+}
+
+double eos_a(double tr)
+{
+    return eos_terms(tr).a;
+}
+
+double eos_b(double)
+{
+    return model.eos_b_coef;
+}
+
+double eos_c(double tr)
+{
+    return eos_terms(tr).c;
+}
+
+double eos_a_energy(double tr)
+{
+    const EosTerms &t = eos_terms(tr);
+    return (t.a - tr * t.dadt) / t.c;
+}
+
+double eos_b_energy(double)
+{
+    return 0;
+}
+
+double eos_c_energy(double tr)
+{
+    const EosTerms &t = eos_terms(tr);
+    return t.a * tr * t.dcdt / t.c;
+}
+
+double eos_min_volume(double tr)
+{
+    return 1.0001 * eos_b(tr);
+}
+
+double eos_pressure(double tr, double vr)
+{
+    double b = eos_b(tr);
+    if (tr <= 0 || vr <= b)
+        return -999.0;
+    const EosTerms &t = eos_terms(tr);
+    return (tr / (vr - b) - t.a / (vr * (vr + t.c))) / model.Zc;
+}
+
+double eos_dpdv(double tr, double vr)
+{
+    double b = eos_b(tr);
+    if (tr <= 0 || vr <= b)
+        return -999.0;
+    const EosTerms &t = eos_terms(tr);
+    return (t.a * (2 * vr + t.c) / ipow(vr * (vr + t.c), 2) - tr / ipow(vr - b, 2)) /
+           model.Zc;
+}
+
+static double cube_root(double t)
+{
+    if (t < 0)
+        return -std::pow(-t, 1.0 / 3.0);
+    if (t == 0)
+        return 0;
+    return std::pow(t, 1.0 / 3.0);
+}
+
+void cubic_roots(double p, double q, double r, double *x1, double *y1, double *x2,
+                 double *y2, double *x3, double *y3)
+{
+    double a3 = q - p * p / 3;
+    double b3 = ((2 * p * p - 9 * q) * p + 27 * r) / 27;
+    double d = a3 * a3 * a3 / 27 + b3 * b3 / 4;
+    if (d > 0) {
+        double s = std::sqrt(d);
+        double u = cube_root(-b3 / 2 + s);
+        double v = cube_root(-b3 / 2 - s);
+        *x1 = u + v - p / 3;
+        *y1 = 0;
+        *x2 = -(u + v) / 2 - p / 3;
+        *x3 = *x2;
+        *y2 = (u - v) * std::sqrt(3.0) / 2;
+        *y3 = -*y2;
+        return;
+    }
+    const double pi = 3.141592653589793;
+    double mm = 2 * std::sqrt(-a3 / 3);
+    double t = mm * a3;
+    double g = std::fabs(t) > 0 ? 3 * b3 / t : 0;
+    double theta = std::acos(g) / 3;
+    *x1 = mm * std::cos(theta) - p / 3;
+    *x2 = mm * std::cos(theta + 2 * pi / 3) - p / 3;
+    *x3 = mm * std::cos(theta + 4 * pi / 3) - p / 3;
+    *y1 = *y2 = *y3 = 0;
+    double w;
+    if (*x2 < *x1) { w = *x1; *x1 = *x2; *x2 = w; }
+    if (*x3 < *x2) { w = *x2; *x2 = *x3; *x3 = w; }
+    if (*x2 < *x1) { w = *x1; *x1 = *x2; *x2 = w; }
+}
+
+void liquid_cubic(double tr, double pr, double a, double b, double c, CubicRoots *r)
+{
+    double q = model.Zc * pr / tr;
+    double a1 = c - 1 / q - b;
+    double a2 = a / tr / q - c / q - b * c;
+    double a3 = -a * b / tr / q;
+    cubic_roots(a2 / a3, a1 / a3, 1 / a3, &r->x[0], &r->y[0], &r->x[1], &r->y[1], &r->x[2],
+                &r->y[2]);
+}
+
+void vapour_cubic(double tr, double pr, double a, double b, double c, CubicRoots *r)
+{
+    double q = model.Zc * pr / tr;
+    double b1 = q * c - q * b - 1;
+    double b2 = a * q / tr - b * c * q * q - q * c;
+    double b3 = -a * b * q * q / tr;
+    cubic_roots(b1, b2, b3, &r->x[0], &r->y[0], &r->x[1], &r->y[1], &r->x[2], &r->y[2]);
+}
+
+static bool three_positive(const CubicRoots &r)
+{
+    return r.y[0] == 0 && r.y[1] == 0 && r.y[2] == 0 && r.x[0] > 0 && r.x[1] > 0 &&
+           r.x[2] > 0;
+}
+
+double Vs(double tr, double pr, double a, double b, double c, int liquid)
+{
+    if (!(tr > 0 && tr < 1))
+        model_fatal("illegal call to Vs");
+    double vmin = eos_min_volume(tr);
+    double tol = 1e-5 * pr;
+    CubicRoots r;
+    double v = 0;
+    if (liquid) {
+        liquid_cubic(tr, pr, a, b, c, &r);
+        if (three_positive(r) && 1 / r.x[2] > vmin)
+            return 1 / r.x[2];
+        // A point where the isotherm rises lowers the upper bound.
+        double lo = vmin, hi = 1.0;
+        for (int pass = 0; pass < 25; pass++) {
+            v = std::sqrt(lo * hi);
+            double pv = eos_pressure(tr, v);
+            if (std::fabs(pv - pr) < tol)
+                return v;
+            if (pv < pr)
+                hi = v;
+            else if (eos_dpdv(tr, v) < 0)
+                lo = v;
+            else
+                hi = v;
+        }
+        return v;
+    }
+    vapour_cubic(tr, pr, a, b, c, &r);
+    if (three_positive(r) && r.x[2] < 1.0 && model.Zc < r.x[2])
+        return tr * r.x[2] / (model.Zc * pr);
+    double lo = 1.0, hi = model.vr_max;
+    for (int pass = 0; pass < 25; pass++) {
+        v = std::sqrt(lo * hi);
+        double pv = eos_pressure(tr, v);
+        if (std::fabs(pv - pr) < tol)
+            return v;
+        if (pv > pr)
+            lo = v;
+        else if (eos_dpdv(tr, v) < 0)
+            hi = v;
+        else
+            lo = v;
+    }
+    return v;
+}

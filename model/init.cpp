@@ -1,0 +1,234 @@
+// Validation of the nine constants and the fitting of the model.
+#include "model/internal.h"
+#include <cmath>
+#include <cstdlib>
+
+SubstanceModel model;
+short model_ready;
+ModelHooks model_hooks;
+
+const char *const model_messages[MODEL_MESSAGES] = {
+    "critical data contain a non-finite number",
+    "molecular weight < 1",
+    "molecular weight > 999",
+    "critical pressure < 5 atmospheres",
+    "critical pressure > 500 atmospheres",
+    "critical temperature > 9999 F",
+    "critical temperature <= -459.67 F",
+    "reference temperature < Tc/3",
+    "reference temperature > critical temperature",
+    "normal boiling point < Tc/3",
+    "normal boiling point > 3Tc/4",
+    "specific heat, Cp < 2.5 R",
+    "critical compressibility, Zc < 0.2",
+    "critical compressibility, Zc > 1/3",
+    "critical dynamic viscosity, Dc = 0",
+    "critical thermal conductivity, Kc = 0",
+    "BREAK detected at keyboard",
+    "anomalous saturation properties - check critical data",
+};
+
+enum {
+    MSG_NONFINITE, MSG_WM_LOW, MSG_WM_HIGH, MSG_PC_LOW, MSG_PC_HIGH, MSG_TC_HIGH,
+    MSG_TC_ABSOLUTE, MSG_TZ_LOW, MSG_TZ_HIGH, MSG_TB_LOW, MSG_TB_HIGH, MSG_CP, MSG_ZC_LOW,
+    MSG_ZC_HIGH, MSG_DC, MSG_KC
+};
+
+void model_set_hooks(const ModelHooks &h)
+{
+    model_hooks = h;
+}
+
+void model_fatal(const char *message)
+{
+    if (model_hooks.fatal)
+        model_hooks.fatal(message);
+    std::abort();
+}
+
+// The constants are 4-byte reals, so a bound is compared at that precision: a value typed
+// equal to its bound passes even where the bound has no exact float.
+static bool below(double v, double bound)
+{
+    return (float)v < (float)bound;
+}
+
+static bool above(double v, double bound)
+{
+    return (float)v > (float)bound;
+}
+
+// tz_red and tb are computed before the checks; a non-positive tc_abs leaves them 0.
+static const char *validate(const Substance &s, double tb)
+{
+    const float k[9] = {s.Wm, s.Tz, s.Tb, s.Tc, s.Pc, s.Zc, s.Cp, s.Dc, s.Kc};
+    for (float v : k)
+        if (!std::isfinite(v))
+            return model_messages[MSG_NONFINITE];
+    if (below(s.Wm, 1))
+        return model_messages[MSG_WM_LOW];
+    if (above(s.Wm, 999))
+        return model_messages[MSG_WM_HIGH];
+    if (below(s.Pc, 73.48))
+        return model_messages[MSG_PC_LOW];
+    if (above(s.Pc, 7348))
+        return model_messages[MSG_PC_HIGH];
+    if (above(s.Tc, 9999))
+        return model_messages[MSG_TC_HIGH];
+    if (!(model.tc_abs > 0))
+        return model_messages[MSG_TC_ABSOLUTE];
+    if (below(model.tz_red, 1.0 / 3.0))
+        return model_messages[MSG_TZ_LOW];
+    if (above(model.tz_red, 1))
+        return model_messages[MSG_TZ_HIGH];
+    if (below(tb, 1.0 / 3.0))
+        return model_messages[MSG_TB_LOW];
+    if (above(tb, 0.75))
+        return model_messages[MSG_TB_HIGH];
+    if (above(4.968 / s.Wm, s.Cp))
+        return model_messages[MSG_CP];
+    if (below(s.Zc, 0.2))
+        return model_messages[MSG_ZC_LOW];
+    if (above(s.Zc, 1.0 / 3.0))
+        return model_messages[MSG_ZC_HIGH];
+    if (s.Dc == 0)
+        return model_messages[MSG_DC];
+    if (s.Kc == 0)
+        return model_messages[MSG_KC];
+    return nullptr;
+}
+
+// Fit 1: b and m so that both volume derivatives of the pressure vanish at the critical
+// point and the critical compressibility comes out as Zc.
+static void fit_critical()
+{
+    double lo = 0, hi = 1, b = 0, m = 0;
+    for (int step = 0; step < 25; step++) {
+        b = (lo + hi) / 2;
+        m = std::sqrt(1 / b - 0.75) - 1.5;
+        double z = (m + 2 - (m + 1) / (1 - b)) / ((m + 2) * (1 - b));
+        if (z >= model.Zc)
+            hi = b;
+        else
+            lo = b;
+    }
+    model.eos_b_coef = (float)b;
+    model.eos_c_coef = (float)m;
+    model.eos_a_coef = (float)((m + 1) * (m + 1) / ((1 - b) * (1 - b) * (m + 2)));
+}
+
+// Fit 2: the exponent of the volume shift so that the equal-area pressure at the normal
+// boiling point is 1 atm.
+static void fit_boiling(double tb, double pb, double ab, double b)
+{
+    double lo = -2, hi = 2;
+    for (int step = 0; step < 25; step++) {
+        double n = (lo + hi) / 2;
+        model.eos_c_exp = (float)n;
+        double c = eos_c(tb);
+        double vl = Vs(tb, pb, ab, b, c, 1);
+        double vv = Vs(tb, pb, ab, b, c, 0);
+        double pm = (tb * std::log((vv - b) / (vl - b)) +
+                     (ab / c) * std::log((vv + c) * vl / (vv * (vl + c)))) /
+                    model.Zc / (vv - vl);
+        if (pm > pb)
+            lo = n;
+        else
+            hi = n;
+    }
+}
+
+static double scale_from(float given, double (*ratio)(double, double, double), double t77)
+{
+    if (given > 0)
+        return given / ratio(1, 1, 1);
+    double p77 = eos_pressure(t77, model.vr_max);
+    return -given / ratio(t77, model.vr_max, p77);
+}
+
+const char *model_build(const Substance &s)
+{
+    model_ready = 0;
+    model.Pc = s.Pc;
+    model.Zc = s.Zc;
+    double tc = (double)s.Tc + 459.67;
+    model.tc_abs = (float)tc;
+    double tb = 0;
+    model.tz_red = 0;
+    if (model.tc_abs > 0) {
+        model.tz_red = (float)(((double)s.Tz + 459.67) / tc);
+        tb = ((double)s.Tb + 459.67) / tc;
+    }
+    model.pr_min = 1e-9f;
+    model.pr_max = 10;
+    model.tr_min = (float)(1.0 / 3.0);
+    model.tr_max = 5;
+    model.vr_max = 1e9f;
+
+    if (const char *msg = validate(s, tb))
+        return msg;
+
+    model.gas_const = (float)(1.9872 / s.Wm);
+    model.vc = (float)((double)s.Zc * model.gas_const * model.tc_abs / s.Pc * 777.9 / 144);
+    model.omega = (float)dmax(0, dmin(0.75, (0.291 - s.Zc) / 0.08));
+    model.alpha_c = (float)dmax(5.808, dmin(10.0, 3.846 / s.Zc - 7.308));
+
+    fit_critical();
+
+    if (model_hooks.bar_start)
+        model_hooks.bar_start("initializing properties", 50);
+
+    double pb = 14.696 / s.Pc;
+    double g = -model.alpha_c / 2.0;
+    double k = (tb * std::log(pb) - (1 - tb * tb) * g) / (tb + 3) / ipow(1 - tb, 3);
+
+    double ab = eos_a(tb), b = eos_b(tb);
+    if (model_hooks.bar_step)
+        model_hooks.bar_step();
+
+    fit_boiling(tb, pb, ab, b);
+
+    if (const char *msg = sat_build(g, k, tb))
+        return msg;
+
+    if (model_hooks.bar_end)
+        model_hooks.bar_end();
+
+    double t77 = 536.67 / model.tc_abs;
+    model.cp0_a = (float)((s.Cp / model.gas_const) / (1 + 0.3 * model.omega * t77));
+    model.cp0_b = (float)(0.3 * model.omega * model.cp0_a);
+
+    // Saturated liquid at the reference temperature: internal energy 0, entropy 0.
+    double vz = sat_liquid_volume(model.tz_red), pz = sat_pressure(model.tz_red);
+    model.h_offset = 0;
+    model.h_offset = (float)(model.Zc * pz * vz - enthalpy_tvp(model.tz_red, vz, pz));
+    model.s_offset = 0;
+    model.s_offset = (float)(-entropy_tvp(model.tz_red, vz, pz));
+
+    model.h_crit = (float)enthalpy_tvp(1, 1, 1);
+    model.s_crit = (float)entropy_tvp(1, 1, 1);
+
+    model.pr_min = (float)sat_pressure(model.tr_min);
+    double vlow = sat_liquid_volume(model.tr_min);
+    model.h_min = (float)enthalpy_tvp(model.tr_min, vlow, model.pr_min);
+    model.s_min = (float)entropy_tvp(model.tr_min, vlow, model.pr_min);
+
+    double phigh = eos_pressure(model.tr_max, model.vr_max);
+    model.h_max = (float)enthalpy_tvp(model.tr_max, model.vr_max, phigh);
+    model.s_max = (float)entropy_tvp(model.tr_max, model.vr_max, phigh);
+
+    model.visc_scale = (float)scale_from(s.Dc, viscosity_ratio, t77);
+    model.cond_scale = (float)scale_from(s.Kc, conductivity_ratio, t77);
+
+    model_ready = 50;
+    return nullptr;
+}
+
+void initialize_properties()
+{
+    if (model_hooks.interactive && model_hooks.interactive() && model_hooks.clear_screen)
+        model_hooks.clear_screen();
+    const char *msg = model_build(selected);
+    if (msg && model_hooks.fail)
+        model_hooks.fail(msg);
+}

@@ -1,0 +1,224 @@
+// The saturation table, its cubic splines and the saturation lookups.
+#include "model/internal.h"
+#include <cmath>
+
+enum { SPLINE_MAX = 5461 };   // nodes of 12 bytes in one 64 KB block
+
+// At each end the third derivative matches that of the cubic through the four end
+// points. The coefficient slots double as the work arrays, so every intermediate is
+// held as a float.
+short spline_fit(const float *x, const float *y, unsigned n, SplineCoef *coef)
+{
+    if (n < 2)
+        return 1;
+    if (n > SPLINE_MAX)
+        return 2;
+    for (unsigned i = 1; i < n; i++)
+        if (!(x[i - 1] < x[i]))
+            return 3;
+    if (n == 2) {
+        float slope = (float)(((double)y[1] - y[0]) / ((double)x[1] - x[0]));
+        for (unsigned i = 0; i < 2; i++)
+            coef[i] = SplineCoef{slope, 0, 0};
+        return 0;
+    }
+    // Slots of node i: b[i], c[i], d[i].
+    auto B = [&](unsigned i) -> float & { return coef[i].b; };
+    auto C = [&](unsigned i) -> float & { return coef[i].c; };
+    auto D = [&](unsigned i) -> float & { return coef[i].d; };
+    unsigned last = n - 1;
+
+    D(0) = (float)((double)x[1] - x[0]);
+    C(1) = (float)(((double)y[1] - y[0]) / D(0));
+    for (unsigned i = 1; i < last; i++) {
+        D(i) = (float)((double)x[i + 1] - x[i]);
+        B(i) = (float)(2.0 * ((double)D(i - 1) + D(i)));
+        C(i + 1) = (float)(((double)y[i + 1] - y[i]) / D(i));
+        C(i) = (float)((double)C(i + 1) - C(i));
+    }
+
+    B(0) = -D(0);
+    B(last) = -D(last - 1);
+    C(0) = 0;
+    C(last) = 0;
+    if (n > 3) {
+        C(0) = (float)((double)C(2) / ((double)x[3] - x[1]) -
+                       (double)C(1) / ((double)x[2] - x[0]));
+        C(last) = (float)((double)C(last - 1) / ((double)x[last] - x[last - 2]) -
+                          (double)C(last - 2) / ((double)x[last - 1] - x[last - 3]));
+        C(0) = (float)((double)C(0) * D(0) * D(0) / ((double)x[3] - x[0]));
+        C(last) = (float)(-(double)C(last) * D(last - 1) * D(last - 1) /
+                          ((double)x[last] - x[last - 3]));
+    }
+
+    for (unsigned i = 1; i < n; i++) {
+        double t = (double)D(i - 1) / B(i - 1);
+        B(i) = (float)(B(i) - t * D(i - 1));
+        C(i) = (float)(C(i) - t * C(i - 1));
+    }
+
+    C(last) = (float)((double)C(last) / B(last));
+    for (unsigned i = last; i-- > 0;)
+        C(i) = (float)(((double)C(i) - (double)D(i) * C(i + 1)) / B(i));
+
+    B(last) = (float)(((double)y[last] - y[last - 1]) / D(last - 1) +
+                      (double)D(last - 1) * ((double)C(last - 1) + 2.0 * C(last)));
+    for (unsigned i = 0; i < last; i++) {
+        B(i) = (float)(((double)y[i + 1] - y[i]) / D(i) -
+                       (double)D(i) * ((double)C(i + 1) + 2.0 * C(i)));
+        D(i) = (float)(((double)C(i + 1) - C(i)) / D(i));
+        C(i) = (float)(3.0 * C(i));
+    }
+    C(last) = (float)(3.0 * C(last));
+    D(last) = D(last - 1);
+    return 0;
+}
+
+double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef *coef,
+                   double u, int deriv)
+{
+    if (n < 2 || n > SPLINE_MAX)
+        return 0;
+    unsigned i;
+    if (u <= x[0]) {
+        i = 0;
+    } else if (u >= x[n - 1]) {
+        i = n - 1;
+    } else {
+        unsigned lo = 0, hi = n - 1;
+        bool found = false;
+        i = 0;
+        for (int halving = 0; halving < 14 && !found; halving++) {
+            unsigned mid = (lo + hi) / 2;
+            if (x[mid] > u || mid == n - 1)
+                hi = mid;
+            else if (x[mid + 1] < u)
+                lo = mid;
+            else {
+                i = mid;
+                found = true;
+            }
+        }
+        if (!found)
+            return 0;
+    }
+    double t = u - x[i];
+    double b = coef[i].b, c = coef[i].c, d = coef[i].d;
+    switch (deriv) {
+    case 0:
+        return y[i] + t * (b + t * (c + t * d));
+    case 1:
+        return b + t * (2 * c + 3 * d * t);
+    case 2:
+        return 2 * c + 6 * d * t;
+    default:
+        return 6 * d;
+    }
+}
+
+double sat_pressure(double tr)
+{
+    if (tr >= 1)
+        return 1.0;
+    if (tr < model.tr_min)
+        tr = model.tr_min;
+    return std::exp(spline_eval(model.sat_tr, model.sat_lnpr, SAT_POINTS, model.lnpr_of_tr,
+                                tr, 0));
+}
+
+double sat_temperature(double pr)
+{
+    if (pr >= 1)
+        return 1.0;
+    if (pr < model.pr_min)
+        return model.tr_min;
+    return spline_eval(model.sat_lnpr, model.sat_tr, SAT_POINTS, model.tr_of_lnpr,
+                       std::log(pr), 0);
+}
+
+double sat_liquid_volume(double tr)
+{
+    if (tr >= 1)
+        return 1.0;
+    if (tr < model.tr_min)
+        tr = model.tr_min;
+    return spline_eval(model.sat_tr, model.sat_vl, SAT_POINTS, model.vl_of_tr, tr, 0);
+}
+
+double sat_vapour_volume(double tr)
+{
+    if (tr >= 1)
+        return 1.0;
+    if (tr < model.tr_min)
+        tr = model.tr_min;
+    return spline_eval(model.sat_tr, model.sat_zv, SAT_POINTS, model.zv_of_tr, tr, 0) * tr /
+           (model.Zc * sat_pressure(tr));
+}
+
+// One saturation point by successive substitution on the equal-area pressure.
+static void sat_point(double tr, double g, double k, double *pr_out, double *vl_out,
+                      double *vv_out)
+{
+    double a = eos_a(tr), b = eos_b(tr), c = eos_c(tr);
+    double pr = std::exp((g * (1 - tr * tr) + k * (tr + 3) * ipow(1 - tr, 3)) / tr);
+    double vl = 0, vv = 0;
+    for (int pass = 0; pass < 25; pass++) {
+        vl = Vs(tr, pr, a, b, c, 1);
+        vv = Vs(tr, pr, a, b, c, 0);
+        double pm = (tr * std::log((vv - b) / (vl - b)) +
+                     (a / c) * std::log((vv + c) * vl / (vv * (vl + c)))) /
+                    model.Zc / (vv - vl);
+        double next = dmax(pr / 2, dmin(0.9999, dmin(2 * pr, pm)));
+        bool done = std::fabs(pr - next) < 1e-5 * next;
+        pr = next;
+        if (done)
+            break;
+    }
+    *pr_out = pr;
+    *vl_out = vl;
+    *vv_out = vv;
+}
+
+static bool sat_anomalous(int i)
+{
+    return model.sat_lnpr[i - 1] >= model.sat_lnpr[i] || model.sat_vl[i - 1] >= model.sat_vl[i] ||
+           model.sat_zv[i - 1] <= model.sat_zv[i] || model.sat_zv[i] > 1.001;
+}
+
+const char *sat_build(double g, double k, double tb)
+{
+    int i = 0;
+    while (i < SAT_POINTS - 1) {
+        if (model_hooks.poll_key && model_hooks.poll_key())
+            return "BREAK detected at keyboard";
+        if (model_hooks.bar_step)
+            model_hooks.bar_step();
+        double tr_min = model.tr_min;
+        double tr = tr_min + (1 - tr_min) * std::pow(i / 49.0, 1.0 / 3.0);
+        double pr, vl, vv;
+        sat_point(tr, g, k, &pr, &vl, &vv);
+        model.sat_tr[i] = (float)tr;
+        model.sat_lnpr[i] = (float)std::log(pr);
+        model.sat_vl[i] = (float)vl;
+        model.sat_zv[i] = (float)(model.Zc * pr * vv / tr);
+        if (i > 0 && sat_anomalous(i)) {
+            // A curve that bends back near the bottom is usually cured by starting higher;
+            // never past the reference temperature or the boiling point.
+            model.tr_min = (float)(model.tr_min * 1.05);
+            if (dmin(tb, model.tz_red) < model.tr_min)
+                return "anomalous saturation properties - check critical data";
+            i = 0;
+            continue;
+        }
+        i++;
+    }
+    model.sat_tr[SAT_POINTS - 1] = 1;
+    model.sat_lnpr[SAT_POINTS - 1] = 0;
+    model.sat_vl[SAT_POINTS - 1] = 1;
+    model.sat_zv[SAT_POINTS - 1] = model.Zc;
+    spline_fit(model.sat_tr, model.sat_lnpr, SAT_POINTS, model.lnpr_of_tr);
+    spline_fit(model.sat_tr, model.sat_vl, SAT_POINTS, model.vl_of_tr);
+    spline_fit(model.sat_tr, model.sat_zv, SAT_POINTS, model.zv_of_tr);
+    spline_fit(model.sat_lnpr, model.sat_tr, SAT_POINTS, model.tr_of_lnpr);
+    return nullptr;
+}
