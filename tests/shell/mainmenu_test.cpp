@@ -8,6 +8,9 @@
 #include "ui/box.h"
 #include "ui/crt.h"
 #include "ui/menu.h"
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -34,6 +37,13 @@ std::string screen_text()
 bool on_screen(const std::string &text)
 {
     return screen_text().find(text) != std::string::npos;
+}
+
+// Stops a death test where a notice waits for a key nobody queued, and reports it.
+void report_screen(int)
+{
+    fprintf(stderr, "menus=%d\n%s", mendepth(), screen_text().c_str());
+    _Exit(3);
 }
 
 class MainMenu : public ::testing::Test {
@@ -158,6 +168,19 @@ TEST_F(MainMenu, EnterOnFourthItemActsLikeItsHotKey)
     crt_queue_key(KEY_ESC);
     mainmenu();
     EXPECT_TRUE(channel.printing);
+}
+
+TEST_F(MainMenu, AltMShowsFreeMemoryAfterEndingTheMenu)
+{
+    EXPECT_EXIT(
+        {
+            signal(SIGABRT, report_screen);
+            crt_queue_key(KEY_ALT_M);
+            mainmenu();
+        },
+        ::testing::ExitedWithCode(3),
+        "menus=0\n(.|\n)*available memory = [0-9]+ K-bytes(.|\n)*"
+        "tap spacebar or click mouse to procede");
 }
 
 TEST_F(MainMenu, HelpKeepsTheHighlight)

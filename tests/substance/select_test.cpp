@@ -7,8 +7,9 @@
 #include "ui/menu.h"
 #include <cstdio>
 #include <cstring>
+#include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -34,6 +35,26 @@ std::string screen_text()
         s += std::string(row, 80) + "\n";
     }
     return s;
+}
+
+void dump_screen()
+{
+    fputs(screen_text().c_str(), stderr);
+}
+
+// Stops a death test at the duplicate notice: reports that notice and the screen it was
+// drawn over (the one it saved).
+void report_notices(int)
+{
+    std::string now = screen_text();
+    if (crtdepth() > 0)
+        crtrest();
+    std::string under = screen_text();
+    fprintf(stderr, "notices: duplicate=%d accessing=%d reading=%d\n",
+            now.find("duplicate AMMONIA found in database") != std::string::npos,
+            under.find("accessing database... please wait") != std::string::npos,
+            under.find("reading database... please wait") != std::string::npos);
+    _Exit(3);
 }
 
 class SelectTest : public ::testing::Test {
@@ -153,14 +174,25 @@ TEST_F(SelectTest, ListModeNeverInitialises)
     EXPECT_EQ(s.find("Enter to select"), std::string::npos);
 }
 
+TEST_F(SelectTest, ReadingNoticeReplacesAccessingNoticeBeforeTheDuplicates)
+{
+    // No keys at all: the duplicate notice waits in vain and the headless screen stops
+    // the program there.
+    EXPECT_EXIT(
+        {
+            signal(SIGABRT, report_notices);
+            dbaccess(1);
+        },
+        ::testing::ExitedWithCode(3), "notices: duplicate=1 accessing=0 reading=1");
+}
+
 TEST_F(SelectTest, EmptyDatabaseEnds)
 {
     write_file("QUARN.DAT", "nothing here\n\n");
-    // the message goes to standard output once the screen is given back
+    // terminate writes its message at the cursor; show the screen on the way out
     EXPECT_EXIT(
         {
-            fflush(stdout);
-            dup2(2, 1);
+            atexit(dump_screen);
             crt_queue_key('#');
             crt_queue_key('#');
             dbaccess(1);
