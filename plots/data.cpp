@@ -89,15 +89,25 @@ void plotpoint(double tr, double vr, double pr, double h, double s)
 
 // ---- value lists -----------------------------------------------------------
 
+// 10^k in single precision by repeated multiplication or division, so that the round
+// values from 1 up are exact.
+static float plot_pow10(int k)
+{
+    float p = 1.0f;
+    for (; k > 0; k--)
+        p *= 10.0f;
+    for (; k < 0; k++)
+        p /= 10.0f;
+    return p;
+}
+
 int isobarlist(double lo, double hi)
 {
     plot.steps = 0;
-    float p10 = 1.0f;
-    for (int k = 0; k < 9; k++)
-        p10 /= 10.0f;
     static const int mantissa[3] = {1, 2, 5};
     // Round pressures far above any chart end the search long before float runs out.
-    for (int k = -9; k <= 30; k++, p10 *= 10.0f) {
+    for (int k = -9; k <= 30; k++) {
+        float p10 = plot_pow10(k);
         for (int m : mantissa) {
             double pr = (double)(m * p10) / selected.Pc / units.p_factor;
             if (pr < lo)
@@ -116,9 +126,9 @@ int isothermlist(double lo, double hi, int n)
 {
     plot.steps = 0;
     double width = (hi - lo) * model.tc_abs * units.t_scale;
-    float p10 = 0.01f;
     float step = 0.0f;
-    for (int k = -2; k <= 30 && step == 0.0f; k++, p10 *= 10.0f) {
+    for (int k = -2; k <= 30 && step == 0.0f; k++) {
+        float p10 = plot_pow10(k);
         static const int base[4] = {10, 20, 25, 50};
         for (int b : base) {
             if (b == 25 && k < 0)

@@ -1,0 +1,122 @@
+// runprog: finding the program, the tail as one argument, the start-failure report.
+#include "tests/support/scratch.h"
+#include "ui/crt.h"
+#include "ui/run.h"
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static std::string screen_row(int r)
+{
+    char row[81];
+    crt_row_text(r, row);
+    std::string s = row;
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+struct RunProg : ::testing::Test {
+    Scratch *scratch = nullptr;
+    std::string bin, record, old_path;
+    bool had_path = false;
+
+    void SetUp() override
+    {
+        scratch = new Scratch;
+        crt_headless();
+        bin = scratch->path("bin");
+        mkdir(bin.c_str(), 0755);
+        record = scratch->path("calls.txt");
+        const char *p = getenv("PATH");
+        had_path = p != nullptr;
+        old_path = p ? p : "";
+        setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (had_path)
+            setenv("PATH", old_path.c_str(), 1);
+        else
+            unsetenv("PATH");
+        delete scratch;
+    }
+    // A script that records who it is, its argument count and its arguments.
+    void script(const std::string &path, const std::string &tag, const std::string &extra = "")
+    {
+        write_file(path, "#!/bin/sh\n"
+                         "printf '%s|%s' '" + tag + "' \"$#\" >> '" + record + "'\n"
+                         "for a in \"$@\"; do printf '|%s' \"$a\" >> '" + record + "'; done\n"
+                         "printf '\\n' >> '" + record + "'\n" + extra);
+        chmod(path.c_str(), 0755);
+    }
+};
+
+TEST_F(RunProg, MissingProgramIsReportedAndWaitsForAKey)
+{
+    crt_queue_key(' ');
+    EXPECT_EQ(runprog("NOSUCHPROG.EXE", "A B"), -2);
+    EXPECT_EQ(crt_queue_size(), 0);
+    EXPECT_EQ(screen_row(0), "NOSUCHPROG.EXE A B");
+    EXPECT_EQ(screen_row(1), "can't run program... error code=2 (file not found)");
+    EXPECT_EQ(screen_row(2), "consult DOS technical reference manual for details");
+    EXPECT_EQ(screen_row(3), "");   // the pause line is cleared again
+    EXPECT_FALSE(file_exists(record));
+}
+
+TEST_F(RunProg, TailArrivesAsOneArgumentWithoutAShell)
+{
+    script(bin + "/kurvo", "bin");
+    const char *tail = "NOBEEP LU=? /a dir/QUARN.PLT; touch HACKED $(touch HACKED2) *";
+    EXPECT_EQ(runprog("KURVO.EXE", tail), 0);
+    EXPECT_EQ(read_file(record), std::string("bin|1|") + tail + "\n");
+    EXPECT_FALSE(file_exists("HACKED"));
+    EXPECT_FALSE(file_exists("HACKED2"));
+    EXPECT_EQ(screen_row(0), std::string("KURVO.EXE ") + tail);
+    EXPECT_EQ(screen_row(1), "");   // no report for a program that ran
+}
+
+TEST_F(RunProg, CurrentDirectoryComesBeforePathAndCaseIsIgnored)
+{
+    script(bin + "/penrast", "bin");
+    script(scratch->path("PenRast"), "here");
+    EXPECT_EQ(runprog("PENRAST.COM", "IBM KURVO.OUT BINARY"), 0);
+    EXPECT_EQ(read_file(record), "here|1|IBM KURVO.OUT BINARY\n");
+}
+
+TEST_F(RunProg, ExitCodeOfAProgramThatRanIsReturnedWithoutReport)
+{
+    script(bin + "/limor", "bin", "cd /\nexit 3\n");
+    EXPECT_EQ(runprog("LIMOR.EXE", "x"), 3);
+    EXPECT_EQ(screen_row(1), "");
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    EXPECT_EQ(std::string(cwd), scratch->dir);
+}
+
+TEST_F(RunProg, StartFailuresHaveTheirDescriptions)
+{
+    struct Case {
+        const char *content;
+        mode_t mode;
+        int code;
+        const char *line;
+    };
+    static const Case cases[] = {
+        {"#!/bin/sh\nexit 0\n", 0644, -5, "can't run program... error code=5 (access denied)"},
+        {"this is no program\n", 0755, -11, "can't run program... error code=11 (invalid format)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        crt_headless();
+        write_file("limor", c.content);
+        chmod("limor", c.mode);
+        crt_queue_key(' ');
+        EXPECT_EQ(runprog("LIMOR.EXE", "QUARN.PLT"), c.code);
+        EXPECT_EQ(screen_row(0), "LIMOR.EXE QUARN.PLT");
+        EXPECT_EQ(screen_row(1), c.line);
+        EXPECT_EQ(crt_queue_size(), 0);
+    }
+}
