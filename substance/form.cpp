@@ -276,8 +276,10 @@ static bool form_run()
 static bool form_save()
 {
     SubstanceTable t;
+    db_table_init(&t);
+    FILE *f = db_open();
     msgsho(message_colours, "reading database... please wait");
-    dbload(&t, DB_CAPACITY, " will be removed from database");
+    db_read(&t, f, " will be removed from database");
     bool replaced = false;
     for (int i = 0; i < t.count; i++) {
         if (scmp(t.rec[i].name, selected.name) != 0)
