@@ -20,7 +20,7 @@ struct TermEvent {
 enum { TEV_KEY = 1, TEV_MOUSE = 2 };
 
 bool curses_probe(bool *mono);
-bool curses_open();
+bool curses_open(bool mono);
 void curses_close();
 void curses_suspend();
 void curses_resume();
@@ -208,7 +208,7 @@ bool plat_enter_fullscreen()
         return false;
     signals_install();
     fflush(stdout);
-    if (!curses_open())
+    if (!curses_open(term.mono))
         return false;
     term.mode = PLAT_FULLSCREEN;
     input_reset();
