@@ -270,6 +270,14 @@ TEST_F(View, KeysTypedWhileBusyAreDropped)
     EXPECT_EQ(s.states[0].top, 1u);
 }
 
+std::string repeat(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; i++)
+        out += s;
+    return out;
+}
+
 struct Shown {
     const char *what;
     std::string text;
@@ -288,6 +296,11 @@ TEST_F(View, LinesAsShown)
         {"stray CR", "a\rb\n", 1, 2},
         {"line of 256", std::string(255, 'a') + "Z\n", 1, 256},
         {"line of 256, CR LF", std::string(255, 'a') + "Z\r\n", 1, 256},
+        {"two full blocks", repeat(std::string(63, 'q') + "\n", 128), 128, 63},
+        {"two full blocks, no final line feed",
+         repeat(std::string(63, 'q') + "\n", 127) + std::string(64, 'r'), 128, 64},
+        {"line across a block end", std::string(4000, '\n') + std::string(200, 's') + "\nt",
+         4002, 200},
     };
     for (const Shown &c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,6 +437,17 @@ TEST_F(ViewDeath, FailuresEndTheProgram)
         EXPECT_DEATH(viewfile(path.c_str()), c.message);
     }
     EXPECT_DEATH(viewfile(scratch.path("MISSING.OUT").c_str()), "can't access file");
+}
+
+TEST_F(ViewDeath, FilesTooBigForTheIndex)
+{
+    write_file(path, "x\n");
+    std::filesystem::resize_file(path, 16384ull * 4096);   // sparse
+    EXPECT_DEATH(viewfile(path.c_str()), "file is too big \\(2\\)");
+    std::filesystem::resize_file(path, 0x0FFFF001ull);
+    EXPECT_DEATH(viewfile(path.c_str()), "file is too big \\(1\\)");
+    std::filesystem::resize_file(path, 0x0FFFF000ull);
+    EXPECT_DEATH(viewfile(path.c_str()), "file is too big \\(2\\)");
 }
 
 TEST_F(ViewDeath, OneBlockOfMemoryIsNotEnough)
