@@ -273,9 +273,7 @@ int quarn_main(int argc, char **argv)
         table_of_properties();
     else {
         if (!crt_can_interact())
-            terminate("no terminal for the menus: run from a terminal, or give batch "
-                      "commands (NAME=substance TABLE=Short/Medium/Long or "
-                      "PLOT=type=device, SPOOL=file, UNITS=English/SI)");
+            terminate("no terminal for the menus: use batch commands NAME= TABLE= PLOT= SPOOL=");
         mainmenu();
     }
     if (batch_mode)

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <csignal>
+#include <unistd.h>
 
 static const char *HEADING =
     "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n";
@@ -58,7 +59,9 @@ TEST(DbLoad, SortsFoldsCaseSkipsJunkAndKeepsFirstDuplicate)
                    "ALPHA 30 0 100 500 1000 .25 .3 .01 .01\n"
                    "MID 40 0 100 500 1000 .25 .3 .01 .01\x1A"
                    "AFTER 50 0 100 500 1000 .25 .3 .01 .01\n");
-    crt_queue_key(' ');   // the duplicate notice waits for a key
+    // Loading swallows one key a line; the seventh key answers the duplicate notice.
+    for (int i = 0; i < 7; i++)
+        crt_queue_key(' ');
     SubstanceTable t;
     dbload(&t, DB_CAPACITY, " found in database");
     ASSERT_EQ(t.count, 3);
@@ -128,8 +131,16 @@ TEST(DbSave, MoreRecordsThanTheOldTableAreAllKept)
     dbfree(&t);
 }
 
+// terminate writes its message on the teletype; the death test reads standard error.
+static void messages_to_stderr()
+{
+    crt_test_teletype();
+    dup2(2, 1);
+}
+
 static void save_on_a_full_disk()
 {
+    messages_to_stderr();
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit rl;
     rl.rlim_cur = rl.rlim_max = 4096;
@@ -161,5 +172,6 @@ TEST(DbFindDeath, MissingNameEndsTheProgram)
     crt_headless();
     write_file("QUARN.DAT", "WATER 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
     snprintf(selected.name, sizeof selected.name, "NOSUCH");
-    EXPECT_EXIT(dbfind(), testing::ExitedWithCode(1), "can't find substance in database");
+    EXPECT_EXIT((messages_to_stderr(), dbfind()), testing::ExitedWithCode(1),
+                "can't find substance in database");
 }
