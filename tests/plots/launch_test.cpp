@@ -363,3 +363,31 @@ TEST_F(PlotLaunch, BreakInBatchModeEndsTheRunWithTheTopic)
         "error: BREAK detected at keyboard \\(see QUARN.HLP for details\\)");
     EXPECT_FALSE(file_exists(record));
 }
+
+TEST_F(PlotLaunch, AFileThatCannotBeCreatedEndsTheRun)
+{
+    struct Case {
+        const char *blocker;
+        const char *message;
+    };
+    static const Case cases[] = {
+        {"QUARN.CRI", "can't create output file QUARN\\.CRI"},
+        {"quarn.tsb", "can't create output file QUARN\\.TSB"},
+        {"QUARN.PLT", "can't create plot command file QUARN\\.PLT"},
+    };
+    batch.plot_type = 5;
+    batch.plot_device = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blocker);
+        // A directory in the way cannot be opened for writing, not even by root.
+        mkdir(c.blocker, 0755);
+        EXPECT_EXIT(
+            {
+                atexit(dump_screen);
+                makeplot();
+            },
+            ::testing::ExitedWithCode(1), c.message);
+        rmdir(c.blocker);
+    }
+    EXPECT_FALSE(file_exists(record));
+}
