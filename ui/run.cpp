@@ -24,7 +24,6 @@ int envhas(const char *name, char letter)
 
 // ---- runprog ---------------------------------------------------------------
 
-
 enum { RUN_PATH = 4096 };
 
 static bool run_try(const char *dir, const char *name, char *out)
