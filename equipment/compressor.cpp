@@ -15,7 +15,7 @@ static double compressor_efficiency(double h1, double h2s, double h2)
     double rise = h2 - h1;
     if (rise == 0)
         return h2s == h1 ? 100.0 : 0.0;
-    return 100.0 * (h2s - h1) / rise;
+    return eq_bounded(100.0 * (h2s - h1) / rise, PERCENT_LIMIT);
 }
 
 // Adiabatic compression to a higher pressure, given the exit enthalpy or -efficiency.

@@ -1,5 +1,6 @@
 #include "equipment/stream.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,9 +65,16 @@ float eq_flow(float typed)
 
 double eq_finite_h(double h)
 {
-    if (std::isfinite((float)h))
+    if (std::fabs(h) <= FLT_MAX)
         return h;
-    return clamp(h, model.h_min, model.h_max);
+    return clamp(h, model.h_min, model.h_max);   // nan goes to h_min
+}
+
+double eq_bounded(double value, double limit)
+{
+    if (std::isnan(value))
+        return 0;
+    return clamp(value, -limit, limit);
 }
 
 void eq_complete(Stream &st)

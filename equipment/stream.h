@@ -24,8 +24,13 @@ int eq_scan(int count, float *v);
 float eq_pressure(float typed);
 float eq_enthalpy(float typed);
 float eq_flow(float typed);
-// h (reduced) held within the model when a balance divides by a tiny flow.
+// h (reduced) held within the model when a balance divides by a tiny flow and the
+// result would not fit a 4-byte real.
 double eq_finite_h(double h);
+// value within [-limit, limit], nan as 0: for ratios whose divisor may vanish.
+double eq_bounded(double value, double limit);
+// Efficiencies are held within this many percent.
+constexpr double PERCENT_LIMIT = 1e6;
 
 // Completes tr, vr, x and s from pr and h.
 void eq_complete(Stream &st);

@@ -15,7 +15,7 @@ static double turbine_efficiency(double h_in, double h_out, double h_ideal)
     double drop = h_in - h_ideal;
     if (drop == 0)
         return h_out == h_in ? 100.0 : 0.0;
-    return 100.0 * (h_in - h_out) / drop;
+    return eq_bounded(100.0 * (h_in - h_out) / drop, PERCENT_LIMIT);
 }
 
 // Running totals of one expansion from a turbine inlet.

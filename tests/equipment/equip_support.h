@@ -210,6 +210,14 @@ struct EquipTest : ::testing::Test {
         return NAN;
     }
 
+    bool contains(const std::string &part) const
+    {
+        for (const std::string &l : lines)
+            if (l.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
     bool has_line(const std::string &whole) const
     {
         for (const std::string &l : lines)
