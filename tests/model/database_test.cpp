@@ -1,0 +1,110 @@
+// The bundled database: well formed, and every record initialises.
+#include "substances.h"
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+struct DataLine { std::string text; Substance s; };
+
+static std::vector<std::string> read_lines(const char *path)
+{
+    std::vector<std::string> lines;
+    FILE *f = std::fopen(path, "r");
+    if (!f)
+        return lines;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, f))
+        lines.push_back(buf);
+    std::fclose(f);
+    return lines;
+}
+
+static std::vector<DataLine> records()
+{
+    std::vector<DataLine> out;
+    for (const std::string &line : read_lines(QUARN_SOURCE_DIR "/data/QUARN.DAT")) {
+        Substance s;
+        if (substance_parse(line.c_str(), &s))
+            out.push_back({line, s});
+    }
+    return out;
+}
+
+TEST(Database, IsWrittenInTheProgramsOwnFormat)
+{
+    std::vector<std::string> lines = read_lines(QUARN_SOURCE_DIR "/data/QUARN.DAT");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n");
+    std::vector<DataLine> recs = records();
+    EXPECT_EQ(recs.size() + 1, lines.size());   // nothing but the heading is passed over
+    EXPECT_GE(recs.size(), 40u);
+    std::string last;
+    for (const DataLine &r : recs) {
+        const Substance &s = r.s;
+        char again[256];
+        std::snprintf(again, sizeof again,
+                      "%-12s %5.1f %4.0f %4.0f %4.0f %4.0f %5.3f %5.3f %8.5f %8.5f\n", s.name,
+                      s.Wm, s.Tz, s.Tb, s.Tc, s.Pc, s.Zc, s.Cp, s.Dc, s.Kc);
+        EXPECT_EQ(r.text, again) << "a rewrite would change this record";
+        size_t n = std::strlen(s.name);
+        EXPECT_GE(n, 1u);
+        EXPECT_LE(n, 12u);
+        for (size_t i = 0; i < n; i++)
+            EXPECT_FALSE(s.name[i] >= 'a' && s.name[i] <= 'z') << s.name;
+        EXPECT_LT(last, std::string(s.name)) << "sorted, without duplicates";
+        last = s.name;
+    }
+}
+
+TEST(Database, HoldsTheCommonSubstances)
+{
+    std::set<std::string> names;
+    for (const DataLine &r : records())
+        names.insert(r.s.name);
+    for (const char *want :
+         {"WATER", "AMMONIA", "CO2", "NITROGEN", "OXYGEN", "ARGON", "HYDROGEN", "METHANE",
+          "ETHANE", "PROPANE", "N-BUTANE", "N-PENTANE", "N-HEXANE", "N-HEPTANE", "N-OCTANE",
+          "R11", "R12", "R22", "R32", "R123", "R134A", "R152A", "METHANOL", "ETHANOL",
+          "BENZENE", "TOLUENE"})
+        EXPECT_EQ(names.count(want), 1u) << want;
+}
+
+TEST(Database, EveryRecordInitialises)
+{
+    int raised = 0;
+    for (const DataLine &r : records()) {
+        const Substance &s = r.s;
+        EXPECT_EQ(std::string(build_bare(s) ? build_bare(s) : "ok"), "ok") << s.name;
+        if (model_ready == 0)
+            continue;
+        double tb = reduced_tb(s);
+        EXPECT_LE(model.tr_min, dmin(tb, model.tz_red)) << s.name;
+        raised += model.tr_min > (float)(1.0 / 3.0);
+        // the fitted curve passes 1 atm at the boiling point
+        EXPECT_NEAR(sat_pressure(tb) * s.Pc, 14.696, 0.02) << s.name;
+        // and the reference state is saturated liquid at Tz
+        double vz = sat_liquid_volume(model.tz_red), pz = sat_pressure(model.tz_red);
+        EXPECT_NEAR(entropy_tvp(model.tz_red, vz, pz), 0, 1e-5) << s.name;
+    }
+    // the alcohols need a raised lower limit; nothing else should
+    EXPECT_GE(raised, 2);
+}
+
+TEST(Database, WaterIsReferencedToTheIcePoint)
+{
+    for (const DataLine &r : records())
+        if (std::strcmp(r.s.name, "WATER") == 0) {
+            EXPECT_EQ(r.s.Tz, 32);
+            ASSERT_EQ(build_bare(r.s), nullptr);
+            // saturation pressure at 32 F and 212 F, psia
+            double tc = model.tc_abs;
+            EXPECT_NEAR(sat_pressure(491.67 / tc) * r.s.Pc, 0.0887, 0.003);
+            EXPECT_NEAR(sat_pressure(671.67 / tc) * r.s.Pc, 14.696, 0.02);
+            return;
+        }
+    FAIL() << "no WATER record";
+}
