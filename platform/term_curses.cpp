@@ -15,7 +15,10 @@
 #include <unistd.h>
 
 // From term.h, which would also bring a flood of macros with common names.
+struct term;
 extern "C" int setupterm(const char *term, int fd, int *errret);
+extern "C" struct term *set_curterm(struct term *t);
+extern "C" int del_curterm(struct term *t);
 
 struct TermEvent {
     int kind, key, buttons, dx, dy;
@@ -73,6 +76,8 @@ bool curses_probe(bool *mono)
         int n = tigetnum(colors);
         *mono = n < 8;
     }
+    if (struct term *t = set_curterm(nullptr))
+        del_curterm(t);
     close(fd);
     return ok;
 }

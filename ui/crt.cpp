@@ -191,6 +191,8 @@ void crtputs(const char *text)
     cells_put(text);
     if (teletype())
         tty_echo(text);
+    else
+        draw(true);
 }
 
 void crtclrline()
@@ -438,6 +440,12 @@ void crt_ttyline(const char *text)
         tty_echo("\n");
     tty_echo(text);
     tty_echo("\n");
+}
+
+void crt_refresh()
+{
+    ready();
+    draw(false);
 }
 
 void crt_suspend()

@@ -45,6 +45,9 @@ bool crt_can_interact();        // a person can answer (full screen, or a termin
 // In a teletype, text as a line of its own on stdout (the message of a box nobody sees);
 // nothing otherwise.
 void crt_ttyline(const char *text);
+// Shows the cells on the terminal now. Waits and polls do it anyway; a box put up before
+// work that does not poll needs it.
+void crt_refresh();
 void crt_suspend();             // hand the terminal to a child program
 void crt_resume();              // and take it back, redrawing the screen
 

@@ -70,6 +70,7 @@ static void msg_box(const ColourSet &c, const char *text, const char *footer)
 void msgsho(const ColourSet &c, const char *text)
 {
     msg_box(c, text, nullptr);
+    crt_refresh();   // nothing waits after it: the work that follows may not poll
 }
 
 void msgkey(const ColourSet &c, const char *text)

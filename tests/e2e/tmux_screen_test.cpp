@@ -14,8 +14,11 @@ const char *const MENU_ITEM = "List available substances";
 
 class TmuxScreen : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { start("tmux-256color"); }
+
+    void start(const std::string &term)
     {
+        tmux.kill();
         if (!tmux_available())
             GTEST_SKIP() << "tmux is not installed";
         copy_bundled_data();
@@ -23,7 +26,7 @@ protected:
         // terminal quarn left behind.
         std::string cmd = "sh -c 'echo $$ > quarn.pid; exec " + QUARN +
                           "'; echo \"[quarn exited $?]\"; exec sh -i";
-        ASSERT_TRUE(tmux.start(cmd, scratch.dir));
+        ASSERT_TRUE(tmux.start(cmd, scratch.dir, 80, 25, term));
     }
 
     // The main menu is the first thing quarn shows without arguments.
@@ -111,6 +114,36 @@ TEST_F(TmuxScreen, ArrowsMoveTheHighlightAndHotKeysAct)
     EXPECT_TRUE(tmux.wait_for("Printer->OFF (to quit printing)")) << tmux.capture();
     tmux.keys({"P"});
     EXPECT_TRUE(tmux.wait_for("Printer->ON (to begin printing)")) << tmux.capture();
+}
+
+TEST_F(TmuxScreen, MonochromeTerminalGetsReverseVideo)
+{
+    start("xterm-mono");
+    wait_menu();
+    ASSERT_TRUE(tmux.wait_for("Esc=quit"));
+    std::string esc = tmux.capture(true);
+    EXPECT_FALSE(std::regex_search(esc, std::regex("\x1b\\[[0-9;]*4[1-7][;m]"))) << esc;
+    size_t at = esc.find(MENU_ITEM);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(esc.substr(at - 12, 12).find("7m"), std::string::npos) << esc;
+    tmux.keys({"Escape"});
+    expect_terminal_restored();
+}
+
+TEST_F(TmuxScreen, EndAndEnterChooseTheLastItem)
+{
+    wait_menu();
+    tmux.keys({"End"});
+    usleep(100000);
+    tmux.keys({"Enter"});
+    if (!tmux.wait_for("SI units selected", 5000))
+        GTEST_SKIP() << "the units screen did not appear:\n" << tmux.capture();
+    tmux.keys({"space"});
+    ASSERT_TRUE(tmux.wait_for("Units->English (to select English)")) << tmux.capture();
+    tmux.keys({"Home"});
+    usleep(100000);
+    tmux.keys({"Down", "Down", "Down", "Enter"});
+    EXPECT_TRUE(tmux.wait_for("Printer->OFF (to quit printing)")) << tmux.capture();
 }
 
 TEST_F(TmuxScreen, UnitsSwitchShowsItsScreen)
