@@ -29,8 +29,8 @@ inline Substance equip_water()
     w.Pc = 3204.0f;
     w.Zc = 0.229f;
     w.Cp = 0.444f;
-    w.Dc = 0.0945f;
-    w.Kc = 0.27f;
+    w.Dc = -0.02395f;
+    w.Kc = -0.01069f;
     return w;
 }
 

@@ -188,3 +188,22 @@ TEST_F(EquipTest, MixerBlankFirstLineReturnsAtOnce)
     EXPECT_EQ(count("stream"), 0);
     EXPECT_GT(crt_queue_size(), 0);
 }
+
+TEST_F(EquipTest, PromptsGoToTheScreenOnly)
+{
+    run_lines(solve_junction, {"500 1300 100", "100 1200 50", ""});
+    std::string screen;
+    for (int r = 0; r < CRT_ROWS; r++) {
+        char text[81];
+        crt_row_text(r, text);
+        screen += text;
+        screen += '\n';
+    }
+    EXPECT_NE(screen.find("P=pressure, H=enthalpy, F=flow (+F for entering -F for exiting)"),
+              std::string::npos) << screen;
+    EXPECT_NE(screen.find("enter P,H,F for stream 1 (or blank to quit)"), std::string::npos);
+    EXPECT_NE(screen.find("\n3:  " + row("3: ").text.substr(1)), std::string::npos);
+    EXPECT_FALSE(contains("enter P,H,F"));
+    EXPECT_FALSE(contains("P=pressure"));
+    EXPECT_FALSE(contains("500 1300 100"));     // what is typed is not printed
+}
