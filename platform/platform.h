@@ -86,9 +86,10 @@ int plat_queue_size();                    // events not yet taken in, plus keys 
 void plat_headless_mouse(bool present);
 void plat_headless_monochrome(bool on);
 
-// SIGTERM and SIGHUP (and a terminal that went away) end the program through handler,
-// called with a one-line message at the next safe point (a screen write, a key poll or
-// wait), after the terminal has been restored. Without a handler the program prints the
-// message and exits with code 1.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT (and a terminal that went away) end the program
+// through handler, called with a one-line message at the next safe point (a screen write, a
+// key poll or wait), after the terminal has been restored; a second signal before that ends
+// it at once. SIGINT and SIGQUIT while a child program runs are left to the child. Without
+// a handler the program prints the message and exits with code 1.
 void plat_on_signal(void (*handler)(const char *msg));
 void plat_poll_signals();

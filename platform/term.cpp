@@ -199,6 +199,7 @@ bool plat_monochrome()
 }
 
 static void signals_install();
+static volatile sig_atomic_t child_running;   // between plat_suspend_screen and resume
 
 bool plat_enter_fullscreen()
 {
@@ -226,6 +227,7 @@ void plat_leave_fullscreen()
 
 void plat_suspend_screen()
 {
+    child_running = 1;
     fflush(stdout);
     if (term.mode == PLAT_FULLSCREEN)
         curses_suspend();
@@ -233,6 +235,7 @@ void plat_suspend_screen()
 
 void plat_resume_screen()
 {
+    child_running = 0;
     if (term.mode == PLAT_FULLSCREEN)
         curses_resume();
 }
@@ -376,6 +379,9 @@ static bool signals_done;
 
 static void on_term_signal(int sig)
 {
+    // Ctrl-C or Ctrl-\ typed at a child program is for the child alone.
+    if ((sig == SIGINT || sig == SIGQUIT) && child_running)
+        return;
     if (signal_pending) {
         // Asked twice: the program is not reaching a safe point. Restore and go.
         curses_emergency_restore();
@@ -404,6 +410,8 @@ static void signals_install()
     sa.sa_handler = on_term_signal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGQUIT, &sa, nullptr);
     sa.sa_handler = on_crash_signal;
     sa.sa_flags = SA_RESETHAND;
     sigaction(SIGSEGV, &sa, nullptr);
@@ -437,8 +445,10 @@ void plat_poll_signals()
 {
     if (signal_pending) {
         int sig = signal_pending;
-        signal_end(sig == SIGHUP ? "terminated by SIGHUP (the terminal was closed)"
-                                 : "terminated by SIGTERM");
+        signal_end(sig == SIGHUP    ? "terminated by SIGHUP (the terminal was closed)"
+                   : sig == SIGINT  ? "terminated by SIGINT (interrupted)"
+                   : sig == SIGQUIT ? "terminated by SIGQUIT"
+                                    : "terminated by SIGTERM");
     }
     if (term.mode == PLAT_FULLSCREEN && curses_gone())
         signal_end("terminated: the terminal was closed");

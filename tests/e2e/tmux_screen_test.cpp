@@ -216,15 +216,24 @@ TEST_F(TmuxScreen, SmallTerminalGetsANoticeUntilEnlarged)
     EXPECT_NE(tmux.capture().find("Printer->ON (to begin printing)"), std::string::npos);
 }
 
-TEST_F(TmuxScreen, SigtermEndsWithAMessageAndTheTerminalRestored)
+TEST_F(TmuxScreen, SignalsEndWithAMessageAndTheTerminalRestored)
 {
-    wait_menu();
-    int pid = quarn_pid();
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(tmux.wait_for("[quarn exited", 5000)) << tmux.capture();
-    EXPECT_NE(tmux.capture().find("SIGTERM"), std::string::npos) << tmux.capture();
-    expect_terminal_restored();
+    struct Case {
+        int sig;
+        const char *says;
+    };
+    const Case cases[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        start("tmux-256color");
+        wait_menu();
+        int pid = quarn_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, c.sig), 0);
+        ASSERT_TRUE(tmux.wait_for("[quarn exited", 5000)) << tmux.capture();
+        EXPECT_NE(tmux.capture().find(c.says), std::string::npos) << tmux.capture();
+        expect_terminal_restored();
+    }
 }
 
 } // namespace
