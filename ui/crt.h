@@ -52,7 +52,8 @@ void crt_suspend();             // hand the terminal to a child program
 void crt_resume();              // and take it back, redrawing the screen
 
 // Headless screen for tests: events come from a queue, cells are all there is. It also
-// clears the screen, the cursor, the mouse and the saved-screen stack.
+// clears the screen, the cursor and the mouse, and forgets saved screens (their blocks stay
+// with the memory manager: a test that left one open may have freed it already).
 void crt_headless();
 void crt_test_teletype();                   // a fresh teletype screen, as at start-up
 void crt_queue_key(int code);
