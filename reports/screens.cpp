@@ -1,9 +1,230 @@
-// Interactive property screens and the properties menu.
+// The properties menu and its question-and-answer screens: a title, one typed line at a
+// time, the state printed, until a blank or incomplete line.
+#include "reports/format.h"
 #include "reports/reports.h"
+#include "model/model.h"
+#include "shell/output.h"
+#include "shell/shell.h"
+#include "shell/units.h"
+#include "ui/crt.h"
+#include "ui/menu.h"
+#include <cstdio>
+#include <cstring>
 
-void properties_menu() {}
-void props_from_sat(bool) {}
-void props_from_tp() {}
-void props_from_tv() {}
-void props_from_sat_x(bool) {}
-void props_from_ph_ps(bool) {}
+// Reads one line into textbuf and scans the screen's numbers; false ends the screen
+// (end of input, a blank line, or fewer numbers than the screen needs).
+static bool screen_read(const char *prompt, int count, float *a, float *b)
+{
+    crtputs(prompt);
+    if (!crtgets(textbuf, TEXTBUF_SIZE))
+        return false;
+    int n = count == 1 ? sscanf(textbuf, "%f", a) : sscanf(textbuf, "%f %f", a, b);
+    return n >= count;
+}
+
+static void screen_start(const char *title)
+{
+    showhead();
+    echotext(title);
+}
+
+static void state_block(float tr, float vr, float pr, float h, float s, float x)
+{
+    float cp, cv, d, k;
+    transport_tvp(tr, vr, pr, &cp, &cv, &d, &k);
+    print_state_line(tr, vr, pr, x);
+    print_property_line(h, s, cp, cv, d, k);
+}
+
+static void phase_line(const char *label, float tr, float v, float pr)
+{
+    float h, s, x, cp, cv, d, k;
+    caloric_tvp(tr, v, pr, &h, &s, &x);
+    transport_tvp(tr, v, pr, &cp, &cv, &d, &k);
+    echotext(label);
+    print_property_line(h, s, cp, cv, d, k);
+}
+
+static void saturation_block(float tr, float pr)
+{
+    float vf = (float)sat_liquid_volume(tr), vg = (float)sat_vapour_volume(tr);
+    strcpy(textbuf, "\nTs=");
+    append_sci9(show_t(tr), textbuf);
+    strcat(textbuf, ", Ps=");
+    append_sci_trim(show_p(pr), textbuf);
+    strcat(textbuf, ", Vf=");
+    append_sci_trim(show_v(vf), textbuf);
+    strcat(textbuf, ", Vg=");
+    append_sci_trim(show_v(vg), textbuf);
+    strcat(textbuf, ", Zf=");
+    append_sci_trim(model.Zc * pr * vf / tr, textbuf);
+    strcat(textbuf, ", Zg=");
+    append_sci_trim(model.Zc * pr * vg / tr, textbuf);
+    strcat(textbuf, "\n");
+    echotext(textbuf);
+    phase_line("f: ", tr, vf, pr);
+    phase_line("g: ", tr, vg, pr);
+}
+
+void props_from_sat(bool from_temperature)
+{
+    screen_start(from_temperature ? "\nproperties from Tsat\n" : "\nproperties from Psat\n");
+    float v, unused;
+    while (screen_read(from_temperature ? "\nenter Tsat (or blank to quit) "
+                                        : "\nenter Psat (or blank to quit) ",
+                       1, &v, &unused)) {
+        float tr, pr;
+        if (from_temperature) {
+            tr = (float)clamp(enter_t(v), model.tr_min, 1);
+            pr = (float)sat_pressure(tr);
+        } else {
+            pr = (float)clamp(enter_p(v), model.pr_min, 1);
+            tr = (float)sat_temperature(pr);
+        }
+        saturation_block(tr, pr);
+    }
+    prneject();
+}
+
+void props_from_tp()
+{
+    screen_start("\nproperties from T & P\n");
+    float t, p;
+    while (screen_read("\nenter T,P (or blank to quit) ", 2, &t, &p)) {
+        float tr = (float)clamp(enter_t(t), model.tr_min, model.tr_max);
+        float pr = (float)clamp(enter_p(p), model.pr_min, model.pr_max);
+        float vr = (float)volume_tp(tr, pr);
+        float h, s, x;
+        caloric_tvp(tr, vr, pr, &h, &s, &x);
+        state_block(tr, vr, pr, h, s, x);
+    }
+    prneject();
+}
+
+void props_from_tv()
+{
+    screen_start("\nproperties from T & V\n");
+    float t, v;
+    while (screen_read("\nenter T,V (or blank to quit) ", 2, &t, &v)) {
+        float tr = (float)clamp(enter_t(t), model.tr_min, model.tr_max);
+        float vr = (float)clamp(enter_v(v), eos_min_volume(tr), model.vr_max);
+        float pr = (float)pressure_tv(tr, vr);
+        float h, s, x;
+        caloric_tvp(tr, vr, pr, &h, &s, &x);
+        state_block(tr, vr, pr, h, s, x);
+    }
+    prneject();
+}
+
+void props_from_sat_x(bool from_temperature)
+{
+    screen_start(from_temperature ? "\nproperties from Tsat & X\n"
+                                  : "\nproperties from Psat & X\n");
+    float a, q;
+    while (screen_read(from_temperature ? "\nenter Tsat,X (or blank to quit) "
+                                        : "\nenter Psat,X (or blank to quit) ",
+                       2, &a, &q)) {
+        float tr, pr;
+        if (from_temperature) {
+            tr = (float)clamp(enter_t(a), model.tr_min, model.tr_max);
+            pr = (float)sat_pressure(tr);
+        } else {
+            pr = (float)clamp(enter_p(a), model.pr_min, model.pr_max);
+            tr = (float)sat_temperature(pr);
+        }
+        float x = (float)clamp(q, 0, 1);
+        float vf = (float)sat_liquid_volume(tr), vg = (float)sat_vapour_volume(tr);
+        float vr = (float)(vf + x * ((double)vg - vf));
+        float h, s;
+        caloric_tvp(tr, vr, pr, &h, &s, &x);
+        state_block(tr, vr, pr, h, s, x);
+    }
+    prneject();
+}
+
+void props_from_ph_ps(bool from_enthalpy)
+{
+    screen_start(from_enthalpy ? "\nproperties from P & H\n" : "\nproperties from P & S\n");
+    float p, e;
+    while (screen_read(from_enthalpy ? "\nenter P,H (or blank to quit) "
+                                     : "\nenter P,S (or blank to quit) ",
+                       2, &p, &e)) {
+        float pr = (float)clamp(enter_p(p), model.pr_min, model.pr_max);
+        float tr, vr, x, h, s;
+        if (from_enthalpy) {
+            h = (float)clamp(enter_h(e), model.h_min, model.h_max);
+            state_ph(pr, h, &tr, &vr, &x, &s);
+        } else {
+            s = (float)clamp(enter_s(e), model.s_min, model.s_max);
+            state_ps(pr, s, &tr, &vr, &x, &h);
+        }
+        state_block(tr, vr, pr, h, s, x);
+    }
+    prneject();
+}
+
+static const char *const property_items[9] = {
+    "1. properties from Tsat",    "2. properties from Psat",    "3. properties from T and P",
+    "4. properties from T and V", "5. properties from T and X", "6. properties from P and X",
+    "7. properties from P and H", "8. properties from P and S", "Critical properties",
+};
+
+// The item chosen with Enter, or 0 for Esc.
+static int properties_choose()
+{
+    crtclear();
+    const ColourSet &c = menu_colours;
+    menini(c.style, c.frame, c.header, c.text, c.footer);
+    menhed(BANNER1);
+    menhed(BANNER2);
+    for (const char *item : property_items)
+        mentxt(item);
+    mentxt(printer_item());
+    mentxt(units_item());
+    menfot("press key for first upper case letter or...");
+    menfot(" then Enter to select, ?=help, Esc=return");
+    mensho();
+    for (;;) {
+        int key, item;
+        mensel(c.highlight, &key, &item);
+        if (key == KEY_ESC) {
+            menend();
+            return 0;
+        }
+        if (key == '?') {
+            showhelp(help_colours, "PROPERTIES_MENU");
+            continue;
+        }
+        if (key == KEY_ENTER) {
+            menend();
+            return item;
+        }
+    }
+}
+
+void properties_menu()
+{
+    if (!model_ready)
+        return;
+    for (;;) {
+        switch (properties_choose()) {
+        case 0: return;
+        case 1: props_from_sat(true); break;
+        case 2: props_from_sat(false); break;
+        case 3: props_from_tp(); break;
+        case 4: props_from_tv(); break;
+        case 5: props_from_sat_x(true); break;
+        case 6: props_from_sat_x(false); break;
+        case 7: props_from_ph_ps(true); break;
+        case 8: props_from_ph_ps(false); break;
+        case 9:
+            crtclear();
+            list_critical_properties();
+            offercopy("QUARN.OUT");
+            break;
+        case 10: printer_switch(); break;
+        case 11: units_switch(); break;
+        default: break;
+        }
+    }
+}
