@@ -49,6 +49,7 @@ inline bool tmux_available()
 
 struct TmuxSession {
     std::string socket;   // private server: killing it touches nothing else
+    std::string socket_path;
     std::string dir;
     bool running = false;
 
@@ -76,6 +77,11 @@ struct TmuxSession {
         int st = 0;
         tmux_shell(cmd, &st);
         running = st == 0;
+        if (running) {
+            socket_path = tmux("display -p -t main '#{socket_path}'");
+            while (!socket_path.empty() && socket_path.back() == '\n')
+                socket_path.pop_back();
+        }
         return running;
     }
 
@@ -147,8 +153,11 @@ struct TmuxSession {
 
     void kill()
     {
-        if (running)
+        if (running) {
             tmux("kill-server");
+            if (!socket_path.empty())
+                unlink(socket_path.c_str());   // the server may leave it behind
+        }
         running = false;
     }
 
