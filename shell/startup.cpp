@@ -55,11 +55,15 @@ const char *cmdmatch(const char *word, const char *keyword)
     return word + slen(word);
 }
 
+static bool ending_on_signal;
+
 void terminate(const char *msg)
 {
     prneject();
     channel_close();
-    leftopen();
+    // Ending on a signal is not a programming fault: the open menus are not reported.
+    if (!ending_on_signal)
+        leftopen();
     Mfreeall();
     if (!envhas("QUARN", 'O')) {
         char path[4096];
@@ -92,6 +96,11 @@ int showhelp(const ColourSet &c, const char *topic)
 // The model reaches the screen, the keyboard and the help only through these.
 static void hook_fail(const char *m) { showhelp(warning_colours, m); }
 static void hook_fatal(const char *m) { terminate(m); }
+static void hook_signal(const char *m)
+{
+    ending_on_signal = true;
+    terminate(m);
+}
 static bool hook_interactive() { return !batch_mode; }
 static void hook_clear() { crtclear(); }
 
@@ -245,6 +254,7 @@ static void banner()
 
 int quarn_main(int argc, char **argv)
 {
+    plat_on_signal(hook_signal);
     banner();
     install_model_hooks();
     if (plat_os_version() / 100 < 2)
