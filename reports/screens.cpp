@@ -28,7 +28,7 @@ static void screen_start(const char *title)
     echotext(title);
 }
 
-static void state_block(float tr, float vr, float pr, float h, float s, float x)
+static void state_block(float tr, double vr, float pr, float h, float s, float x)
 {
     float cp, cv, d, k;
     transport_tvp(tr, vr, pr, &cp, &cv, &d, &k);
@@ -36,7 +36,7 @@ static void state_block(float tr, float vr, float pr, float h, float s, float x)
     print_property_line(h, s, cp, cv, d, k);
 }
 
-static void phase_line(const char *label, float tr, float v, float pr)
+static void phase_line(const char *label, float tr, double v, float pr)
 {
     float h, s, x, cp, cv, d, k;
     caloric_tvp(tr, v, pr, &h, &s, &x);
@@ -47,7 +47,7 @@ static void phase_line(const char *label, float tr, float v, float pr)
 
 static void saturation_block(float tr, float pr)
 {
-    float vf = (float)sat_liquid_volume(tr), vg = (float)sat_vapour_volume(tr);
+    double vf = sat_liquid_volume(tr), vg = sat_vapour_volume(tr);
     strcpy(textbuf, "\nTs=");
     append_sci9(show_t(tr), textbuf);
     strcat(textbuf, ", Ps=");
@@ -133,8 +133,10 @@ void props_from_sat_x(bool from_temperature)
             tr = (float)sat_temperature(pr);
         }
         float x = (float)clamp(q, 0, 1);
-        float vf = (float)sat_liquid_volume(tr), vg = (float)sat_vapour_volume(tr);
-        float vr = (float)(vf + x * ((double)vg - vf));
+        // Held in double and weighted so that X = 0 and 1 give the saturated volumes
+        // exactly: a rounded volume could fall just outside the dome and lose its quality.
+        double vf = sat_liquid_volume(tr), vg = sat_vapour_volume(tr);
+        double vr = (1 - (double)x) * vf + x * vg;
         float h, s;
         caloric_tvp(tr, vr, pr, &h, &s, &x);
         state_block(tr, vr, pr, h, s, x);
