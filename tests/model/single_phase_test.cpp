@@ -29,6 +29,18 @@ TEST_P(SinglePhase, VolumeJustOffSaturationIsNearTheSaturatedVolume)
     }
 }
 
+TEST_P(SinglePhase, NearTheCriticalPointThePhaseTestsPickTheRightRoot)
+{
+    // where the loop is narrow all three roots are close to the pressure, so only the
+    // phase tests tell liquid from vapour
+    for (double tr : {0.97, 0.985, 0.995}) {
+        double ps = sat_pressure(tr), vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
+        double above = volume_tp(tr, 1.002 * ps), below = volume_tp(tr, ps / 1.002);
+        EXPECT_LT(above, vl * 1.01) << tr;
+        EXPECT_GT(below, vv / 1.01) << tr;
+    }
+}
+
 TEST_P(SinglePhase, VolumeReproducesThePressure)
 {
     for (double tr : {0.5, 0.8, 0.99, 1.0, 1.01, 1.5, 3.0, 4.9})

@@ -49,6 +49,17 @@ TEST_P(HeatCapacity, FloorsHold)
         }
 }
 
+TEST_P(HeatCapacity, SaturatedPhasesStepAwayFromTheDome)
+{
+    // the finite difference must not cross the dome: liquid steps down, vapour up
+    for (double tr : {0.55, 0.75, 0.9}) {
+        double ps = sat_pressure(tr), vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
+        EXPECT_LT(cp_tvp(tr, vl, ps), 100) << tr;
+        EXPECT_LT(cp_tvp(tr, vv, ps), 100) << tr;
+        EXPECT_LT(cv_tvp(tr, vl, ps), 100) << tr;
+    }
+}
+
 TEST_P(HeatCapacity, LiquidCpExceedsVapourCpAndCv)
 {
     double tr = 0.6, ps = sat_pressure(tr);
@@ -98,10 +109,17 @@ TEST_P(HeatCapacity, SoundSpeedAtTheDomeEdgesIsThePhaseValue)
            vv = sat_vapour_volume(tr);
     EXPECT_EQ(sound_speed(tr, vl, pr), sound_speed_1phase(tr, vl, pr));
     EXPECT_EQ(sound_speed(tr, vv, pr), sound_speed_1phase(tr, vv, pr));
-    // a mixture carries sound more slowly than either phase (Wood)
-    double cm = sound_speed(tr, 0.5 * (vl + vv), pr);
-    EXPECT_GT(cm, 0);
-    EXPECT_LT(cm, sound_speed_1phase(tr, vv, pr));
+    // Wood: 1/(rho c^2) is the volume-weighted mean of the phases' 1/(rho c^2), with
+    // rho the mixture density and the vapour's volume fraction as weight
+    double cl = sound_speed_1phase(tr, vl, pr), cv = sound_speed_1phase(tr, vv, pr);
+    for (double x : {0.01, 0.3, 0.9}) {
+        double v = vl + x * (vv - vl), alpha = x * vv / v;
+        double rho = alpha / vv + (1 - alpha) / vl;
+        double inv = alpha * vv / (cv * cv) + (1 - alpha) * vl / (cl * cl);
+        double want = 1 / std::sqrt(rho * inv);
+        EXPECT_NEAR(sound_speed(tr, v, pr) / want, 1, 1e-9) << x;
+        EXPECT_LT(sound_speed(tr, v, pr), cv) << x;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Substances, HeatCapacity,
