@@ -78,7 +78,8 @@ TEST(Database, EveryRecordInitialises)
     int raised = 0;
     for (const DataLine &r : records()) {
         const Substance &s = r.s;
-        EXPECT_EQ(std::string(build_bare(s) ? build_bare(s) : "ok"), "ok") << s.name;
+        const char *msg = build_bare(s);
+        EXPECT_EQ(std::string(msg ? msg : "ok"), "ok") << s.name;
         if (model_ready == 0)
             continue;
         double tb = reduced_tb(s);
@@ -90,7 +91,7 @@ TEST(Database, EveryRecordInitialises)
         double vz = sat_liquid_volume(model.tz_red), pz = sat_pressure(model.tz_red);
         EXPECT_NEAR(entropy_tvp(model.tz_red, vz, pz), 0, 1e-5) << s.name;
     }
-    // the alcohols need a raised lower limit; nothing else should
+    // the alcohols and n-decane need a raised lower limit: the walk covers that path too
     EXPECT_GE(raised, 2);
 }
 
