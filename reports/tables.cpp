@@ -65,14 +65,15 @@ struct Pattern {
     int increment, limit;
 };
 
-static float pattern_next(Pattern &p)
+// The power of ten comes from ipow's 4-byte steps; the mantissa times it is exact.
+static double pattern_next(Pattern &p)
 {
     p.m += p.increment;
     if (p.m > p.limit) {
         p.m = 1;
         p.e++;
     }
-    return (float)(p.m * ipow(10.0, (short)p.e));
+    return p.m * ipow(10.0, (short)p.e);
 }
 
 static Pattern pattern_start(int increment, int limit)
@@ -117,7 +118,7 @@ static void write_heading(TableKind kind)
 }
 
 // Continues the "substance: " line of filehead.
-static void write_pressure_line(float p, float pr)
+static void write_pressure_line(double p, double pr)
 {
     char line[128] = "                  P=";
     append_sci_trim(p, line);
@@ -129,7 +130,7 @@ static void write_pressure_line(float p, float pr)
     fprintf(run.out, "%s\n\n", line);
 }
 
-static void page_control(TableKind kind, float p = 0, float pr = 0)
+static void page_control(TableKind kind, double p = 0, double pr = 0)
 {
     if (run.c >= 1 && run.c < 55)
         return;
@@ -210,7 +211,7 @@ static bool saturation_by_pressure(TableKind kind)
     for (;;) {
         if (table_break())
             return false;
-        float p = pattern_next(pat);
+        double p = pattern_next(pat);
         float pr = (float)enter_p(p);
         if (pr < run.psat_min)
             continue;
@@ -225,7 +226,7 @@ static bool saturation_by_pressure(TableKind kind)
     return true;
 }
 
-static void single_phase_row(int k, int step, float tr, float pr)
+static void single_phase_row(int k, int step, float tr, double pr)
 {
     double vr = volume_tp(tr, pr);
     begin_row(-500.0 + (double)k * step);
@@ -247,8 +248,8 @@ static bool single_phase()
     for (;;) {
         if (table_break())
             return false;
-        float p = pattern_next(pat);
-        float pr = (float)enter_p(p);
+        double p = pattern_next(pat);
+        double pr = enter_p(p);
         if (!(pr < model.pr_max))
             return true;
         if (pr < run.psat_min)
