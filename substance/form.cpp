@@ -8,6 +8,7 @@
 #include "ui/crt.h"
 #include "ui/msg.h"
 #include "ui/str.h"
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -49,12 +50,23 @@ static double to_english(int field, double v)
     }
 }
 
+// A converted value held in a float: one beyond the float range (the largest value a
+// field takes, divided by a small factor) is held at the largest float of its sign.
+static float form_float(double v)
+{
+    if (v > FLT_MAX)
+        return FLT_MAX;
+    if (v < -FLT_MAX)
+        return -FLT_MAX;
+    return (float)v;
+}
+
 // The form's values as a record in English units.
 static Substance form_english()
 {
     Substance e = form_rec;
     for (int f = F_WM; f <= F_KC; f++)
-        *rec_value(e, f) = (float)to_english(f, *rec_value(form_rec, f));
+        *rec_value(e, f) = form_float(to_english(f, *rec_value(form_rec, f)));
     return e;
 }
 
@@ -63,7 +75,7 @@ static void form_restore(int field)
     if (field == F_NAME)
         scopy(selected.name, form_rec.name);
     else
-        *rec_value(form_rec, field) = (float)to_display(field, *rec_value(selected, field));
+        *rec_value(form_rec, field) = form_float(to_display(field, *rec_value(selected, field)));
 }
 
 static void form_setup()

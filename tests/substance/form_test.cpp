@@ -1,4 +1,5 @@
 #include "tests/substance/form_support.h"
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -369,6 +370,23 @@ TEST_F(FormTest, ChecksWorkInEnglishUnitsWhileSIIsShown)
     selected = check_base();
     run(to_field(6) + val("5.1") + ACCEPT_NO_SAVE);   // 73.97 psia passes
     EXPECT_NEAR(selected.Pc, 5.1 / 0.06894745, 1e-3);
+}
+
+TEST_F(FormTest, HugeValueInSIUnitsStaysFinite)
+{
+    // The largest values in poise are beyond the float range in lbm/hr-ft.
+    units.si = true;
+    unitset();
+    struct Case {
+        const char *typed;
+        float stored;
+    } cases[] = {{"1E38", FLT_MAX}, {"-1E38", -FLT_MAX}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        selected = water();
+        run(to_field(9) + val(c.typed) + ACCEPT_NO_SAVE);
+        EXPECT_EQ(selected.Dc, c.stored);
+    }
 }
 
 // ---- help --------------------------------------------------------------------------
