@@ -20,5 +20,6 @@ extern ColourSet menu_colours, message_colours, help_colours, warning_colours;
 
 int quarn_main(int argc, char **argv);
 const char *cmdmatch(const char *word, const char *keyword);
+void batch_argument(const char *arg, int pos);   // one command-line argument
 [[noreturn]] void terminate(const char *msg);
 int showhelp(const ColourSet &c, const char *topic);

@@ -221,7 +221,7 @@ static void cmd_units(const char *value, int pos)
     terminate("U[nits] command neither E[nglish] nor S[I]");
 }
 
-static void process_argument(const char *arg, int pos)
+void batch_argument(const char *arg, int pos)
 {
     char word[256];
     snprintf(word, sizeof word, "%s", arg);
@@ -272,7 +272,7 @@ int quarn_main(int argc, char **argv)
     unitset();
     selected.name[0] = 0;
     for (int i = 1; i < argc; i++)
-        process_argument(argv[i], i);
+        batch_argument(argv[i], i);
     if (selected.name[0])
         dbfind();
     else if (batch.plot_type || batch.table_length)
