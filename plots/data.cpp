@@ -79,6 +79,10 @@ void plotpoint(double tr, double vr, double pr, double h, double s)
 {
     float x, y;
     plot_xy(tr, vr, pr, h, s, &x, &y);
+    // A state outside the model's domain (a negative pressure on an anomalous isotherm)
+    // gives no point: the plotter cannot draw nan or inf.
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     if (plot.type > 5) {
         plot.ymin = (float)dmin(plot.ymin, y);
         plot.ymax = (float)dmax(plot.ymax, y);

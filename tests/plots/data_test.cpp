@@ -301,3 +301,31 @@ TEST_F(PlotData, CurveCountCoversEveryIsobarAndIsotherm)
             isothermlist(plot.tr_lo, 0.95, 10) + isothermlist(1.1, plot.tr_hi, 10) + 2;
     EXPECT_EQ(plot.curve_count, n);
 }
+
+// A state outside the model's domain gives no line, and leaves the y extremes alone.
+TEST_F(PlotData, NonFinitePointsAreNotWritten)
+{
+    struct Case {
+        int type;
+        double tr, vr, pr, h, s;
+    };
+    static const Case cases[] = {
+        {5, 0.6, 0.3, 0.01, 1.0, NAN},        // entropy of a negative pressure
+        {3, 0.6, 0.3, 0.01, INFINITY, 0.0},
+        {1, 0.6, NAN, 0.01, 0.0, 0.0},
+        {8, NAN, 0.3, 0.01, 0.0, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        plot_prepare(c.type);
+        plot_open("QUARN.SAT", "can't create output file ");
+        plotpoint(c.tr, c.vr, c.pr, c.h, c.s);
+        plotpoint(0.7, sat_vapour_volume(0.7), sat_pressure(0.7), 1.0, 1.0);
+        plot_close();
+        EXPECT_EQ(plot_file_lines("QUARN.SAT").size(), 1u);
+        if (c.type > 5) {
+            EXPECT_TRUE(std::isfinite(plot.ymin) && std::isfinite(plot.ymax));
+            EXPECT_EQ(plot.ymin, plot.ymax);
+        }
+    }
+}
