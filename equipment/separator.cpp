@@ -74,7 +74,9 @@ void solve_separator()
         rest.tr = in.tr;
         rest.pr = in.pr;
         rest.f = (float)((double)in.f - e);
-        rest.x = (float)((double)in.x * in.f / dmax(1e-10, (double)in.f - e));
+        // At most 1: an extraction cut to the liquid present rounds, as a 4-byte real,
+        // to a hair above it, and what is left is then saturated vapour, not superheated.
+        rest.x = (float)dmin(1.0, (double)in.x * in.f / dmax(1e-10, (double)in.f - e));
         rest.vr = (float)(vf + rest.x * (vg - vf));
         rest.h = (float)(hf + rest.x * (hg - hf));
         rest.s = (float)(sf + rest.x * (sg - sf));

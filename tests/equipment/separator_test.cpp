@@ -30,16 +30,31 @@ TEST_F(EquipTest, SeparatorSaturatedVapourExtractsNothing)
 
 TEST_F(EquipTest, SeparatorCutsTheExtractionToTheLiquidPresent)
 {
-    run_lines(solve_separator, {fmt("100 %.7g 1000 500", wet_h(100, 0.9)), ""});
-    Row in = row("1: "), liquid = row("2: "), rest = row("3: ");
-    EXPECT_NEAR(in.x, 0.9, 1e-4);
-    EXPECT_TRUE(same3(liquid.f, (1 - in.x) * 1000));
-    EXPECT_EQ(liquid.x, 0);
-    EXPECT_EQ(liquid.t, in.t);
-    EXPECT_EQ(liquid.p, in.p);
-    EXPECT_EQ(rest.x, 1);                   // what is left is saturated vapour
-    EXPECT_TRUE(same3(rest.f, in.x * 1000));
-    EXPECT_TRUE(has_line("moisture removal effectiveness=100%"));
+    // Pressure (psia), quality, flow (lbm/hr), extraction: the later ones are inlets
+    // whose cut extraction rounds above the liquid present.
+    struct Case {
+        double p, x, f;
+        const char *e;
+    };
+    const Case cases[] = {
+        {100, 0.9, 1000, "500"},  {1, 0.01, 1, "1e20"},      {1, 0.3, 7, "1e20"},
+        {14.7, 0.1, 1000, "1e20"}, {14.7, 0.01, 1, "1e20"},  {1, 0.1, 1e6, "-100"},
+    };
+    for (const Case &c : cases) {
+        std::string typed = fmt("%.7g %.7g %.7g ", c.p, wet_h(c.p, c.x), c.f) + c.e;
+        SCOPED_TRACE(typed);
+        run_lines(solve_separator, {typed, ""});
+        Row in = row("1: "), liquid = row("2: "), rest = row("3: ");
+        EXPECT_NEAR(in.x, c.x, 1e-4);
+        EXPECT_TRUE(same3(liquid.f, (1 - in.x) * c.f));
+        EXPECT_EQ(liquid.x, 0);
+        EXPECT_EQ(liquid.t, in.t);
+        EXPECT_EQ(liquid.p, in.p);
+        EXPECT_EQ(rest.x, 1);                   // what is left is saturated vapour
+        EXPECT_EQ(rest.t, in.t);
+        EXPECT_TRUE(same3(rest.f, in.x * c.f));
+        EXPECT_TRUE(has_line("moisture removal effectiveness=100%"));
+    }
 }
 
 TEST_F(EquipTest, SeparatorPercentageRemovesThatShareInEitherUnitSystem)
