@@ -408,10 +408,14 @@ static void signals_install()
     memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = on_term_signal;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGQUIT, &sa, nullptr);
+    // A signal ignored when we started stays ignored: nohup, or a background job that a
+    // shell shielded from the terminal's Ctrl-C, must keep running.
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        sigaction(sig, &sa, nullptr);
+    }
     sa.sa_handler = on_crash_signal;
     sa.sa_flags = SA_RESETHAND;
     sigaction(SIGSEGV, &sa, nullptr);
