@@ -386,3 +386,28 @@ TEST_F(PlotCommand, SiIsothermAtZeroIsLabelledZero)
     float t = plot_T(plot.steplist[0]);
     EXPECT_NEAR(t, 0.0, 1e-3);
 }
+
+// The critical isotherm's label on the P-V chart sits at the square root of the saturation
+// pressure of the last sub-critical isotherm labelled, or of the chart's lowest pressure
+// when there was none.
+TEST_F(PlotCommand, PvCriticalIsothermLabelPressure)
+{
+    for (bool none_below : {false, true}) {
+        SCOPED_TRACE(none_below);
+        plot_prepare(1);
+        if (none_below)
+            plot.tr_lo = 0.95f;   // a range of no width holds no round temperature
+        int sub = isothermlist(plot.tr_lo, 0.95, 10);
+        ASSERT_EQ(sub == 0, none_below);
+        double p_last = none_below ? plot.pr_lo : sat_pressure(plot.steplist[sub - 1]);
+        ASSERT_TRUE(plot_write_plt());
+        std::vector<Label> labels = plt_labels(plot_file_lines("QUARN.PLT"));
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.back().text, "T=705^oF");
+        double pr = std::sqrt(p_last);
+        EXPECT_TRUE(same_g(labels.back().y, plot_P(pr))) << labels.back().y;
+        float x = (float)(plot_V(volume_tp(1.0, pr)) /
+                          std::exp(0.01 * std::log((double)plot.v_hi / plot.v_lo)));
+        EXPECT_TRUE(same_g(labels.back().x, x)) << labels.back().x;
+    }
+}
