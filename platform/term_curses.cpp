@@ -358,9 +358,12 @@ bool curses_open(bool mono)
     tc.gone = false;
     tc.suspended = false;
     tc.restore_len = 0;
-    add_restore("\033[?1003l\033[?1000l\033[0m");
-    char rmcup[] = "rmcup", cnorm[] = "cnorm";
+    // What endwin would undo: any-motion, button and SGR mouse reports, the keypad's
+    // transmit mode, attributes, the cursor and the alternate screen.
+    add_restore("\033[?1003l\033[?1000l\033[?1006l\033[0m");
+    char rmcup[] = "rmcup", cnorm[] = "cnorm", rmkx[] = "rmkx";
     add_restore(tigetstr(cnorm));
+    add_restore(tigetstr(rmkx));
     add_restore(tigetstr(rmcup));
     tc.active = true;
     if (!tc.atexit_done) {

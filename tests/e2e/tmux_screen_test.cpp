@@ -236,4 +236,24 @@ TEST_F(TmuxScreen, SignalsEndWithAMessageAndTheTerminalRestored)
     }
 }
 
+TEST_F(TmuxScreen, CrashLeavesNoTerminalModeBehind)
+{
+    // tmux-256color gets plain mouse reports, xterm-256color the SGR ones.
+    for (const char *term : {"tmux-256color", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        start(term);
+        wait_menu();
+        int pid = quarn_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGSEGV), 0);
+        ASSERT_TRUE(tmux.wait_for("[quarn exited", 5000)) << tmux.capture();
+        std::string flags = tmux.tmux(
+            "display -p -t main 'alt=#{alternate_on} keys=#{keypad_cursor_flag}"
+            "#{keypad_flag} mouse=#{mouse_any_flag}#{mouse_button_flag}"
+            "#{mouse_standard_flag}#{mouse_sgr_flag} cursor=#{cursor_flag}'");
+        EXPECT_EQ(flags, "alt=0 keys=00 mouse=0000 cursor=1\n");
+        expect_terminal_restored();
+    }
+}
+
 } // namespace
