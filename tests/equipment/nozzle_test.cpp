@@ -26,6 +26,28 @@ TEST_F(EquipTest, NozzleExitAtInletPressureHasNoVelocity)
     EXPECT_EQ(lines.back(), "\f");
 }
 
+TEST_F(EquipTest, NozzleExitAtInletPressureAcrossTheRegions)
+{
+    // Liquid, wet, superheated and supercritical inlets. The isenthalpic exit is the
+    // inlet itself. The isentropic one comes back from the entropy only to the solver's
+    // tolerance (1e-4 in reduced entropy), which outside the dome can leave a few ft/s of
+    // velocity, far from sonic: never a choke mark.
+    const char *const inlets[] = {"14.7 50", "1 50", "100 900", "14.7 1200", "100 1300",
+                                  "3000 600", "5000 1600", "10000 300"};
+    for (const char *inlet : inlets) {
+        SCOPED_TRACE(inlet);
+        std::string p(inlet, std::strchr(inlet, ' '));
+        run_lines(solve_nozzle, {inlet, p, "", ""});
+        Row in = row("inlet "), ds = row("dS=0  "), dh = row("dH=0  ");
+        EXPECT_EQ(dh.text, in.text);
+        EXPECT_EQ(ds.p, in.p);
+        EXPECT_EQ(ds.s, in.s);
+        EXPECT_LT(ds.f, 30);
+        EXPECT_FALSE(ds.choked);
+        EXPECT_EQ(count("! indicated"), 0);
+    }
+}
+
 TEST_F(EquipTest, NozzleZeroExitPressureChokes)
 {
     run_lines(solve_nozzle, {"1000 1400", "0", "1000", "", ""});
