@@ -329,3 +329,50 @@ TEST_F(PlotData, NonFinitePointsAreNotWritten)
         }
     }
 }
+
+// The progress bars of a chart, in the order the files are written.
+TEST_F(PlotData, ProgressBarsNameEachFamilyInOrder)
+{
+    struct Case {
+        int type;
+        std::vector<std::string> bars;
+    };
+    const Case cases[] = {
+        {5, {"saturation curve", "sub-critical isobars", "critical isobar",
+             "super-critical isobars", "sub-critical isotherms", "critical isotherm",
+             "super-critical isotherms", "creating plot command file"}},
+        {1, {"saturation curve", "sub-critical isotherms", "critical isotherm",
+             "super-critical isotherms", "creating plot command file"}},
+        {9, {"saturation curve", "sub-critical isobars", "critical isobar",
+             "super-critical isobars", "creating plot command file"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        crt_test_teletype();
+        testing::internal::CaptureStdout();
+        batch.plot_type = c.type;
+        batch.plot_device = 12;   // no plotter
+        makeplot();
+        std::string out = testing::internal::GetCapturedStdout();
+        crt_headless();
+        std::vector<std::string> seen;
+        size_t at = 0;
+        while ((at = out.find("... please wait", at)) != std::string::npos) {
+            size_t start = out.rfind('\n', at);
+            start = start == std::string::npos ? 0 : start + 1;
+            std::string line = out.substr(start, at - start);
+            // The message is written over the line characters of the title.
+            const std::string rule = "\xe2\x94\x80";
+            size_t text = line.rfind("start", 0) == 0 ? 5 : 0;
+            while (line.compare(text, rule.size(), rule) == 0)
+                text += rule.size();
+            seen.push_back(line.substr(text));
+            at++;
+        }
+        EXPECT_EQ(seen, c.bars);
+        size_t done = 0;
+        for (at = 0; (at = out.find("done\n", at)) != std::string::npos; at++)
+            done++;
+        EXPECT_EQ(done, c.bars.size());
+    }
+}
