@@ -236,8 +236,11 @@ void plat_suspend_screen()
 void plat_resume_screen()
 {
     child_running = 0;
-    if (term.mode == PLAT_FULLSCREEN)
+    if (term.mode == PLAT_FULLSCREEN) {
         curses_resume();
+        term.buttons = 0;
+        term.motion_x = term.motion_y = 0;
+    }
 }
 
 void plat_refresh(const unsigned char *cells, int cur_row, int cur_col, bool cur_visible,

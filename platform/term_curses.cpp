@@ -411,6 +411,9 @@ void curses_resume()
         return;
     tc.suspended = false;
     reset_prog_mode();
+    // The buttons were let go and the pointer moved while the child had the terminal.
+    tc.buttons = 0;
+    tc.mouse_x = tc.mouse_y = -1;
     mouse_on();
     on_resize();
 }

@@ -3,6 +3,7 @@
 #include "tests/e2e/tmux_support.h"
 #include "tests/support/scratch.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <csignal>
 #include <regex>
 #include <string>
@@ -254,6 +255,44 @@ TEST_F(TmuxScreen, CrashLeavesNoTerminalModeBehind)
         EXPECT_EQ(flags, "alt=0 keys=00 mouse=0000 cursor=1\n");
         expect_terminal_restored();
     }
+}
+
+TEST_F(TmuxScreen, FirstClickAfterAChildProgramCounts)
+{
+    // A plotter of our own in the current directory, found before any other: it only
+    // counts its runs.
+    write_file(scratch.path("kurvo"), "#!/bin/sh\necho run >> runs.log\n");
+    tmux_shell("chmod +x " + tmux_quote(scratch.path("kurvo")));
+    auto runs = [&] {
+        std::string log = file_exists(scratch.path("runs.log")) ? read_file(scratch.path("runs.log")) : "";
+        return (int)std::count(log.begin(), log.end(), '\n');
+    };
+    auto wait_runs = [&](int n) {
+        for (int i = 0; i < 125 && runs() < n; i++)
+            usleep(40000);
+        return runs() >= n;
+    };
+    wait_menu();
+    tmux.keys({"s"});
+    ASSERT_TRUE(tmux.wait_for("Enter to select")) << tmux.capture();
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for("Graph of properties")) << tmux.capture();
+    tmux.keys({"g"});
+    ASSERT_TRUE(tmux.wait_for("1. P-V")) << tmux.capture();
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for("Select Plot Device", 15000)) << tmux.capture();
+    // A left press chooses "0. display on CRT"; the button is let go while the plotter
+    // has the terminal, so quarn never hears of the release.
+    usleep(100000);
+    tmux.literal(tmux_mouse(0, 20, 5));
+    ASSERT_TRUE(wait_runs(1)) << tmux.capture();
+    ASSERT_TRUE(tmux.wait_for("Select Plot Device")) << tmux.capture();
+    usleep(200000);
+    tmux.literal(tmux_mouse(0, 20, 5));
+    usleep(100000);
+    tmux.literal(tmux_mouse(3, 20, 5));
+    EXPECT_TRUE(wait_runs(2)) << "the first click after the plotter was lost\n"
+                              << tmux.capture();
 }
 
 } // namespace
