@@ -3,6 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,7 @@ static void draw_notice()
     mvaddstr(0, 0, "QUARN needs a terminal of at least 80 x 25 characters.");
     snprintf(line, sizeof line, "This one has %d x %d: please enlarge it.", COLS, LINES);
     mvaddstr(1, 0, line);
+    mvaddstr(2, 0, "Ctrl-C ends QUARN.");
     curs_set(0);
     refresh();
 }
@@ -555,6 +557,9 @@ bool curses_read(TermEvent *e, int timeout_ms)
     } else if (wc < 128) {
         code = (int)wc;
     }
+    // Keys wait for a screen that can be shown; Ctrl-C is the way out of one that cannot.
+    if (code == 3 && tc.too_small)
+        raise(SIGINT);
     if (!code || tc.too_small)
         return false;
     *e = TermEvent{TEV_KEY, code, 0, 0, 0};

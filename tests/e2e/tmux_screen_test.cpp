@@ -217,6 +217,17 @@ TEST_F(TmuxScreen, SmallTerminalGetsANoticeUntilEnlarged)
     EXPECT_NE(tmux.capture().find("Printer->ON (to begin printing)"), std::string::npos);
 }
 
+TEST_F(TmuxScreen, CtrlCLeavesATerminalTooSmall)
+{
+    tmux.resize(70, 20);
+    ASSERT_TRUE(tmux.wait_for("needs a terminal of at least 80 x 25", 8000)) << tmux.capture();
+    EXPECT_NE(tmux.capture().find("Ctrl-C ends QUARN."), std::string::npos);
+    tmux.keys({"C-c"});
+    ASSERT_TRUE(tmux.wait_for("[quarn exited", 5000)) << tmux.capture();
+    EXPECT_NE(tmux.capture().find("SIGINT"), std::string::npos) << tmux.capture();
+    expect_terminal_restored();
+}
+
 TEST_F(TmuxScreen, SignalsEndWithAMessageAndTheTerminalRestored)
 {
     struct Case {
