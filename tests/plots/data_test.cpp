@@ -376,3 +376,68 @@ TEST_F(PlotData, ProgressBarsNameEachFamilyInOrder)
         EXPECT_EQ(done, c.bars.size());
     }
 }
+
+// Where the points of a curve lie along it: spot checks of each family's spacing on the
+// T-V and P-V charts, where one coordinate is the temperature or the volume itself.
+TEST_F(PlotData, PointSpacingAlongTheCurves)
+{
+    const double e = 0.333333;
+    run_chart(2);
+    double lo = plot.tr_lo, hi = plot.tr_hi;
+    std::vector<PlotPoint> sat = plot_points("QUARN.SAT");
+    ASSERT_EQ(sat.size(), 101u);
+    EXPECT_TRUE(same_g(sat[10].y, plot_T(lo + (1 - lo) * std::sqrt(10 / 50.0))));
+    EXPECT_TRUE(same_g(sat[60].y, plot_T(lo + (1 - lo) * std::sqrt((49 - 9) / 50.0))));
+    std::vector<PlotPoint> pcr = plot_points("QUARN.PCR");
+    ASSERT_EQ(pcr.size(), 101u);
+    EXPECT_TRUE(same_g(pcr[0].y, plot_T(lo)));
+    EXPECT_TRUE(same_g(pcr[25].y, plot_T(lo + (1 - lo) * std::pow(0.5, e))));
+    EXPECT_TRUE(same_g(pcr[51].y, plot_T(hi + (1 - hi) * std::pow(49 / 50.0, e))));
+    EXPECT_TRUE(same_g(pcr[100].y, plot_T(hi)));
+    // The first sub-critical isobar: liquid points up to the saturated liquid (a point
+    // that volume_tp already finds on the vapour side is left out), the saturated vapour,
+    // 25 vapour points.
+    isobarlist(plot.pr_lo, 0.666667);
+    double ts = sat_temperature(plot.steplist[0]);
+    std::vector<PlotPoint> psb = plot_points("QUARN.PSB");
+    size_t vap = 1;
+    while (vap < psb.size() && !(psb[vap].y == psb[vap - 1].y && psb[vap].x > psb[vap - 1].x))
+        vap++;
+    ASSERT_GE(vap, 20u);
+    ASSERT_LE(vap, 26u);
+    ASSERT_GT(psb.size(), vap + 26);
+    EXPECT_TRUE(same_g(psb[10].y, plot_T(lo + (ts - lo) * std::pow(10 / 25.0, e))));
+    EXPECT_TRUE(same_g(psb[vap].y, plot_T(ts)));
+    EXPECT_TRUE(same_g(psb[vap + 10].y, plot_T(hi + (ts - hi) * std::pow(15 / 25.0, e))));
+    EXPECT_TRUE(same_g(psb[vap + 25].y, plot_T(hi)));
+    EXPECT_TRUE(psb[vap + 26].separator);
+    // A super-critical isobar: 26 points up to the critical temperature, 25 above it.
+    std::vector<PlotPoint> psh = plot_points("QUARN.PSH");
+    ASSERT_GT(psh.size(), 51u);
+    EXPECT_TRUE(same_g(psh[25].y, plot_T(1.0)));
+    EXPECT_TRUE(same_g(psh[26].y, plot_T(hi + (1 - hi) * std::pow(24 / 25.0, e))));
+    EXPECT_TRUE(psh[51].separator);
+
+    // Isotherms step geometrically in volume.
+    run_chart(1);
+    double va = volume_tp(1.0, plot.pr_hi), vb = volume_tp(1.0, plot.pr_lo);
+    std::vector<PlotPoint> tcr = plot_points("QUARN.TCR");
+    ASSERT_EQ(tcr.size(), 101u);
+    EXPECT_TRUE(same_g(tcr[0].x, plot_V(va)));
+    EXPECT_TRUE(same_g(tcr[20].x, plot_V(va * std::exp(std::log(1 / va) * 20 / 50.0))));
+    EXPECT_TRUE(same_g(tcr[70].x, plot_V(std::exp(std::log(vb) * 20 / 50.0))));
+    EXPECT_TRUE(same_g(tcr[100].x, plot_V(vb)));
+    int sub = isothermlist(plot.tr_lo, 0.95, 10);
+    ASSERT_GT(sub, 0);
+    double tr = plot.steplist[0];
+    double vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
+    va = volume_tp(tr, plot.pr_hi);
+    vb = volume_tp(tr, plot.pr_lo);
+    std::vector<PlotPoint> tsb = plot_points("QUARN.TSB");
+    ASSERT_GT(tsb.size(), 52u);
+    EXPECT_TRUE(same_g(tsb[5].x, plot_V(va * std::exp(std::log(vl / va) * 5 / 25.0))));
+    EXPECT_TRUE(same_g(tsb[25].x, plot_V(vl)));
+    EXPECT_TRUE(same_g(tsb[26].x, plot_V(vv)));
+    EXPECT_TRUE(same_g(tsb[30].x, plot_V(vv * std::exp(std::log(vb / vv) * 4 / 25.0))));
+    EXPECT_TRUE(tsb[52].separator);
+}
