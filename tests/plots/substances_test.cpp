@@ -1,5 +1,5 @@
-// Every chart of every bundled substance and of a few odd ones, in both unit systems: no crash, no hang and no
-// non-finite number in a data file or in the command file.
+// Every chart of every bundled substance and of a few odd ones, in both unit systems: no
+// crash, no hang and no non-finite number in a data file or in the command file.
 #include "tests/plots/plot_fixture.h"
 #include <cmath>
 
@@ -59,7 +59,8 @@ TEST_F(PlotSubstances, EveryChartOfEveryBundledSubstanceIsFinite)
     const int no_device = 12;
     for (const Substance &sub : subs) {
         selected = sub;
-        { const char *e = model_build(selected); ASSERT_EQ(e, nullptr) << sub.name << ": " << e; }
+        const char *failure = model_build(selected);
+        ASSERT_EQ(failure, nullptr) << sub.name << ": " << failure;
         for (int si = 0; si <= 1; si++) {
             units.si = si != 0;
             unitset();
