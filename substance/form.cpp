@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 enum { F_NAME = 1, F_WM, F_TZ, F_TB, F_TC, F_PC, F_ZC, F_CP, F_DC, F_KC };
 enum { LABEL_WIDTH = 33, NAME_WIDTH = 12, VALUE_WIDTH = 8 };
@@ -135,11 +136,39 @@ static void form_refuse(const char *msg, int field)
     blkfld(field);
 }
 
+// The value a real field holds once it has been shown and read back from the screen.
+static float form_shown(double v)
+{
+    char text[VALUE_WIDTH + 1];
+    fmtreal(text, (float)v, VALUE_WIDTH, true);
+    return (float)atof(text);
+}
+
 // A value out of bounds: tell the user, write the English value corrected, go to it.
-static void form_correct(const char *msg, int field, double english)
+// A correction onto an upper bound itself is written as the largest value the field can
+// show that does not exceed the bound: rounded up for the screen and read back, the bound
+// would fail the same test again at every F10.
+static void form_correct(const char *msg, int field, double english, bool at_bound = false)
 {
     msgkey(warning_colours, msg);
-    *rec_value(form_rec, field) = (float)to_display(field, (float)english);
+    double v = (float)to_display(field, (float)english);
+    auto inside = [&](double x) {
+        return !(form_float(to_english(field, form_shown(x))) > english);
+    };
+    if (at_bound && !inside(v)) {
+        double lo = v - std::fabs(v) - 1, hi = v;   // lo is inside, hi is not
+        for (int i = 0; i < 64; i++) {
+            double mid = (lo + hi) / 2;
+            if (mid == lo || mid == hi)
+                break;
+            if (inside(mid))
+                lo = mid;
+            else
+                hi = mid;
+        }
+        v = form_shown(lo);
+    }
+    *rec_value(form_rec, field) = (float)v;
     blksho();
     blkfld(field);
 }
@@ -210,7 +239,7 @@ static bool form_full_checks(const Substance &e)
     else if (tz < tc / 3)
         form_correct("reference temperature too low (Tz<Tc/3)", F_TZ, 0.334 * tc - RANKINE);
     else if (tz > tc)
-        form_correct("reference temperature too high (Tz>Tc)", F_TZ, tc - RANKINE);
+        form_correct("reference temperature too high (Tz>Tc)", F_TZ, e.Tc, true);
     else if (e.Zc < 0.2)
         form_correct("critical compressibility too low (Zc<.2)", F_ZC, 0.2001f);
     else if (3 * e.Zc > 1)
@@ -218,7 +247,7 @@ static bool form_full_checks(const Substance &e)
     else if (e.Cp < 4.968 / e.Wm)
         form_correct("specific heat too low (Cp<2.5R)", F_CP, 5.16672 / e.Wm);
     else if (e.Cp > 59.616 / e.Wm)
-        form_correct("specific heat too high (Cp>30R)", F_CP, 59.616 / e.Wm);
+        form_correct("specific heat too high (Cp>30R)", F_CP, 59.616 / e.Wm, true);
     else if (e.Dc == 0)
         form_correct("critical dynamic viscosity is zero (Dc=0)", F_DC,
                      form_estimate_value(e, F_DC));

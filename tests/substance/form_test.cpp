@@ -389,6 +389,39 @@ TEST_F(FormTest, HugeValueInSIUnitsStaysFinite)
     }
 }
 
+TEST_F(FormTest, CorrectionOntoTheUpperBoundPassesTheNextCheck)
+{
+    // 59.616 / Wm rounds up to a float about every other time; the corrected value must
+    // not fail the same check again.
+    for (bool si : {false, true}) {
+        units.si = si;
+        unitset();
+        for (float wm : {9999.0f, 18.02f, 44.1f, 3.7f, 120.9f, 7.3f}) {
+            SCOPED_TRACE(std::string(si ? "SI, " : "English, ") + "Wm " + std::to_string(wm));
+            selected = water();
+            selected.Wm = wm;
+            selected.Cp = 59.616f / wm * 1.5f;
+            EXPECT_FORM_SHOWS(K(KEY_F10) + T(" ") + K(KEY_F10), "save WATER in database?(Y/N)");
+        }
+    }
+    // Tz set to Tc, also where Tc has more digits than the field shows (705.433 > Tc)
+    for (bool si : {false, true}) {
+        units.si = si;
+        unitset();
+        struct {
+            float tc, tb;
+        } cases[] = {{705.4f, 212}, {705.43251f, 212}, {705.43249f, 212}, {123.45678f, -100}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(si ? "SI, " : "English, ") + "Tc " + std::to_string(c.tc));
+            selected = water();
+            selected.Tc = c.tc;
+            selected.Tb = c.tb;
+            selected.Tz = 800;
+            EXPECT_FORM_SHOWS(K(KEY_F10) + T(" ") + K(KEY_F10), "save WATER in database?(Y/N)");
+        }
+    }
+}
+
 // ---- help --------------------------------------------------------------------------
 
 TEST_F(FormTest, HelpTopicPerField)
