@@ -208,14 +208,16 @@ static void form_estimate(const Substance &e, int field)
     blkfld(field);
 }
 
-// Wm and Tb, which every estimate needs. True when one was corrected.
+// Wm and Tb, which every estimate needs. True when one was corrected. Each lower bound is
+// written so that a constant that is not a number (nan from a hand-edited QUARN.DAT)
+// fails it too.
 static bool form_basic_checks(const Substance &e)
 {
-    if (e.Wm < 1)
+    if (!(e.Wm >= 1))
         form_correct("molecular weight too small", F_WM, 1);
     else if (e.Wm > 9999)
         form_correct("molecular weight too large", F_WM, 9999);
-    else if (e.Tb < -453)
+    else if (!(e.Tb >= -453))
         form_correct("boiling point too low", F_TB, -452);
     else if (e.Tb > 9999)
         form_correct("boiling point too high", F_TB, 9998);
@@ -228,30 +230,30 @@ static bool form_basic_checks(const Substance &e)
 static bool form_full_checks(const Substance &e)
 {
     double tb = e.Tb + RANKINE, tc = e.Tc + RANKINE, tz = e.Tz + RANKINE;
-    if (0.75 * tc < tb)
+    if (!(0.75 * tc >= tb))
         form_correct("critical temperature too low (3Tc<4Tb)", F_TC, 1.334 * tb - RANKINE);
     else if (3 * tb < tc)
         form_correct("critical temperature too high (Tc>3Tb)", F_TC, 2.99 * tb - RANKINE);
-    else if (e.Pc < 73.48)
+    else if (!(e.Pc >= 73.48))
         form_correct("critical pressure too low (Pc<5atm)", F_PC, 74.9496);
     else if (e.Pc > 7348)
         form_correct("critical pressure too high (Pc>500atm)", F_PC, 7333.304);
-    else if (tz < tc / 3)
+    else if (!(tz >= tc / 3))
         form_correct("reference temperature too low (Tz<Tc/3)", F_TZ, 0.334 * tc - RANKINE);
     else if (tz > tc)
         form_correct("reference temperature too high (Tz>Tc)", F_TZ, e.Tc, true);
-    else if (e.Zc < 0.2)
+    else if (!(e.Zc >= 0.2))
         form_correct("critical compressibility too low (Zc<.2)", F_ZC, 0.2001f);
     else if (3 * e.Zc > 1)
         form_correct("critical compressibility too high (Zc>1/3)", F_ZC, 0.333f);
-    else if (e.Cp < 4.968 / e.Wm)
+    else if (!(e.Cp >= 4.968 / e.Wm))
         form_correct("specific heat too low (Cp<2.5R)", F_CP, 5.16672 / e.Wm);
     else if (e.Cp > 59.616 / e.Wm)
         form_correct("specific heat too high (Cp>30R)", F_CP, 59.616 / e.Wm, true);
-    else if (e.Dc == 0)
+    else if (e.Dc == 0 || !std::isfinite(e.Dc))   // no better than none
         form_correct("critical dynamic viscosity is zero (Dc=0)", F_DC,
                      form_estimate_value(e, F_DC));
-    else if (e.Kc == 0)
+    else if (e.Kc == 0 || !std::isfinite(e.Kc))
         form_correct("critical thermal conductivity is zero (Kc=0)", F_KC,
                      form_estimate_value(e, F_KC));
     else

@@ -422,6 +422,25 @@ TEST_F(FormTest, CorrectionOntoTheUpperBoundPassesTheNextCheck)
     }
 }
 
+TEST_F(FormTest, ConstantsThatAreNotNumbersAreCorrected)
+{
+    // A record read from a hand-edited QUARN.DAT can hold nan or inf; the form shows stars
+    // for it and F10 must not let it through.
+    Seq keys;
+    for (int i = 0; i < 6; i++)
+        keys = keys + K(KEY_F10) + T(" ");   // once accepted, the save question ignores them
+    for (int f = 0; f < 9; f++) {
+        for (float bad : {NAN, INFINITY, -INFINITY}) {
+            SCOPED_TRACE("field " + std::to_string(f + 2) + " holding " + std::to_string(bad));
+            selected = water();
+            (&selected.Wm)[f] = bad;
+            run(keys + T("N"));
+            for (int g = 0; g < 9; g++)
+                EXPECT_TRUE(std::isfinite((&selected.Wm)[g])) << "field " << g + 2;
+        }
+    }
+}
+
 // ---- help --------------------------------------------------------------------------
 
 TEST_F(FormTest, HelpTopicPerField)
