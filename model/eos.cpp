@@ -10,10 +10,10 @@ const EosTerms &eos_terms_at(double tr)
     double a0 = model.eos_a_coef, m = model.eos_c_coef, n = model.eos_c_exp, w = model.omega;
     EosTerms &t = eos_memo;
     double f = 49.0 * w / 60.0;
-    // The powers one apart come from the first by dividing by tr: a division where
-    // pow would cost forty.
-    double p06 = std::pow(tr, -0.6), p16 = p06 / tr, p26 = p16 / tr, p36 = p26 / tr;
-    double q06 = std::pow(tr, n - 0.6), q16 = q06 / tr, q26 = q16 / tr, q36 = q26 / tr;
+    double p06 = std::pow(tr, -0.6), p16 = std::pow(tr, -1.6), p26 = std::pow(tr, -2.6),
+           p36 = std::pow(tr, -3.6);
+    double q06 = std::pow(tr, n - 0.6), q16 = std::pow(tr, n - 1.6),
+           q26 = std::pow(tr, n - 2.6), q36 = std::pow(tr, n - 3.6);
     t.a = a0 * ((1 - f) * p06 + f * p26);
     t.c = m * ((1 - f) * q06 + f * q26);
     t.dadt = a0 * ((1 - f) * (-0.6) * p16 - (127.4 * w / 60.0) * p36);

@@ -111,6 +111,25 @@ TEST_P(EosFit, EnergyTermsMatchTheirDefinitions)
     EXPECT_NEAR(eos_c_energy(tr), a * tr * dcdt / c, 1e-6);
 }
 
+// Every power of tr is its own pow: powers one apart are not derived from each other.
+TEST_P(EosFit, TemperatureFunctionsTakeEachPowerWithPow)
+{
+    double a0 = model.eos_a_coef, m = model.eos_c_coef, n = model.eos_c_exp, w = model.omega;
+    double f = 49.0 * w / 60.0;
+    for (double tr : {0.35, 0.61, 0.97, 1.7, 4.9}) {
+        double a = a0 * ((1 - f) * std::pow(tr, -0.6) + f * std::pow(tr, -2.6));
+        double c = m * ((1 - f) * std::pow(tr, n - 0.6) + f * std::pow(tr, n - 2.6));
+        double dadt = a0 * ((1 - f) * (-0.6) * std::pow(tr, -1.6) -
+                            (127.4 * w / 60.0) * std::pow(tr, -3.6));
+        double dcdt = m * ((1 - f) * (n - 0.6) * std::pow(tr, n - 1.6) +
+                           f * (n - 2.6) * std::pow(tr, n - 3.6));
+        EXPECT_EQ(eos_a(tr), a) << tr;
+        EXPECT_EQ(eos_c(tr), c) << tr;
+        EXPECT_EQ(eos_a_energy(tr), (a - tr * dadt) / c) << tr;
+        EXPECT_EQ(eos_c_energy(tr), a * tr * dcdt / c) << tr;
+    }
+}
+
 TEST_P(EosFit, VolumeRootsSolveTheEquationOfState)
 {
     double tr = 0.7, pr = sat_pressure(tr);
