@@ -275,7 +275,8 @@ TEST_F(TmuxScreen, FirstClickAfterAChildProgramCounts)
     write_file(scratch.path("kurvo"), "#!/bin/sh\necho run >> runs.log\n");
     tmux_shell("chmod +x " + tmux_quote(scratch.path("kurvo")));
     auto runs = [&] {
-        std::string log = file_exists(scratch.path("runs.log")) ? read_file(scratch.path("runs.log")) : "";
+        std::string path = scratch.path("runs.log");
+        std::string log = file_exists(path) ? read_file(path) : "";
         return (int)std::count(log.begin(), log.end(), '\n');
     };
     auto wait_runs = [&](int n) {
