@@ -147,3 +147,24 @@ TEST(BatchArgs, SpoolFileGetsTheBookAndPrnGoesToThePrinter)
     EXPECT_EQ(p.status, 0) << p.out;
     EXPECT_GT(read_file(s2.path("printed.txt")).size(), 1000u);
 }
+
+TEST(BatchArgs, ARecordThatFailsValidationEndsWithItsTopic)
+{
+    const struct { const char *line, *message; } cases[] = {
+        {"BAD 0.5 32 212 705 3204 .229 .444 -0.02 -0.01",
+         "error: molecular weight < 1 (see QUARN.HLP for details)"},
+        {"BAD 18 32 212 705 3204 .35 .444 -0.02 -0.01",
+         "error: critical compressibility, Zc > 1/3 (see QUARN.HLP for details)"},
+        {"BAD 18 32 212 705 3204 .229 .444 0 -0.01",
+         "error: critical dynamic viscosity, Dc = 0 (see QUARN.HLP for details)"},
+        {"BAD 18 32 212 nan 3204 .229 .444 -0.02 -0.01",
+         "error: critical data contain a non-finite number (see QUARN.HLP for details)"},
+    };
+    for (const auto &c : cases) {
+        Scratch s;
+        write_file("QUARN.DAT", std::string(c.line) + "\n");
+        RunResult r = run_program("quarn", {"NAME=bad", "TABLE=SHORT"});
+        EXPECT_EQ(r.status, 1) << c.line << "\n" << r.out;
+        EXPECT_EQ(last_line(r.out), c.message) << r.out;
+    }
+}
