@@ -1,0 +1,379 @@
+// The chart as a gnuplot script, for an SVG page or the terminal, and running gnuplot.
+#include "plotter/kurvo.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+// The sixteen colours, darkened where the light ones would vanish on white paper.
+static const unsigned char kv_palette[16][3] = {
+    {0, 0, 0},      {0, 0, 168},    {0, 128, 0},    {0, 139, 139},
+    {176, 0, 0},    {160, 0, 160},  {160, 80, 0},   {128, 128, 128},
+    {85, 85, 85},   {48, 80, 255},  {32, 160, 32},  {0, 150, 200},
+    {220, 30, 30},  {200, 60, 200}, {200, 150, 0},  {0, 0, 0},
+};
+
+int kv_device_colour(int colour)
+{
+    int c = colour >= 0 && colour < (int)chart.pen_map.size() ? chart.pen_map[colour] : colour;
+    return c >= 0 && c < 16 ? c : 0;
+}
+
+void kv_palette_rgb(int colour, int *r, int *g, int *b)
+{
+    const unsigned char *p = kv_palette[colour >= 0 && colour < 16 ? colour : 0];
+    *r = p[0];
+    *g = p[1];
+    *b = p[2];
+}
+
+static std::string kv_rgb(int device_colour)
+{
+    int r, g, b;
+    kv_palette_rgb(device_colour, &r, &g, &b);
+    char buf[16];
+    snprintf(buf, sizeof buf, "#%02x%02x%02x", r, g, b);
+    return buf;
+}
+
+// A gnuplot string: single quotes take everything literally but themselves.
+static std::string kv_quote(const std::string &s)
+{
+    std::string o = "'";
+    for (char c : s) {
+        if (c == '\'')
+            o += "''";
+        else if (c != '\n' && c != '\r')
+            o += c;
+    }
+    return o + "'";
+}
+
+static std::string kv_num(double v)
+{
+    char buf[40];
+    snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+static int kv_utf8_len(const std::string &s)
+{
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            n++;
+    return n;
+}
+
+// Where a value lies across an axis, 0 at lo and 1 at hi.
+static double kv_frac(const ChartAxis &a, double v)
+{
+    if (a.log)
+        return (log10(v) - log10(a.lo)) / (log10(a.hi) - log10(a.lo));
+    return (v - a.lo) / (a.hi - a.lo);
+}
+
+static void kv_axis_lines(std::string &s, const ChartAxis &a, const char *n, int minor, bool dumb)
+{
+    s += std::string("set ") + n + "range [" + kv_num(a.lo) + ":" + kv_num(a.hi) + "]\n";
+    if (a.log) {
+        s += std::string("set logscale ") + n + " 10\n";
+        s += std::string("set format ") + n + (a.tickl ? " '%g'\n" : " '10^%L'\n");
+    } else {
+        s += std::string("set format ") + n + " '%g'\n";
+    }
+    if (dumb)
+        s += std::string("unset m") + n + "tics\n";
+    else if (minor > 0)
+        s += std::string("set m") + n + "tics " + std::to_string(minor) + "\n";
+    else
+        s += std::string("set m") + n + "tics\n";
+    s += std::string("set ") + n + "tics " + (chart.ticks ? "mirror" : "nomirror") + "\n";
+}
+
+struct KvCell {
+    int cols, rows;              // the canvas
+    int left, right, top, bottom;   // the frame, in cells
+    std::vector<std::string> used;
+};
+
+static bool kv_cell_free(KvCell &c, int row, int col, int n)
+{
+    if (row < 0 || row >= c.rows || col < 0 || col + n > c.cols)
+        return false;
+    for (int k = col - 1; k <= col + n; k++)
+        if (k >= 0 && k < c.cols && c.used[row][k])
+            return false;
+    for (int k = col; k < col + n; k++)
+        c.used[row][k] = 1;
+    return true;
+}
+
+static void kv_cell_label(std::string &s, int &tag, const KvCell &c, int row, int col,
+                          const std::string &text, const std::string &colour)
+{
+    double fx = c.cols > 1 ? (double)col / (c.cols - 1) : 0;
+    double fy = c.rows > 1 ? (double)(c.rows - 1 - row) / (c.rows - 1) : 0;
+    s += "set label " + std::to_string(++tag) + " " + kv_quote(text) + " at screen " +
+         kv_num(fx) + "," + kv_num(fy) + " left front";
+    if (!colour.empty())
+        s += " textcolor rgb '" + colour + "'";
+    s += "\n";
+}
+
+// The terminal has no rotated text and room for few words: texts go in whole cells, and a
+// label that would run into another is left out.
+static void kv_dumb_texts(std::string &s, const KvTarget &t, int &tag)
+{
+    KvCell c;
+    c.cols = t.width;
+    c.rows = t.height;
+    c.left = 8;
+    c.right = t.width - 3;
+    c.top = 1;
+    c.bottom = t.height - 4;
+    c.used.assign((size_t)c.rows, std::string((size_t)c.cols, '\0'));
+    s += "set lmargin 8\nset rmargin 2\nset tmargin 1\nset bmargin 3\n";
+    s += "unset xlabel\nunset ylabel\n";
+    // Axis titles in the rows above and below the frame.
+    std::string yt = kv_render_text(chart.y.title, t.degrees).text;
+    std::string xt = kv_render_text(chart.x.title, t.degrees).text;
+    if (!yt.empty() && kv_cell_free(c, 0, 0, std::min(kv_utf8_len(yt), c.cols)))
+        kv_cell_label(s, tag, c, 0, 0, yt, "");
+    int xn = kv_utf8_len(xt);
+    int xcol = std::max(0, (c.left + c.right) / 2 - xn / 2);
+    if (!xt.empty() && kv_cell_free(c, c.rows - 2, xcol, std::min(xn, c.cols - xcol)))
+        kv_cell_label(s, tag, c, c.rows - 2, xcol, xt, "");
+    // Page and frame texts before the labels, so that no label hides them.
+    for (int pass = 0; pass < 2; pass++) {
+        for (const ChartText &ct : chart.texts) {
+            if ((pass == 0) != (ct.frame != FRAME_DATA))
+                continue;
+            KvText rt = kv_render_text(ct.raw, t.degrees);
+            int n = kv_utf8_len(rt.text);
+            if (n == 0)
+                continue;
+            double col, row;
+            if (ct.frame == FRAME_PAGE) {
+                col = ct.x * (c.cols - 1);
+                row = (1 - ct.y) * (c.rows - 1);
+            } else {
+                double fx = ct.x, fy = ct.y;
+                if (ct.frame == FRAME_DATA) {
+                    if ((chart.x.log && ct.x <= 0) || (chart.y.log && ct.y <= 0))
+                        continue;
+                    fx = kv_frac(chart.x, ct.x);
+                    fy = kv_frac(chart.y, ct.y);
+                    if (!(fx >= 0 && fx <= 1 && fy >= 0 && fy <= 1))
+                        continue;
+                }
+                col = c.left + fx * (c.right - c.left);
+                row = c.top + (1 - fy) * (c.bottom - c.top);
+            }
+            int r = (int)lround(row), k = (int)lround(col);
+            if (rt.right)
+                k -= n - 1;
+            int lo = ct.frame == FRAME_DATA ? c.left + 1 : 0;
+            int hi = ct.frame == FRAME_DATA ? c.right - 1 : c.cols;
+            if (k + n > hi)
+                k = hi - n;
+            if (k < lo)
+                continue;
+            if (ct.frame == FRAME_DATA && (r <= c.top || r >= c.bottom))
+                continue;
+            if (r < 0)
+                r = 0;
+            if (r >= c.rows)
+                r = c.rows - 1;
+            if (kv_cell_free(c, r, k, n))
+                kv_cell_label(s, tag, c, r, k, rt.text, "");
+        }
+    }
+}
+
+static void kv_page_texts(std::string &s, const KvTarget &t, int &tag)
+{
+    for (const ChartText &ct : chart.texts) {
+        KvText rt = kv_render_text(ct.raw, t.degrees);
+        if (rt.text.empty())
+            continue;
+        double fs = (ct.frame == FRAME_DATA ? 8.0 : 12.0) * ct.size;
+        std::string at;
+        if (ct.frame == FRAME_DATA) {
+            if ((chart.x.log && ct.x <= 0) || (chart.y.log && ct.y <= 0))
+                continue;
+            at = "first " + kv_num(ct.x) + ", first " + kv_num(ct.y);
+        } else if (ct.frame == FRAME_GRAPH) {
+            at = "graph " + kv_num(ct.x) + ", graph " + kv_num(ct.y);
+        } else {
+            at = "screen " + kv_num(0.01 + 0.98 * ct.x) + ", screen " + kv_num(0.015 + 0.97 * ct.y);
+        }
+        // gnuplot centres a text on its position; the offset moves it across its direction.
+        double a = ct.angle * M_PI / 180.0;
+        double shift = (ct.dy + 0.5) * fs;
+        double ox = -sin(a) * shift / t.width, oy = cos(a) * shift / t.height;
+        s += "set label " + std::to_string(++tag) + " " + kv_quote(rt.text) + " at " + at +
+             (rt.right ? " right" : " left") + " rotate by " + kv_num(ct.angle) +
+             " font '," + kv_num(fs) + "' offset screen " + kv_num(ox) + "," + kv_num(oy) +
+             " front textcolor rgb '#000000'" +
+             (ct.frame == FRAME_DATA && t.kind == TARGET_SVG ? " boxed" : "") + "\n";
+    }
+}
+
+static int kv_symbol(int symbol, bool filled)
+{
+    switch (symbol) {
+    case 2: return filled ? 5 : 4;
+    case 3: return filled ? 9 : 8;
+    case 4: return filled ? 13 : 12;
+    case 5: return 2;
+    default: return filled ? 7 : 6;
+    }
+}
+
+std::string kv_script(const KvTarget &t)
+{
+    bool dumb = t.kind == TARGET_DUMB;
+    std::string s = "set encoding utf8\n";
+    if (dumb) {
+        static const char *const modes[3] = {"mono", "ansi", "ansi256"};
+        s += "set terminal dumb size " + std::to_string(t.width) + "," + std::to_string(t.height) +
+             " noenhanced nofeed " + modes[t.colour] + "\n";
+    } else {
+        s += "set terminal svg size " + std::to_string(t.width) + "," + std::to_string(t.height) +
+             " noenhanced font 'Sans,12' background rgb 'white'\n";
+    }
+    s += "set output\n";
+    s += chart.nolegends ? "unset key\n" : "set key top right opaque box\n";
+    if (!dumb) {
+        double lm = 105.0 / t.width, bm = 90.0 / t.height;
+        s += "set lmargin at screen " + kv_num(lm) + "\nset rmargin at screen " +
+             kv_num(1 - 25.0 / t.width) + "\nset bmargin at screen " + kv_num(bm) +
+             "\nset tmargin at screen " + kv_num(1 - 25.0 / t.height) + "\n";
+    }
+    kv_axis_lines(s, chart.x, "x", chart.minor_x, dumb);
+    kv_axis_lines(s, chart.y, "y", chart.minor_y, dumb);
+    if (!dumb) {
+        std::string grid;
+        if (chart.shade[SHADE_MAJOR])
+            grid += " xtics ytics";
+        if (chart.shade[SHADE_MINOR])
+            grid += " mxtics mytics";
+        // On paper a grid would be drawn as heavy as the curves.
+        if (!grid.empty() && t.kind == TARGET_SVG)
+            s += "set grid" + grid + " back lw 0.6 lc rgb '#c8c8c8' dt " +
+                 (chart.solid ? "solid" : "3") + ", lw 0.4 lc rgb '#e4e4e4' dt " +
+                 (chart.solid ? "solid" : "3") + "\n";
+        s += std::string("set border 15 back lw ") + (chart.shade[SHADE_FRAME] ? "1.6" : "1") + "\n";
+        s += "set xlabel " + kv_quote(kv_render_text(chart.x.title, t.degrees).text) +
+             " font ',13'\n";
+        s += "set ylabel " + kv_quote(kv_render_text(chart.y.title, t.degrees).text) +
+             " font ',13'\n";
+    } else {
+        s += "set border 15\n";
+    }
+    // Labels on a white ground, so that the curves under them do not cross the letters.
+    if (t.kind == TARGET_SVG)
+        s += "set style textbox opaque noborder margins 0.5,0.5\n";
+    int tag = 0;
+    if (dumb)
+        kv_dumb_texts(s, t, tag);
+    else
+        kv_page_texts(s, t, tag);
+    // One data block per curve, so that each is a plot element of its own.
+    for (size_t k = 0; k < chart.curves.size(); k++) {
+        s += "$C" + std::to_string(k + 1) + " << EOD\n";
+        const std::vector<double> &xy = chart.curves[k].xy;
+        for (size_t i = 0; i + 1 < xy.size(); i += 2)
+            s += kv_num(xy[i]) + " " + kv_num(xy[i + 1]) + "\n";
+        s += "EOD\n";
+    }
+    // Symbols after the lines, so that no curve covers the critical point.
+    std::vector<size_t> order;
+    for (int pass = 0; pass < 2; pass++)
+        for (size_t k = 0; k < chart.curves.size(); k++)
+            if ((chart.files[(size_t)chart.curves[k].file].style.mode == 2) == (pass == 1))
+                order.push_back(k);
+    std::string plot;
+    for (size_t k : order) {
+        const ChartCurve &c = chart.curves[k];
+        const ChartFile &f = chart.files[(size_t)c.file];
+        std::string colour = kv_rgb(kv_device_colour(f.style.colour));
+        double lw = 0.6 * (f.style.width > 0 ? f.style.width : 2) + 0.3;
+        int dt = f.style.line >= 1 && f.style.line <= 4 ? f.style.line : 1;
+        int pt = kv_symbol(f.style.symbol, chart.shade[SHADE_SYMBOLS] != 0);
+        std::string e = "$C" + std::to_string(k + 1);
+        if (dumb && f.style.mode == 2)
+            e += " with points pt 'O'";
+        else if (f.style.mode == 2)
+            e += " with points pt " + std::to_string(pt) + " ps 1.4";
+        else if (c.xy.size() < 4)
+            e += " with points pt 7 ps 0.4";
+        else if (f.style.mode == 3)
+            e += " with linespoints pt " + std::to_string(pt) + " ps 0.8 lw " + kv_num(lw) +
+                 " dt " + std::to_string(dt);
+        else
+            e += " with lines lw " + kv_num(lw) + " dt " + std::to_string(dt);
+        // Without colours the curves in the colour of the first file draw with '*', the
+        // others with '+'.
+        if (dumb && f.style.mode != 2)
+            e += f.style.colour == chart.files[0].style.colour ? " lt 1" : " lt 0";
+        e += " lc rgb '" + colour + "'";
+        if (!chart.nolegends && (int)k == f.first && !f.legend.empty())
+            e += " title " + kv_quote(kv_render_text(f.legend, t.degrees).text);
+        else
+            e += " notitle";
+        plot += (plot.empty() ? "plot " : ", \\\n     ") + e;
+    }
+    if (plot.empty())
+        plot = "plot 1/0 notitle";
+    s += plot + "\n";
+    return s;
+}
+
+bool kv_gnuplot(const std::string &script, std::string &out, std::string &err)
+{
+    std::string gp = com_find_program("gnuplot");
+    if (gp.empty()) {
+        err = "can't find gnuplot along PATH (install the gnuplot-nox package)";
+        return false;
+    }
+    const char *tmp = getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/kurvo-XXXXXX";
+    std::vector<char> buf(name.begin(), name.end());
+    buf.push_back(0);
+    int fd = mkstemp(buf.data());
+    if (fd < 0) {
+        err = "can't create a temporary file for gnuplot in " + name.substr(0, name.size() - 13);
+        return false;
+    }
+    size_t done = 0;
+    while (done < script.size()) {
+        ssize_t n = write(fd, script.data() + done, script.size() - done);
+        if (n <= 0)
+            break;
+        done += (size_t)n;
+    }
+    close(fd);
+    std::string path(buf.data());
+    if (done < script.size()) {
+        unlink(path.c_str());
+        err = "can't write the temporary file for gnuplot";
+        return false;
+    }
+    ComRun r = com_run_capture({gp, "-d", path});
+    unlink(path.c_str());
+    out = r.out;
+    if (r.status != 0 || out.empty()) {
+        std::string why;
+        for (const std::string &w : com_words(r.err))
+            why += (why.empty() ? "" : " ") + w;
+        if (why.size() > 160)
+            why = why.substr(0, 160) + "...";
+        err = r.status < 0 ? "can't start gnuplot (" + gp + ")"
+                           : "gnuplot failed" + (why.empty() ? std::string() : ": " + why);
+        return false;
+    }
+    return true;
+}
