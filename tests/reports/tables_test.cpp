@@ -355,6 +355,44 @@ TEST_F(Tables, KeyDuringTheBookLeavesAPartialFile)
     EXPECT_EQ(report_screen().find("send copy to CRT"), std::string::npos);
 }
 
+TEST_F(Tables, PressuresBelowTheTableAreAlsoPolled)
+{
+    batch_mode = false;
+    copy_bundled_data();
+    void (*old_hook)() = help_wait_hook;
+    help_wait_hook = help_seen;
+    // Tables 1 and 2 poll 25 times each; table 3 walks 1e-9 ... 1e-4 psia (eleven
+    // pressures below the saturation pressure at tr_min) before its first row, 5e-4.
+    struct Case {
+        int passing;
+        size_t rows;
+    } cases[] = {{50 + 11, 0}, {50 + 12, 1}};
+    for (const Case &c : cases) {
+        crt_headless();
+        help_screen.clear();
+        SpoolCapture off(false);
+        crt_queue_key(KEY_ENTER);
+        for (int i = 0; i < c.passing; i++)
+            crt_queue_motion(1, 0);
+        crt_queue_keys("x");
+        table_of_properties();
+        EXPECT_EQ(crt_queue_size(), 0);
+        EXPECT_FALSE(help_screen.empty()) << c.passing;
+        std::vector<std::string> pages = split(read_file("QUARN.OUT"), '\f');
+        if (c.rows == 0) {
+            // the key came before any page of table 3 was begun
+            ASSERT_EQ(pages.size(), 4u);
+            EXPECT_EQ(pages[3], "");
+        } else {
+            ASSERT_EQ(pages.size(), 4u);
+            std::vector<std::string> r = page_rows(pages[3], HEAD_A, UNITS_A_EN);
+            ASSERT_EQ(r.size(), c.rows);
+            EXPECT_EQ(r[0].substr(4, 9), " 5.00E-04");
+        }
+    }
+    help_wait_hook = old_hook;
+}
+
 TEST_F(Tables, LengthMenu)
 {
     batch_mode = false;
