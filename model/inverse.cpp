@@ -26,7 +26,7 @@ static void state_from(Given g, double pr, double y, float *tr_out, float *vr_ou
         double vl = sat_liquid_volume(ts), vv = sat_vapour_volume(ts);
         yl = prop(g, ts, vl, pr);
         yv = prop(g, ts, vv, pr);
-        if (yl <= y && y <= yv) {
+        if (yl <= y && y <= yv && yl < yv) {   // a dome without width has no lever rule
             double x = (y - yl) / (yv - yl);
             double ol = other(g, ts, vl, pr), ov = other(g, ts, vv, pr);
             *tr_out = (float)ts;

@@ -66,7 +66,9 @@ void caloric_tvp(double tr, double vr, double pr, float *h, float *s, float *x)
 {
     if (tr < 1) {
         double vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
-        if (vl <= vr && vr <= vv) {
+        // Within float rounding of the critical point the splined volumes can meet: a dome
+        // without width has no lever rule.
+        if (vl <= vr && vr <= vv && vl < vv) {
             double q = (vr - vl) / (vv - vl);
             double hl = enthalpy_tvp(tr, vl, pr), hv = enthalpy_tvp(tr, vv, pr);
             double sl = entropy_tvp(tr, vl, pr), sv = entropy_tvp(tr, vv, pr);

@@ -57,7 +57,7 @@ void transport_tvp(double tr, double vr, double pr, float *cp, float *cv, float 
     if (tr < 1) {
         vl = sat_liquid_volume(tr);
         vv = sat_vapour_volume(tr);
-        dome = vl <= vr && vr <= vv;
+        dome = vl <= vr && vr <= vv && vl < vv;   // a dome without width has no lever rule
     }
     if (dome) {
         double l[4], v[4];
@@ -92,7 +92,7 @@ double sound_speed(double tr, double vr, double pr)
 {
     if (tr < 1) {
         double vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
-        if (vl <= vr && vr <= vv) {
+        if (vl <= vr && vr <= vv && vl < vv) {
             double x = (vr - vl) / (vv - vl);
             double cl = sound_speed_1phase(tr, vl, pr);
             double cv = sound_speed_1phase(tr, vv, pr);

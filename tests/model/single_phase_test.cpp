@@ -144,3 +144,45 @@ INSTANTIATE_TEST_SUITE_P(Substances, SinglePhase,
                          [](const testing::TestParamInfo<Substance> &i) {
                              return std::string(i.param.name);
                          });
+
+// A table whose saturated volumes meet below the critical temperature, as the float
+// splines can within rounding of it. At node 24 (the first midpoint the spline search
+// tries, so its value comes back exactly) the liquid and vapour volumes are both 0.5.
+class ClosedDome : public testing::Test {
+protected:
+    static constexpr double TR = 0.5, V = 0.5;
+    void SetUp() override
+    {
+        ASSERT_EQ(build_bare(water()), nullptr);
+        for (int i = 0; i < SAT_POINTS; i++) {
+            model.sat_tr[i] = i < 49 ? (float)(0.3 + 0.2 * i / 24) : 1.0f;
+            model.sat_lnpr[i] = (float)((i - 24) / 49.0);        // 0 at node 24: pr = 1
+            model.sat_vl[i] = (float)(0.4 + 0.1 * i / 24);
+            model.sat_zv[i] = (float)(model.Zc + 0.001 * (24 - i));
+        }
+        model.sat_zv[24] = model.Zc;
+        spline_fit(model.sat_tr, model.sat_lnpr, SAT_POINTS, model.lnpr_of_tr);
+        spline_fit(model.sat_tr, model.sat_vl, SAT_POINTS, model.vl_of_tr);
+        spline_fit(model.sat_tr, model.sat_zv, SAT_POINTS, model.zv_of_tr);
+        spline_fit(model.sat_lnpr, model.sat_tr, SAT_POINTS, model.tr_of_lnpr);
+        ASSERT_EQ(model.sat_tr[24], (float)TR);
+        ASSERT_EQ(sat_liquid_volume(TR), V);
+        ASSERT_EQ(sat_vapour_volume(TR), V);
+    }
+};
+
+TEST_F(ClosedDome, StateOnItIsSinglePhase)
+{
+    float h, s, x;
+    caloric_tvp(TR, V, 0.9, &h, &s, &x);
+    EXPECT_EQ(x, -1e9f);
+    EXPECT_EQ(h, (float)enthalpy_tvp(TR, V, 0.9));
+    EXPECT_EQ(s, (float)entropy_tvp(TR, V, 0.9));
+    float cp, cv, d, k;
+    transport_tvp(TR, V, 0.9, &cp, &cv, &d, &k);
+    EXPECT_EQ(cp, (float)cp_tvp(TR, V, 0.9));
+    EXPECT_EQ(cv, (float)cv_tvp(TR, V, 0.9));
+    EXPECT_EQ(d, (float)viscosity_ratio(TR, V, 0.9));
+    EXPECT_EQ(k, (float)conductivity_ratio(TR, V, 0.9));
+    EXPECT_EQ(sound_speed(TR, V, 0.9), sound_speed_1phase(TR, V, 0.9));
+}
