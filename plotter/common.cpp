@@ -437,7 +437,7 @@ bool com_send_printer(const std::string &data, std::string &err)
         err = "can't open the printer";
         return false;
     }
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size() && fflush(f) == 0;
+    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size() && fflush(f) == 0 && !ferror(f);
     if (fclose(f) != 0)
         ok = false;
     if (!ok)

@@ -74,10 +74,42 @@ static double kv_frac(const ChartAxis &a, double v)
     return (v - a.lo) / (a.hi - a.lo);
 }
 
+// A log axis that spans fewer than three decades is labelled at 1, 2 and 5 in each decade,
+// with minor ticks at the other digits.
+static std::string kv_log_tics(const ChartAxis &a, const char *n)
+{
+    double lo = std::min(a.lo, a.hi), hi = std::max(a.lo, a.hi);
+    int k0 = (int)floor(log10(lo)), k1 = (int)ceil(log10(hi));
+    int decades = 0;
+    for (int k = k0; k <= k1; k++)
+        if (pow(10.0, k) >= lo * (1 - 1e-9) && pow(10.0, k) <= hi * (1 + 1e-9))
+            decades++;
+    if (decades >= 3 || k1 - k0 > 6)
+        return "";
+    std::string major, minor;
+    for (int k = k0; k <= k1; k++)
+        for (int m = 1; m <= 9; m++) {
+            double v = m * pow(10.0, k);
+            if (v < lo * (1 - 1e-9) || v > hi * (1 + 1e-9))
+                continue;
+            std::string &to = (m == 1 || m == 2 || m == 5) ? major : minor;
+            to += (to.empty() ? "" : ", ") + ((m == 1 || m == 2 || m == 5) ? kv_num(v) : "'' " + kv_num(v) + " 1");
+        }
+    std::string s = std::string("set ") + n + "tics (" + major + ")\n";
+    if (!minor.empty())
+        s += std::string("set ") + n + "tics add (" + minor + ")\n";
+    return s;
+}
+
 static void kv_axis_lines(std::string &s, const ChartAxis &a, const char *n, int minor, bool dumb)
 {
     s += std::string("set ") + n + "range [" + kv_num(a.lo) + ":" + kv_num(a.hi) + "]\n";
-    if (a.log) {
+    std::string few = a.log ? kv_log_tics(a, n) : "";
+    if (!few.empty()) {
+        s += std::string("set logscale ") + n + " 10\n";
+        s += std::string("set format ") + n + " '%g'\n";
+        s += few;
+    } else if (a.log) {
         s += std::string("set logscale ") + n + " 10\n";
         s += std::string("set format ") + n + (a.tickl ? " '%g'\n" : " '10^%L'\n");
     } else {
