@@ -117,6 +117,20 @@ TEST_P(Inverse, UnreachableEnthalpyEndsNearTheTopTemperature)
     EXPECT_GE(t, model.tr_min);
 }
 
+TEST_P(Inverse, FallbackIsTwentyFiveHalvings)
+{
+    // An entropy below every reachable one: each halving keeps the lower half, so the
+    // result is the 25th midpoint, one 2^25th of the range above tr_min.
+    double pr = 0.5, span = (double)model.tr_max - model.tr_min;
+    float t, v, x, h;
+    state_ps(pr, model.s_min - 50.0, &t, &v, &x, &h);
+    double t25 = model.tr_min + span / (1 << 25);
+    EXPECT_NEAR(t, t25, 2e-8);   // a float; the 24th or 26th midpoint is 7e-8 or more away
+    EXPECT_EQ(v, (float)volume_tp(t25, pr));
+    state_ph(pr, model.h_min - 50.0, &t, &v, &x, &h);
+    EXPECT_NEAR(t, t25, 2e-8);
+}
+
 INSTANTIATE_TEST_SUITE_P(Substances, Inverse, testing::Values(water(), r134a(), nitrogen()),
                          [](const testing::TestParamInfo<Substance> &i) {
                              return std::string(i.param.name);
