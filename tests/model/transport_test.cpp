@@ -107,8 +107,9 @@ TEST_P(HeatCapacity, SoundSpeedAtTheDomeEdgesIsThePhaseValue)
 {
     double tr = 0.8, pr = sat_pressure(tr), vl = sat_liquid_volume(tr),
            vv = sat_vapour_volume(tr);
-    EXPECT_EQ(sound_speed(tr, vl, pr), sound_speed_1phase(tr, vl, pr));
-    EXPECT_EQ(sound_speed(tr, vv, pr), sound_speed_1phase(tr, vv, pr));
+    // Wood's relation gives the phase's own value back, to the rounding of its products
+    EXPECT_DOUBLE_EQ(sound_speed(tr, vl, pr), sound_speed_1phase(tr, vl, pr));
+    EXPECT_DOUBLE_EQ(sound_speed(tr, vv, pr), sound_speed_1phase(tr, vv, pr));
     // Wood: 1/(rho c^2) is the volume-weighted mean of the phases' 1/(rho c^2), with
     // rho the mixture density and the vapour's volume fraction as weight
     double cl = sound_speed_1phase(tr, vl, pr), cv = sound_speed_1phase(tr, vv, pr);
