@@ -241,6 +241,9 @@ static void kv_page_texts(std::string &s, const KvTarget &t, int &tag)
         } else {
             at = "screen " + kv_num(0.01 + 0.98 * ct.x) + ", screen " + kv_num(0.015 + 0.97 * ct.y);
         }
+        // Level texts lie on the curves they name: they get a white ground. Turned ones
+        // stand beside their curves, close to their neighbours, and get none.
+        bool boxed = t.kind == TARGET_SVG && ct.frame != FRAME_PAGE && ct.angle == 0;
         // gnuplot centres a text on its position; the offset moves it across its direction.
         double a = ct.angle * M_PI / 180.0;
         double shift = (ct.dy + 0.5) * fs;
@@ -249,7 +252,7 @@ static void kv_page_texts(std::string &s, const KvTarget &t, int &tag)
              (rt.right ? " right" : " left") + " rotate by " + kv_num(ct.angle) +
              " font '," + kv_num(fs) + "' offset screen " + kv_num(ox) + "," + kv_num(oy) +
              " front textcolor rgb '#000000'" +
-             (ct.frame == FRAME_DATA && t.kind == TARGET_SVG ? " boxed" : "") + "\n";
+             (boxed ? " boxed" : "") + "\n";
     }
 }
 

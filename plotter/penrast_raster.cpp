@@ -45,7 +45,8 @@ static void pr_text(Bitmap &bm, const PrScale &s, const PlotText &t)
     int n = (int)t.text.size();
     if (n == 0 || t.height <= 0)
         return;
-    double u = t.height / 7.0;                 // plotter units per glyph dot
+    // No letter is taller than the page.
+    double u = std::min(t.height, s.page_height) / 7.0;   // plotter units per glyph dot
     double a = t.angle * M_PI / 180.0;
     double dx = cos(a), dy = sin(a), nx = -sin(a), ny = cos(a);
     double width = 6.0 * n - 1;
@@ -85,6 +86,8 @@ static void pr_text(Bitmap &bm, const PrScale &s, const PlotText &t)
                 double py = t.y + u * (fx * dy + fy * ny);
                 int cx = (int)lround(pr_dev_x(s, px) - bw / 2.0);
                 int cy = (int)lround(pr_dev_y(s, py) - bh / 2.0);
+                if (cx >= bm.width || cy >= bm.height || cx + bw <= 0 || cy + bh <= 0)
+                    continue;
                 for (int yy = 0; yy < bh; yy++)
                     for (int xx = 0; xx < bw; xx++)
                         pr_set(bm, cx + xx, cy + yy);
