@@ -22,6 +22,7 @@
 // as its name, a layout line (values per point, must be 2, and two reserved numbers), a
 // style line and a legend text, the second and later ones after NEWFILE.
 #include "plotter/kurvo.h"
+#include "platform/platform.h"
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -411,14 +412,24 @@ bool kv_load_data(std::string &err)
         f.first = (int)chart.curves.size();
         ChartCurve c = {(int)fi, {}};
         for (size_t i = 0; i < lines.size(); i++) {
-            std::vector<double> v;
-            if (com_trim(lines[i]).empty())
+            std::vector<std::string> w = com_words(lines[i]);
+            if (w.empty())
                 continue;
-            if (!com_numbers(lines[i], v) || v.size() != 2) {
+            double v[2];
+            char *end = nullptr;
+            bool ok = w.size() == 2;
+            for (int k = 0; ok && k < 2; k++) {
+                v[k] = strtod(w[(size_t)k].c_str(), &end);
+                ok = end != w[(size_t)k].c_str() && !*end;
+            }
+            if (!ok) {
                 err = f.name + " line " + std::to_string(i + 1) + ": \"" + lines[i] +
                       "\" is not a pair of numbers";
                 return false;
             }
+            // A point the model could not compute (INF, NAN) is left out.
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]))
+                continue;
             if (v[0] == -999 && v[1] == -999) {
                 if (!c.xy.empty())
                     chart.curves.push_back(c);
@@ -508,7 +519,9 @@ static std::string kv_date()
         now = (time_t)v;
     struct tm tm;
     char buf[64];
-    if (!gmtime_r(&now, &tm) || !strftime(buf, sizeof buf, "%d %b %Y", &tm))
+    bool fixed = sde && *sde;
+    if (!(fixed ? gmtime_r(&now, &tm) : localtime_r(&now, &tm)) ||
+        !strftime(buf, sizeof buf, "%d %b %Y", &tm))
         return "";
     return buf;
 }
@@ -554,8 +567,11 @@ KvText kv_render_text(const std::string &raw, int degrees)
             if (i < raw.size() && raw[i] == '/')
                 i++;
         } else {
-            // Other control bytes have no place on a chart.
-            if ((unsigned char)c >= 32 && c != 127)
+            // Other control bytes have no place on a chart; the rest are code page 437.
+            unsigned char u = (unsigned char)c;
+            if (u >= 128)
+                o += degrees == DEG_UTF8 ? plat_cp437_utf8(u) : "?";
+            else if (u >= 32 && u != 127)
                 o += c;
             i++;
         }

@@ -161,3 +161,33 @@ TEST_F(PlotterFixture, SvgNameFromAnOddSubstanceName)
     EXPECT_TRUE(file_exists("R-12_X-T-S.svg")) << r.out;
     EXPECT_FALSE(file_exists("../R-12 "));
 }
+
+// A point the model could not compute is left out of its curve; the chart is still drawn.
+TEST_F(PlotterFixture, UnusablePointsAreLeftOut)
+{
+    make_chart(4, false);
+    std::string sat = read_file("QUARN.SAT");
+    size_t mid = sat.find('\n', sat.size() / 2);
+    sat.insert(mid + 1, "NAN NAN\nINF 100\n");
+    write_file("QUARN.SAT", sat);
+    RunResult r = run("kurvo", "NOBEEP LU=? QUARN.PLT");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string svg = read_file("WATER-T-S.svg");
+    EXPECT_EQ(count_of(svg, "<g id=\"gnuplot_plot_"), pl_facts().curves);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+}
+
+// Texts are code page 437, as everywhere in the program; the SVG holds them as UTF-8.
+TEST_F(PlotterFixture, Cp437TextsBecomeUtf8)
+{
+    make_chart(4, false);
+    std::string plt = read_file("QUARN.PLT");
+    size_t at = plt.rfind("\x05WATER\n");
+    ASSERT_NE(at, std::string::npos);
+    plt.replace(at, 7, "\x05\x8ETHER\n");
+    write_file("QUARN.PLT", plt);
+    RunResult r = run("kurvo", "NOBEEP LU=? QUARN.PLT");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(file_exists("THER-T-S.svg")) << r.out;
+    EXPECT_NE(read_file("THER-T-S.svg").find("<text>\xC3\x84THER</text>"), std::string::npos);
+}
