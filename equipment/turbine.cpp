@@ -103,8 +103,11 @@ static StageResult turbine_stage(Expansion &t, Stream &st)
     double removal = 0;
     if (ex.x >= 0 && ex.x < 1 && fc > 0) {
         e = (float)dmin(e, (1.0 - ex.x) * fc);
-        moist.vr = (float)sat_liquid_volume(ex.tr);
-        caloric_tvp(ex.tr, moist.vr, pr, &moist.h, &moist.s, &moist.x);
+        // The whole saturated volume goes to the model: rounded to a float first, it can
+        // fall just outside the dome and the removed water would show no quality.
+        double vl = sat_liquid_volume(ex.tr);
+        caloric_tvp(ex.tr, vl, pr, &moist.h, &moist.s, &moist.x);
+        moist.vr = (float)vl;
         removal = 100.0 * e / fc / (1.0 - ex.x);
     } else {
         e = 0;
