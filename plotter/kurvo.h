@@ -52,7 +52,7 @@ struct Chart {
     std::string path;                 // the command file
     ChartAxis x, y;
     std::vector<int> pen_map;         // colour -> device colour (the !MAP line)
-    double aspect;                    // frame width / height
+    double aspect;                    // chart width / height
     int shade[SHADE_COUNT];
     bool solid, suppress, ticks, notitle, nolegends;
     int minor_x, minor_y;             // minor intervals, negative: automatic

@@ -13,7 +13,7 @@
 // "???" stands for the device, which the command tail gives.
 // Text lines start with byte 06h (title font), 05h (label font) or nothing (plain).
 // A position line: "x y dy size angle 0 0 pen".
-// In the chart: ASPECT (next line: frame width/height, Fortran style "3*1.25"), SHADE
+// In the chart: ASPECT (next line: width/height of the chart, Fortran style "3*1.25"), SHADE
 // (names, next line one number each: 1 draws that element emphasised), SOLID (solid grid
 // lines), MINOR (next line: minor intervals on x and y, negative for automatic), SUPPRESS
 // (the ranges exactly as given), NOLEGENDS, TICKS (tick marks on all four sides), LOGX and
