@@ -29,19 +29,9 @@ void equipment_menu()
         menfot(" then Enter to select, ?=help, Esc=return");
         mensho();
 
-        int key = 0, item = 0;
-        for (;;) {
-            mensel(c.highlight, &key, &item);
-            if (key == KEY_ESC) {
-                menend();
-                return;
-            }
-            if (key == '?')
-                showhelp(help_colours, "EQUIPMENT_MENU");
-            else if (key == KEY_ENTER)
-                break;
-        }
-        menend();
+        int item = menu_choose("EQUIPMENT_MENU");
+        if (!item)
+            return;
 
         switch (item) {
         case 1: solve_junction(); break;

@@ -72,24 +72,11 @@ void plotmenu()
             mentxt(item);
         menfot("\x18\x19 then Enter to select, ?=help, Esc=return");
         mensho();
-        while (true) {
-            int key = 0, item = 0;
-            mensel(menu_colours.highlight, &key, &item);
-            if (key == KEY_ESC) {
-                menend();
-                return;
-            }
-            if (key == '?') {
-                showhelp(help_colours, "PLOTS_MENU");
-                continue;
-            }
-            if (key == KEY_ENTER) {
-                menend();
-                batch.plot_type = item;
-                makeplot();
-                break;
-            }
-        }
+        int item = menu_choose("PLOTS_MENU");
+        if (!item)
+            return;
+        batch.plot_type = item;
+        makeplot();
     }
 }
 

@@ -186,22 +186,7 @@ static int properties_choose()
     menfot("press key for first upper case letter or...");
     menfot(" then Enter to select, ?=help, Esc=return");
     mensho();
-    for (;;) {
-        int key, item;
-        mensel(c.highlight, &key, &item);
-        if (key == KEY_ESC) {
-            menend();
-            return 0;
-        }
-        if (key == '?') {
-            showhelp(help_colours, "PROPERTIES_MENU");
-            continue;
-        }
-        if (key == KEY_ENTER) {
-            menend();
-            return item;
-        }
-    }
+    return menu_choose("PROPERTIES_MENU");
 }
 
 void properties_menu()

@@ -284,23 +284,10 @@ static int choose_length()
     menfot("press key for first upper case letter or...");
     menfot(" then Enter to select, ?=help, Esc=return");
     mensho();
-    for (;;) {
-        int key, item;
-        mensel(c.highlight, &key, &item);
-        if (key == KEY_ESC) {
-            menend();
-            return 0;
-        }
-        if (key == '?') {
-            showhelp(help_colours, "TABLE_LENGTH");
-            continue;
-        }
-        if (key == KEY_ENTER) {
-            menend();
-            crtclear();
-            return item >= 1 && item <= 3 ? item : 0;
-        }
-    }
+    int item = menu_choose("TABLE_LENGTH");
+    if (item)
+        crtclear();
+    return item >= 1 && item <= 3 ? item : 0;
 }
 
 void table_of_properties()

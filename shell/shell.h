@@ -23,3 +23,6 @@ const char *cmdmatch(const char *word, const char *keyword);
 void batch_argument(const char *arg, int pos);   // one command-line argument
 [[noreturn]] void terminate(const char *msg);
 int showhelp(const ColourSet &c, const char *topic);
+// Runs the shown menu until Enter or Esc, with "?" showing help_topic; ends the menu and
+// returns the item chosen with Enter, or 0 for Esc.
+int menu_choose(const char *help_topic);

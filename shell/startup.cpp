@@ -13,6 +13,7 @@
 #include "ui/file.h"
 #include "ui/help.h"
 #include "ui/mem.h"
+#include "ui/menu.h"
 #include "ui/msg.h"
 #include "ui/run.h"
 #include "ui/str.h"
@@ -91,6 +92,22 @@ int showhelp(const ColourSet &c, const char *topic)
     char msg[512];
     snprintf(msg, sizeof msg, "error: %s (see QUARN.HLP for details)", topic);
     terminate(msg);
+}
+
+int menu_choose(const char *help_topic)
+{
+    for (;;) {
+        int key, item;
+        mensel(menu_colours.highlight, &key, &item);
+        if (key == '?') {
+            showhelp(help_colours, help_topic);
+            continue;
+        }
+        if (key == KEY_ESC || key == KEY_ENTER) {
+            menend();
+            return key == KEY_ENTER ? item : 0;
+        }
+    }
 }
 
 // The model reaches the screen, the keyboard and the help only through these.
