@@ -92,6 +92,7 @@ std::string kv_script(const KvTarget &t);
 bool kv_gnuplot(const std::string &script, std::string &out, std::string &err);
 void kv_palette_rgb(int colour, int *r, int *g, int *b);
 int kv_device_colour(int colour);         // through the pen map
+bool kv_is_dome(const ChartFile &f);      // the saturation line
 
 // ---- vector devices (kurvo_vector.cpp) --------------------------------------------------------
 // The SVG gnuplot wrote, as polylines and texts in plotter units (10 per pixel).

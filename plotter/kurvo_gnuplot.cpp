@@ -256,6 +256,14 @@ static void kv_page_texts(std::string &s, const KvTarget &t, int &tag)
     }
 }
 
+// The saturation line: by its file or by its legend.
+bool kv_is_dome(const ChartFile &f)
+{
+    std::string n = com_upper(f.name), l = com_upper(com_trim(f.legend));
+    return (n.size() >= 4 && n.compare(n.size() - 4, 4, ".SAT") == 0) ||
+           l.rfind("SATURATION", 0) == 0;
+}
+
 static int kv_symbol(int symbol, bool filled)
 {
     switch (symbol) {
@@ -324,18 +332,27 @@ std::string kv_script(const KvTarget &t)
             s += kv_num(xy[i]) + " " + kv_num(xy[i + 1]) + "\n";
         s += "EOD\n";
     }
-    // Symbols after the lines, so that no curve covers the critical point.
+    // The dome over the isolines, and symbols last, so that no curve covers the critical
+    // point.
     std::vector<size_t> order;
-    for (int pass = 0; pass < 2; pass++)
-        for (size_t k = 0; k < chart.curves.size(); k++)
-            if ((chart.files[(size_t)chart.curves[k].file].style.mode == 2) == (pass == 1))
+    for (int pass = 0; pass < 3; pass++)
+        for (size_t k = 0; k < chart.curves.size(); k++) {
+            const ChartFile &f = chart.files[(size_t)chart.curves[k].file];
+            int rank = f.style.mode == 2 ? 2 : kv_is_dome(f) ? 1 : 0;
+            if (rank == pass)
                 order.push_back(k);
+        }
     std::string plot;
     for (size_t k : order) {
         const ChartCurve &c = chart.curves[k];
         const ChartFile &f = chart.files[(size_t)c.file];
-        std::string colour = kv_rgb(kv_device_colour(f.style.colour));
+        // The saturation line shares its style with the critical isobar and isotherm; a
+        // reader looks for the dome first, so it is drawn heavy and black.
+        bool dome = kv_is_dome(f) && f.style.mode != 2;
+        std::string colour = dome ? "#000000" : kv_rgb(kv_device_colour(f.style.colour));
         double lw = 0.6 * (f.style.width > 0 ? f.style.width : 2) + 0.3;
+        if (dome)
+            lw *= 1.8;
         int dt = f.style.line >= 1 && f.style.line <= 4 ? f.style.line : 1;
         int pt = kv_symbol(f.style.symbol, chart.shade[SHADE_SYMBOLS] != 0);
         std::string e = "$C" + std::to_string(k + 1);
@@ -352,9 +369,12 @@ std::string kv_script(const KvTarget &t)
             e += " with lines lw " + kv_num(lw) + " dt " + std::to_string(dt);
         // Without colours the curves in the colour of the first file draw with '*', the
         // others with '+'.
-        if (dumb && f.style.mode != 2)
+        if (dumb && dome)
+            e += " lt 2";
+        else if (dumb && f.style.mode != 2)
             e += f.style.colour == chart.files[0].style.colour ? " lt 1" : " lt 0";
-        e += " lc rgb '" + colour + "'";
+        // On a terminal the dome keeps the terminal's own colour, which shows on any ground.
+        e += dumb && dome ? std::string(" lc -1") : " lc rgb '" + colour + "'";
         if (!chart.nolegends && (int)k == f.first && !f.legend.empty())
             e += " title " + kv_quote(kv_render_text(f.legend, t.degrees).text);
         else
