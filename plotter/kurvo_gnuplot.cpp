@@ -37,17 +37,32 @@ static std::string kv_rgb(int device_colour)
     return buf;
 }
 
-// A gnuplot string: single quotes take everything literally but themselves.
+// A gnuplot string. Single quotes take everything literally (no backquotes, no macros, no
+// escapes), but gnuplot reads a doubled quote at the start of one as an empty string: a
+// quote in the text is therefore spliced in as the constant "'", in parentheses, so that the
+// whole stays one string expression wherever it stands.
 static std::string kv_quote(const std::string &s)
 {
-    std::string o = "'";
+    std::string o, run;
+    int pieces = 0;
+    auto flush = [&]() {
+        if (!run.empty()) {
+            o += (pieces++ ? " . '" : "'") + run + "'";
+            run.clear();
+        }
+    };
     for (char c : s) {
-        if (c == '\'')
-            o += "''";
-        else if (c != '\n' && c != '\r')
-            o += c;
+        if (c == '\'') {
+            flush();
+            o += pieces++ ? " . \"'\"" : "\"'\"";
+        } else if (c != '\n' && c != '\r') {
+            run += c;
+        }
     }
-    return o + "'";
+    flush();
+    if (pieces == 0)
+        return "''";
+    return pieces == 1 && o[0] == '\'' ? o : "(" + o + ")";
 }
 
 static std::string kv_num(double v)
