@@ -250,7 +250,13 @@ static void kv_page_texts(std::string &s, const KvTarget &t, int &tag)
         if (ct.frame == FRAME_DATA) {
             if ((chart.x.log && ct.x <= 0) || (chart.y.log && ct.y <= 0))
                 continue;
-            at = "first " + kv_num(ct.x) + ", first " + kv_num(ct.y);
+            // A label that strays just past the frame is drawn at its edge, not in the
+            // margin among the tick numbers.
+            double fx = std::clamp(kv_frac(chart.x, ct.x), 0.0, 1.0);
+            double fy = std::clamp(kv_frac(chart.y, ct.y), 0.0, 1.0);
+            if (!std::isfinite(fx) || !std::isfinite(fy))
+                continue;
+            at = "graph " + kv_num(fx) + ", graph " + kv_num(fy);
         } else if (ct.frame == FRAME_GRAPH) {
             at = "graph " + kv_num(ct.x) + ", graph " + kv_num(ct.y);
         } else {
