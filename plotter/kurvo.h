@@ -9,6 +9,7 @@ struct ChartAxis {
     std::string title;
     double lo, hi;        // the range in data units (log axes: the values, not their logs)
     bool given, log, tickl;
+    bool lo_data = false, hi_data = false;   // that end was not a number: the data's extent
 };
 
 // A style line "line width symbol mode colour".

@@ -39,6 +39,40 @@ struct KvLines {
 
 static std::string kv_at(size_t i) { return "line " + std::to_string(i + 1); }
 
+// A line of the file as a message shows it: one line, short, without control bytes.
+static std::string kv_show(const std::string &line)
+{
+    std::string t = com_trim(line), o;
+    for (size_t i = 0; i < t.size() && o.size() < 60; i++)
+        o += (unsigned char)t[i] < 32 || t[i] == 127 ? '?' : t[i];
+    if (o.size() < t.size())
+        o += "...";
+    return o;
+}
+
+// A line of two to max numbers, where a word may also be INF or NAN (the model's values
+// that could not be computed).
+static bool kv_is_values(const KvLines &p, size_t i, size_t min, size_t max,
+                         std::vector<double> *out = nullptr)
+{
+    if (i >= p.l->size())
+        return false;
+    std::vector<std::string> w = com_words((*p.l)[i]);
+    if (w.size() < min || w.size() > max)
+        return false;
+    std::vector<double> v;
+    for (const std::string &x : w) {
+        char *end = nullptr;
+        double d = strtod(x.c_str(), &end);
+        if (end == x.c_str() || *end)
+            return false;
+        v.push_back(d);
+    }
+    if (out)
+        *out = v;
+    return true;
+}
+
 static bool kv_is_numbers(const KvLines &p, size_t i, size_t min, size_t max,
                           std::vector<double> *out = nullptr)
 {
@@ -104,10 +138,20 @@ static bool kv_axis(KvLines &p, ChartAxis &a, std::string &err)
 {
     std::vector<double> r;
     a.title = (*p.l)[p.i];
-    kv_is_numbers(p, p.i + 1, 2, 2, &r);
+    kv_is_values(p, p.i + 1, 2, 2, &r);
+    a.lo_data = !std::isfinite(r[0]);
+    a.hi_data = !std::isfinite(r[1]);
+    if (a.lo_data || a.hi_data) {
+        // Settled by kv_load_data once the points are known.
+        a.lo = a.lo_data ? 0 : a.log ? pow(10.0, r[0]) : r[0];
+        a.hi = a.hi_data ? 1 : a.log ? pow(10.0, r[1]) : r[1];
+        a.given = true;
+        p.i += 2;
+        return true;
+    }
     if (a.log) {
         if (std::fabs(r[0]) > 300 || std::fabs(r[1]) > 300) {
-            err = kv_at(p.i + 1) + ": logarithmic range " + (*p.l)[p.i + 1] + " out of reach";
+            err = kv_at(p.i + 1) + ": logarithmic range " + kv_show((*p.l)[p.i + 1]) + " out of reach";
             return false;
         }
         a.lo = pow(10.0, r[0]);
@@ -152,16 +196,16 @@ static bool kv_file_block(KvLines &p, std::string &err)
     std::vector<double> layout;
     kv_is_numbers(p, p.i + 1, 3, 3, &layout);
     if (layout[0] != 2) {
-        err = kv_at(p.i + 1) + ": data file layout \"" + l[p.i + 1] +
+        err = kv_at(p.i + 1) + ": data file layout \"" + kv_show(l[p.i + 1]) +
               "\" not supported (2 values per point are)";
         return false;
     }
     if (p.i + 3 >= l.size()) {
-        err = kv_at(p.i) + ": data file " + f.name + " without its style and legend lines";
+        err = kv_at(p.i) + ": data file " + kv_show(f.name) + " without its style and legend lines";
         return false;
     }
     if (!kv_style(l[p.i + 2], f.style)) {
-        err = kv_at(p.i + 2) + ": bad style line \"" + l[p.i + 2] + "\" for " + f.name;
+        err = kv_at(p.i + 2) + ": bad style line \"" + kv_show(l[p.i + 2]) + "\" for " + kv_show(f.name);
         return false;
     }
     f.legend = l[p.i + 3];
@@ -183,7 +227,12 @@ static bool kv_text(KvLines &p, int frame, const double *bounds, std::string &er
     }
     std::vector<double> v;
     if (!kv_is_numbers(p, p.i + 1, 2, 8, &v)) {
-        err = kv_at(p.i) + ": text \"" + t.raw + "\" without a position line";
+        // A position the model could not compute: the text is left out.
+        if (kv_is_values(p, p.i + 1, 2, 8)) {
+            p.i += 2;
+            return true;
+        }
+        err = kv_at(p.i) + ": text \"" + kv_show(t.raw) + "\" without a position line";
         return false;
     }
     v.resize(8, 0.0);
@@ -270,7 +319,7 @@ bool kv_parse(const std::vector<std::string> &lines, std::string &err)
             } else if (first == "!END") {
                 ended = true;
             } else {
-                err = kv_at(p.i) + ": unknown directive " + com_trim(raw);
+                err = kv_at(p.i) + ": unknown directive " + kv_show(raw);
                 return false;
             }
             continue;
@@ -280,7 +329,7 @@ bool kv_parse(const std::vector<std::string> &lines, std::string &err)
                 p.i++;
                 continue;
             }
-            err = kv_at(p.i) + ": unknown directive " + com_trim(raw);
+            err = kv_at(p.i) + ": unknown directive " + kv_show(raw);
             return false;
         }
         if (section == DRAW) {
@@ -365,14 +414,14 @@ bool kv_parse(const std::vector<std::string> &lines, std::string &err)
             }
             continue;
         }
-        if (!chart.y.given && kv_is_numbers(p, p.i + 1, 2, 2)) {
+        if (!chart.y.given && kv_is_values(p, p.i + 1, 2, 2)) {
             if (!kv_axis(p, chart.x.given ? chart.y : chart.x, err))
                 return false;
             continue;
         }
         if (kv_is_numbers(p, p.i + 1, 3, 3)) {
             if (!chart.files.empty() && newfile == 0) {
-                err = kv_at(p.i) + ": data file " + com_trim(raw) + " without NEWFILE before it";
+                err = kv_at(p.i) + ": data file " + kv_show(raw) + " without NEWFILE before it";
                 return false;
             }
             newfile = 0;
@@ -380,7 +429,7 @@ bool kv_parse(const std::vector<std::string> &lines, std::string &err)
                 return false;
             continue;
         }
-        err = kv_at(p.i) + ": unknown directive " + com_trim(raw);
+        err = kv_at(p.i) + ": unknown directive " + kv_show(raw);
         return false;
     }
     if (!plotted) {
@@ -398,6 +447,36 @@ bool kv_parse(const std::vector<std::string> &lines, std::string &err)
     return true;
 }
 
+// The ends of an axis that the command file left open, from the points drawn.
+static void kv_data_range(ChartAxis &a, int k)
+{
+    if (!a.lo_data && !a.hi_data)
+        return;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const ChartCurve &c : chart.curves)
+        for (size_t i = (size_t)k; i < c.xy.size(); i += 2) {
+            lo = std::fmin(lo, c.xy[i]);
+            hi = std::fmax(hi, c.xy[i]);
+        }
+    if (!(lo <= hi)) {
+        lo = a.log ? 1 : 0;
+        hi = a.log ? 10 : 1;
+    }
+    if (a.lo_data)
+        a.lo = lo;
+    if (a.hi_data)
+        a.hi = hi;
+    if (a.lo >= a.hi) {
+        if (a.log) {
+            a.lo = a.hi / 10;
+        } else if (a.lo_data) {
+            a.lo = a.hi - (a.hi != 0 ? std::fabs(a.hi) * 0.1 : 1);
+        } else {
+            a.hi = a.lo + (a.lo != 0 ? std::fabs(a.lo) * 0.1 : 1);
+        }
+    }
+}
+
 bool kv_load_data(std::string &err)
 {
     chart.curves.clear();
@@ -406,7 +485,7 @@ bool kv_load_data(std::string &err)
         std::string path = com_local_file(f.name);
         std::vector<std::string> lines;
         if (!com_read_lines(path.c_str(), lines)) {
-            err = "can't read data file " + f.name + ": " + strerror(errno);
+            err = "can't read data file " + kv_show(f.name) + ": " + strerror(errno);
             return false;
         }
         f.first = (int)chart.curves.size();
@@ -423,7 +502,7 @@ bool kv_load_data(std::string &err)
                 ok = end != w[(size_t)k].c_str() && !*end;
             }
             if (!ok) {
-                err = f.name + " line " + std::to_string(i + 1) + ": \"" + lines[i] +
+                err = kv_show(f.name) + " line " + std::to_string(i + 1) + ": \"" + kv_show(lines[i]) +
                       "\" is not a pair of numbers";
                 return false;
             }
@@ -446,6 +525,8 @@ bool kv_load_data(std::string &err)
             chart.curves.push_back(c);
         f.count = (int)chart.curves.size() - f.first;
     }
+    kv_data_range(chart.x, 0);
+    kv_data_range(chart.y, 1);
     return true;
 }
 
