@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 const char *const BANNER1 = "QUARN/V4.00: fast estimation of properties";
 const char *const BANNER2 = "properties of pure substances from nine constants (Linux)";
@@ -240,8 +241,9 @@ static void cmd_units(const char *value, int pos)
 
 void batch_argument(const char *arg, int pos)
 {
-    char word[256];
-    snprintf(word, sizeof word, "%s", arg);
+    // The whole argument, however long: a delimiter far out still decides the value.
+    std::string copy = arg;
+    char *word = copy.data();
     strup(word);
     const char *v;
     if ((v = cmdmatch(word, "NAME")))
@@ -254,11 +256,8 @@ void batch_argument(const char *arg, int pos)
         cmd_table(v);
     else if ((v = cmdmatch(word, "UNITS")))
         cmd_units(v, pos);
-    else {
-        char msg[300];
-        snprintf(msg, sizeof msg, "unknown command: %s", arg);
-        terminate(msg);
-    }
+    else
+        terminate((std::string("unknown command: ") + arg).c_str());
 }
 
 static void banner()

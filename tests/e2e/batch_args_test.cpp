@@ -168,3 +168,17 @@ TEST(BatchArgs, ARecordThatFailsValidationEndsWithItsTopic)
         EXPECT_EQ(last_line(r.out), c.message) << r.out;
     }
 }
+
+TEST(BatchArgs, LongUnknownCommandIsQuotedWhole)
+{
+    Scratch s;
+    copy_bundled_data();
+    std::string arg = "x" + std::string(500, 'q') + "end";
+    RunResult r = run_program("quarn", {arg});
+    EXPECT_EQ(r.status, 1);
+    std::string flat;
+    for (char c : r.out)
+        if (c != '\n' && c != '\r')
+            flat += c;
+    EXPECT_NE(flat.find("unknown command: " + arg), std::string::npos) << r.out;
+}

@@ -102,3 +102,18 @@ TEST(BatchArgument, NameTableAndUnits)
     EXPECT_EQ(units.t_scale, 1.0f);
     batch = BatchCommands{};
 }
+
+TEST(BatchArgument, LongArgumentIsMatchedWhole)
+{
+    // The text between the keyword and the delimiter is ignored however long it is.
+    selected.name[0] = 0;
+    std::string arg = "N" + std::string(400, 'X') + "=water";
+    batch_argument(arg.c_str(), 1);
+    EXPECT_STREQ(selected.name, "WATER");
+    selected.name[0] = 0;
+    batch = BatchCommands{};
+    std::string table = "T" + std::string(300, 'Y') + ":medium";
+    batch_argument(table.c_str(), 1);
+    EXPECT_EQ(batch.table_length, 2);
+    batch = BatchCommands{};
+}
