@@ -95,8 +95,11 @@ bool plat_local_name(const char *name, char *out, size_t size)
     return join(nullptr, name, out, size);
 }
 
-bool plat_write_atomic(const char *path, bool (*writer)(FILE *f, void *ctx), void *ctx)
+bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), void *ctx)
 {
+    // Through a symbolic link the file it points to is rewritten and the link stays.
+    char real[PATH_MAX];
+    const char *path = realpath(given, real) ? real : given;
     char tmp[PATH_MAX];
     if (snprintf(tmp, sizeof tmp, "%s.new-XXXXXX", path) >= (int)sizeof tmp)
         return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const char *HEADING =
@@ -174,4 +175,23 @@ TEST(DbFindDeath, MissingNameEndsTheProgram)
     snprintf(selected.name, sizeof selected.name, "NOSUCH");
     EXPECT_EXIT((messages_to_stderr(), dbfind()), testing::ExitedWithCode(1),
                 "can't find substance in database");
+}
+
+TEST(DbSave, ThroughASymbolicLinkTheTargetIsRewrittenAndTheLinkKept)
+{
+    Scratch sc;
+    crt_headless();
+    ASSERT_EQ(mkdir("shared", 0755), 0);
+    write_file("shared/real.dat", "WATER 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
+    ASSERT_EQ(symlink("shared/real.dat", "QUARN.DAT"), 0);
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+    dbsave(&t, make("NEW", 700), false);
+    struct stat st;
+    ASSERT_EQ(lstat("QUARN.DAT", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string text = read_file("shared/real.dat");
+    EXPECT_EQ(text.rfind(HEADING, 0), 0u);
+    EXPECT_NE(text.find("\nNEW "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nWATER "), std::string::npos) << text;
 }
