@@ -1,5 +1,6 @@
 // PRN: the system print queue through lp, started with the first byte printed; without
-// lp, text is appended to PRN.TXT. QUARN_PRINTER=<file> appends to that file instead.
+// lp, or when lp fails, text is appended to PRN.TXT. QUARN_PRINTER=<file> appends to that
+// file instead.
 #include "platform/platform.h"
 #include <cerrno>
 #include <csignal>
@@ -12,7 +13,61 @@
 struct Printer {
     int fd;        // -1 until the first byte
     pid_t child;   // lp, or 0
+    // What went to lp, kept until lp has taken it: if lp fails, it goes to PRN.TXT.
+    char *sent;
+    size_t sent_len, sent_cap;
 };
+
+static int printer_fallback_open()
+{
+    return open("PRN.TXT", O_WRONLY | O_CREAT | O_APPEND, 0644);
+}
+
+static bool write_all(int fd, const char *buf, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, buf + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += (size_t)n;
+    }
+    return true;
+}
+
+static bool printer_keep(Printer *p, const char *buf, size_t size)
+{
+    if (p->sent_len + size > p->sent_cap) {
+        size_t cap = p->sent_cap;
+        while (cap < p->sent_len + size)
+            cap *= 2;
+        char *q = (char *)realloc(p->sent, cap);
+        if (!q)
+            return false;
+        p->sent = q;
+        p->sent_cap = cap;
+    }
+    memcpy(p->sent + p->sent_len, buf, size);
+    p->sent_len += size;
+    return true;
+}
+
+// lp refused the text or failed: everything it was given is appended to PRN.TXT instead,
+// and so is what is printed from here on.
+static bool printer_give_up_lp(Printer *p)
+{
+    if (p->fd >= 0)
+        close(p->fd);
+    p->fd = printer_fallback_open();
+    bool ok = p->fd >= 0 && write_all(p->fd, p->sent, p->sent_len);
+    free(p->sent);
+    p->sent = nullptr;
+    p->sent_len = p->sent_cap = 0;
+    return ok;
+}
 
 static bool printer_find_lp(char *out, size_t size)
 {
@@ -62,7 +117,12 @@ static int printer_start(Printer *p)
             close(fds[1]);
         }
     }
-    return open("PRN.TXT", O_WRONLY | O_CREAT | O_APPEND, 0644);
+    return printer_fallback_open();
+}
+
+static bool printer_to_lp(const Printer *p)
+{
+    return p->child > 0 && p->sent_cap > 0;
 }
 
 static ssize_t printer_write(void *cookie, const char *buf, size_t size)
@@ -73,29 +133,45 @@ static ssize_t printer_write(void *cookie, const char *buf, size_t size)
         p->fd = printer_start(p);
         if (p->fd < 0)
             return -1;
-    }
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(p->fd, buf + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return done ? (ssize_t)done : -1;
+        if (p->child > 0 && (p->sent = (char *)malloc(65536)) != nullptr)
+            p->sent_cap = 65536;
+        else if (p->child > 0) {
+            // No room to keep a copy: print to the file rather than risk losing the text.
+            close(p->fd);
+            p->fd = printer_fallback_open();
+            if (p->fd < 0)
+                return -1;
         }
-        done += (size_t)n;
     }
-    return (ssize_t)size;
+    if (printer_to_lp(p)) {
+        if (!printer_keep(p, buf, size))
+            return printer_give_up_lp(p) && write_all(p->fd, buf, size) ? (ssize_t)size : -1;
+        if (!write_all(p->fd, buf, size))
+            return printer_give_up_lp(p) ? (ssize_t)size : -1;
+        return (ssize_t)size;
+    }
+    return write_all(p->fd, buf, size) ? (ssize_t)size : -1;
 }
 
 static int printer_close(void *cookie)
 {
     Printer *p = (Printer *)cookie;
+    bool to_lp = printer_to_lp(p);
     if (p->fd >= 0)
         close(p->fd);
+    p->fd = -1;
     if (p->child > 0) {
-        int st;
-        waitpid(p->child, &st, 0);
+        int st = 0;
+        while (waitpid(p->child, &st, 0) < 0 && errno == EINTR)
+            ;
+        bool lp_ok = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+        if (to_lp && !lp_ok && p->sent_len) {
+            printer_give_up_lp(p);
+            if (p->fd >= 0)
+                close(p->fd);
+        }
     }
+    free(p->sent);
     free(p);
     return 0;
 }

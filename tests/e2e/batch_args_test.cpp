@@ -1,6 +1,7 @@
 // The built quarn run as a batch job: every argument error ends with its message and 1.
 #include "tests/support/scratch.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -181,4 +182,31 @@ TEST(BatchArgs, LongUnknownCommandIsQuotedWhole)
         if (c != '\n' && c != '\r')
             flat += c;
     EXPECT_NE(flat.find("unknown command: " + arg), std::string::npos) << r.out;
+}
+
+// A print queue that refuses the job: the report is not lost but lands in PRN.TXT.
+TEST(BatchArgs, PrinterWhoseQueueFailsFallsBackToPrnTxt)
+{
+    const struct { const char *name, *script; bool fallback; } cases[] = {
+        {"refuses at once", "#!/bin/sh\nexit 1\n", true},
+        {"reads it all, then fails", "#!/bin/sh\ncat >/dev/null\nexit 3\n", true},
+        {"prints", "#!/bin/sh\ncat >\"$LP_OUT\"\n", false},
+    };
+    for (const auto &c : cases) {
+        Scratch s;
+        copy_bundled_data();
+        ASSERT_EQ(mkdir("bin", 0755), 0);
+        write_file("bin/lp", c.script);
+        chmod("bin/lp", 0755);
+        std::string env = "PATH=" + s.path("bin") + ":/usr/bin:/bin\nLP_OUT=" +
+                          s.path("queued.txt") + "\nQUARN_PRINTER=";
+        RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT", "SPOOL=PRN"}, env);
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
+        if (c.fallback) {
+            EXPECT_GT(read_file("PRN.TXT").size(), 1000u) << c.name;
+        } else {
+            EXPECT_FALSE(file_exists("PRN.TXT")) << c.name;
+            EXPECT_GT(read_file("queued.txt").size(), 1000u) << c.name;
+        }
+    }
 }
