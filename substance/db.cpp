@@ -77,16 +77,22 @@ void db_read(SubstanceTable *t, FILE *f, const char *dup_text)
         Substance s;
         if (!substance_parse(line, &s))
             continue;
-        int at = 0;
+        // The table is sorted and unique, so halving finds the same place as a walk from
+        // the start, without a walk per line on a large file.
+        int at = 0, hi = t->count;
         bool dup = false;
-        for (; at < t->count; at++) {
-            int c = scmp(s.name, t->rec[at].name);
+        while (at < hi) {
+            int mid = at + (hi - at) / 2;
+            int c = scmp(s.name, t->rec[mid].name);
             if (c == 0) {
+                at = mid;
                 dup = true;
                 break;
             }
             if (c < 0)
-                break;
+                hi = mid;
+            else
+                at = mid + 1;
         }
         if (dup) {
             char msg[128];

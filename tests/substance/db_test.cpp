@@ -1,9 +1,11 @@
 #include "substance/substance.h"
 #include "tests/support/scratch.h"
 #include "ui/crt.h"
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <csignal>
 #include <sys/stat.h>
@@ -194,4 +196,34 @@ TEST(DbSave, ThroughASymbolicLinkTheTargetIsRewrittenAndTheLinkKept)
     EXPECT_EQ(text.rfind(HEADING, 0), 0u);
     EXPECT_NE(text.find("\nNEW "), std::string::npos) << text;
     EXPECT_NE(text.find("\nWATER "), std::string::npos) << text;
+}
+
+TEST(DbLoad, AnyFileOrderGivesTheSortedTable)
+{
+    Scratch sc;
+    crt_headless();
+    // Names that begin one another and a scrambled order, so every insertion place occurs.
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; i++) {
+        std::string n = "N" + std::to_string((i * 7919) % 600);
+        names.push_back(n);
+        if (i % 50 == 0)
+            names.push_back(n.substr(0, 2) + "A");
+    }
+    std::string text;
+    std::vector<std::string> want;
+    for (const std::string &n : names) {
+        if (std::find(want.begin(), want.end(), n) != want.end())
+            continue;
+        want.push_back(n);
+        text += n + " 18 32 212 705 3204 .229 .444 -0.02 -0.01\n";
+    }
+    write_file("QUARN.DAT", text);
+    std::sort(want.begin(), want.end());
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+    ASSERT_EQ(t.count, (int)want.size());
+    for (int i = 0; i < t.count; i++)
+        EXPECT_EQ(t.rec[i].name, want[i]) << i;
+    dbfree(&t);
 }
