@@ -100,6 +100,9 @@ bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), vo
     // Through a symbolic link the file it points to is rewritten and the link stays.
     char real[PATH_MAX];
     const char *path = realpath(given, real) ? real : given;
+    // A file its owner made read-only is not replaced behind their back.
+    if (plat_exists(path) && access(path, W_OK) != 0)
+        return false;
     char tmp[PATH_MAX];
     if (snprintf(tmp, sizeof tmp, "%s.new-XXXXXX", path) >= (int)sizeof tmp)
         return false;

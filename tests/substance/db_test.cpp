@@ -227,3 +227,25 @@ TEST(DbLoad, AnyFileOrderGivesTheSortedTable)
         EXPECT_EQ(t.rec[i].name, want[i]) << i;
     dbfree(&t);
 }
+
+static void save_into_a_read_only_file()
+{
+    messages_to_stderr();
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+    dbsave(&t, make("NEW", 700), false);
+}
+
+TEST(DbSaveDeath, AReadOnlyFileIsNotReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    Scratch sc;
+    crt_headless();
+    const std::string text = "WATER 18 32 212 705 3204 .229 .444 -0.02 -0.01\n";
+    write_file("QUARN.DAT", text);
+    chmod("QUARN.DAT", 0444);
+    EXPECT_EXIT(save_into_a_read_only_file(), testing::ExitedWithCode(1),
+                "can't reopen datafile QUARN.DAT \\(the database is unchanged\\)");
+    EXPECT_EQ(read_file("QUARN.DAT"), text);
+}
