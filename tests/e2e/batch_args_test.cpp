@@ -210,3 +210,40 @@ TEST(BatchArgs, PrinterWhoseQueueFailsFallsBackToPrnTxt)
         }
     }
 }
+
+TEST(BatchArgs, TheTenTemporaryFilesGoAndNothingElse)
+{
+    const char *const temps[] = {"QUARN.PLT", "quarn.out", "QUARN.CRI", "Quarn.Tcr",
+                                 "QUARN.PCR", "QUARN.SAT", "QUARN.TSB", "QUARN.PSB",
+                                 "QUARN.TSH", "QUARN.PSH"};
+    Scratch s;
+    copy_bundled_data();
+    for (const char *t : temps)
+        write_file(t, "x");
+    write_file("QUARN.KEEP", "x");
+    write_file("KURVO.OUT", "x");
+    RunResult r = run_program("quarn", {"hello"}, "QUARN=yes");   // no letter O
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char *t : temps)
+        EXPECT_FALSE(file_exists(t)) << t;
+    EXPECT_TRUE(file_exists("QUARN.KEEP"));
+    EXPECT_TRUE(file_exists("KURVO.OUT"));
+    EXPECT_TRUE(file_exists("QUARN.DAT"));
+}
+
+TEST(BatchArgs, BinaryJunkInTheDatabaseIsPassedOver)
+{
+    Scratch s;
+    std::string junk;
+    for (int i = 0; i < 5000; i++)
+        if ((i * 131 + 7) % 256 != 0x1A)   // that one ends the text
+            junk += (char)((i * 131 + 7) % 256);
+    junk += std::string("\0\0WATER 1 2\0 3\n", 15);
+    junk += std::string(100000, 'Z') + " 18 32 212 705 3204 .229 .444 -0.02 -0.01\n";
+    junk += "water 18.015 32 212 705.1 3200.1 .229 .444 -0.0242 -0.0105\r\n";
+    junk += "\x1A" "WATER 99 32 212 705 3204 .229 .444 -0.02 -0.01\n";
+    write_file("QUARN.DAT", junk);
+    RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT"}, "QUARN=O");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(read_file("QUARN.OUT").find("WATER"), std::string::npos);
+}
