@@ -100,3 +100,38 @@ TEST(ReadLine, NewlinesCrLfLongLinesAndEndOfText)
     EXPECT_EQ(read_all_lines(l79 + "\n" + l100 + "\nz\n", 81),
               "80:" + l79 + "|80:" + std::string(79, 'y') + "|2:z|");
 }
+
+TEST(FindFile, OverlongNamesAndPathEntriesAreNotFoundAndDoNotOverrun)
+{
+    Scratch s;
+    mkdir("bin", 0755);
+    write_file("bin/TOOL.TXT", "x");
+    std::string huge(6000, 'd');
+    // An entry too long for any path comes first and is passed over; the next one is tried.
+    PathGuard g(huge + ":" + "/" + huge + ":" + s.path("bin"));
+    const char *p = findfile("tool.txt");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p), s.path("bin/TOOL.TXT"));
+    EXPECT_EQ(findfile(std::string(6000, 'n').c_str()), nullptr);
+    EXPECT_EQ(findfile((huge + "/x").c_str()), nullptr);
+    EXPECT_EQ(findfile(("bin/" + huge).c_str()), nullptr);
+}
+
+TEST(ReadLine, LinesAtTheBufferEdge)
+{
+    Scratch s;
+    const std::string x78(78, 'x'), x80(80, 'x');
+    const struct { std::string text, lines; } cases[] = {
+        // 80 characters fill the 81-byte buffer before the newline: the last one is dropped
+        {x80 + "\nz\n", "80:" + x80.substr(0, 79) + "|2:z|"},
+        {x80 + "\r\nz\n", "80:" + x80.substr(0, 79) + "|2:z|"},
+        // 79 characters and CR LF: the CR takes the last place and is dropped, the line whole
+        {x80.substr(0, 79) + "\r\nz\n", "80:" + x80.substr(0, 79) + "|2:z|"},
+        {x78 + "\r\n", "79:" + x78 + "|"},
+        // a long last line without a newline is cut the same way and the file then ends
+        {x80 + "yyy", "80:" + x80.substr(0, 79) + "|"},
+        {std::string("a\0b\n", 4), "4:a|"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(read_all_lines(c.text, 81), c.lines) << c.text;
+}
