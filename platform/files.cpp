@@ -110,9 +110,12 @@ bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), vo
     if (fd < 0)
         return false;
     struct stat st;
-    if (stat(path, &st) == 0)
+    if (stat(path, &st) == 0) {
+        // Owner first: changing it may clear set-id bits that the mode then restores.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        }
         fchmod(fd, st.st_mode & 07777);
-    else
+    } else
         fchmod(fd, 0644);
     FILE *f = fdopen(fd, "w");
     if (!f) {

@@ -249,3 +249,26 @@ TEST(DbSaveDeath, AReadOnlyFileIsNotReplaced)
                 "can't reopen datafile QUARN.DAT \\(the database is unchanged\\)");
     EXPECT_EQ(read_file("QUARN.DAT"), text);
 }
+
+TEST(DbSave, TheRewrittenFileKeepsModeAndOwner)
+{
+    Scratch sc;
+    crt_headless();
+    write_file("QUARN.DAT", "WATER 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
+    chmod("QUARN.DAT", 0640);
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown("QUARN.DAT", 65534, 65534), 0);
+    }
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+    dbsave(&t, make("NEW", 700), false);
+    struct stat st;
+    ASSERT_EQ(stat("QUARN.DAT", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_NE(read_file("QUARN.DAT").find("\nNEW "), std::string::npos);
+}
