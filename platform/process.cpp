@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,8 @@ int plat_run(const char *path, const char *argv0, const char *tail)
     if (pid == 0) {
         close(errpipe[0]);
         fcntl(errpipe[1], F_SETFD, FD_CLOEXEC);
+        // The printer ignores SIGPIPE for itself; an ignored signal would outlive exec.
+        signal(SIGPIPE, SIG_DFL);
         char *argv[3] = {(char *)argv0, (char *)tail, nullptr};
         execv(path, argv);
         int e = errno;

@@ -1,5 +1,8 @@
 // The built quarn run as a batch job: every argument error ends with its message and 1.
+#include "platform/platform.h"
 #include "tests/support/scratch.h"
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <string>
@@ -246,4 +249,20 @@ TEST(BatchArgs, BinaryJunkInTheDatabaseIsPassedOver)
     RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT"}, "QUARN=O");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(read_file("QUARN.OUT").find("WATER"), std::string::npos);
+}
+
+// Programs started by quarn get the default SIGPIPE, whatever the printer set for quarn.
+TEST(RunProgram, ChildDoesNotInheritAnIgnoredSigpipe)
+{
+    Scratch s;
+    write_file("probe", "#!/bin/sh\ngrep SigIgn /proc/$$/status > \"$1\"\n");
+    chmod("probe", 0755);
+    void (*old)(int) = signal(SIGPIPE, SIG_IGN);
+    int code = plat_run(s.path("probe").c_str(), "probe", s.path("mask").c_str());
+    signal(SIGPIPE, old);
+    ASSERT_EQ(code, 0);
+    std::string line = read_file("mask");
+    ASSERT_GT(line.size(), 8u) << line;
+    unsigned long long mask = strtoull(line.c_str() + line.find(':') + 1, nullptr, 16);
+    EXPECT_EQ(mask & (1ULL << (SIGPIPE - 1)), 0u) << line;
 }
