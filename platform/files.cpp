@@ -6,7 +6,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +64,19 @@ static bool join(const char *dir, const char *name, char *out, size_t size)
     return n > 0 && (size_t)n < size;
 }
 
+// a-z and A-Z only: the locale (set for the terminal) must not change which files match.
+static bool same_name_nocase(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        char x = (*a >= 'a' && *a <= 'z') ? (char)(*a - 32) : *a;
+        char y = (*b >= 'a' && *b <= 'z') ? (char)(*b - 32) : *b;
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
 bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size)
 {
     if (!name || !*name || strchr(name, '/'))
@@ -78,7 +90,7 @@ bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size)
     bool found = false;
     struct dirent *e;
     while ((e = readdir(dp)) != nullptr) {
-        if (strcasecmp(e->d_name, name) == 0 && join(dir, e->d_name, out, size) &&
+        if (same_name_nocase(e->d_name, name) && join(dir, e->d_name, out, size) &&
             plat_exists(out)) {
             found = true;
             break;

@@ -1,5 +1,6 @@
 #include "tests/support/scratch.h"
 #include "ui/file.h"
+#include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -134,4 +135,21 @@ TEST(ReadLine, LinesAtTheBufferEdge)
     };
     for (const auto &c : cases)
         EXPECT_EQ(read_all_lines(c.text, 81), c.lines) << c.text;
+}
+
+TEST(FindFile, OnlyAsciiLettersFoldWhateverTheLocale)
+{
+    Scratch s;
+    write_file("limor", "x");
+    write_file("caf\xc3\xa9.txt", "x");
+    const char *old = setlocale(LC_CTYPE, nullptr);
+    std::string saved = old ? old : "C";
+    for (const char *loc : {"C", "C.UTF-8", "tr_TR.UTF-8", "tr_TR.ISO-8859-9"}) {
+        if (!setlocale(LC_CTYPE, loc))
+            continue;
+        EXPECT_NE(findfile("LIMOR"), nullptr) << loc;
+        EXPECT_NE(findfile("CAF\xc3\xa9.TXT"), nullptr) << loc;
+        EXPECT_EQ(findfile("CAF\xc3\x89.TXT"), nullptr) << loc;   // É is not folded
+    }
+    setlocale(LC_CTYPE, saved.c_str());
 }
