@@ -27,7 +27,9 @@ static FILE *channel_open_named(const char *name)
 {
     if (cisame(name, "PRN"))
         return plat_printer_open();
-    FILE *f = fopen(cisame(name, "NUL") ? "/dev/null" : name, "w");
+    // A spool file is always new: "x" makes the existence test and the creation one step,
+    // so a dangling link of that name cannot send the report somewhere else.
+    FILE *f = cisame(name, "NUL") ? fopen("/dev/null", "w") : fopen(name, "wx");
     if (f)
         setvbuf(f, nullptr, _IONBF, 0);
     return f;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 struct ArgCase {
     std::vector<std::string> args;
@@ -265,4 +266,15 @@ TEST(RunProgram, ChildDoesNotInheritAnIgnoredSigpipe)
     ASSERT_GT(line.size(), 8u) << line;
     unsigned long long mask = strtoull(line.c_str() + line.find(':') + 1, nullptr, 16);
     EXPECT_EQ(mask & (1ULL << (SIGPIPE - 1)), 0u) << line;
+}
+
+TEST(BatchArgs, SpoolThroughADanglingLinkIsRefused)
+{
+    Scratch s;
+    copy_bundled_data();
+    ASSERT_EQ(symlink((s.dir + "/elsewhere.txt").c_str(), "LINK.TXT"), 0);
+    RunResult r = run_program("quarn", {"SPOOL=LINK.TXT"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(last_line(r.out), "can't attach spool file") << r.out;
+    EXPECT_FALSE(file_exists("elsewhere.txt"));
 }
