@@ -95,7 +95,7 @@ void solve_nozzle()
         for (;;) {
             if (!eq_readline("\nenter exit P (set P=0 for choked) ") || eq_scan(1, v) < 1)
                 break;
-            float pe = (float)dmax(model.pr_min, dmin(in.pr, enter_p(v[0])));
+            float pe = (float)clamp(enter_p(v[0]), model.pr_min, in.pr);
 
             prnwrite("\n");
             echotext("      ");

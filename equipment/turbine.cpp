@@ -68,8 +68,8 @@ static StageResult turbine_stage(Expansion &t, Stream &st)
         return STAGE_END;
     }
 
-    float fx = (float)dmax(0.0, dmin(st.f, v[2] / (double)units.f_factor));
-    float e = (float)dmax(0.0, dmin((double)st.f - fx, v[3] / (double)units.f_factor));
+    float fx = (float)clamp(v[2] / (double)units.f_factor, 0.0, st.f);
+    float e = (float)clamp(v[3] / (double)units.f_factor, 0.0, (double)st.f - fx);
     if (fx == 0) {                      // nothing extracted: the whole flow leaves here
         fx = st.f;
         e = 0;
