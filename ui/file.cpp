@@ -9,10 +9,29 @@
 enum { PATH_SIZE = 4096 };
 static char path_buffer[PATH_SIZE];
 
-static bool file_try(const char *dir, const char *name)
+bool file_in_dir(const char *dir, const char *name, char *out, size_t size)
 {
-    return plat_find_nocase(dir, name, path_buffer, sizeof path_buffer) &&
-           !plat_is_dir(path_buffer);
+    return plat_find_nocase(dir, name, out, size) && !plat_is_dir(out);
+}
+
+bool file_along_path(const char *name, const char *last, char *out, size_t size)
+{
+    if (file_in_dir(nullptr, name, out, size))
+        return true;
+    const char *path = plat_getenv("PATH");
+    while (path && *path) {
+        const char *end = strchr(path, ':');
+        size_t n = end ? (size_t)(end - path) : strlen(path);
+        char dir[PATH_SIZE];
+        if (n < sizeof dir) {
+            memcpy(dir, path, n);
+            dir[n] = 0;
+            if (file_in_dir(n ? dir : nullptr, name, out, size))
+                return true;
+        }
+        path = end ? end + 1 : nullptr;
+    }
+    return last && *last && file_in_dir(last, name, out, size);
 }
 
 const char *findfile(const char *name)
@@ -30,27 +49,12 @@ const char *findfile(const char *name)
         dir[n] = 0;
         if (n == 0)
             scopy("/", dir);
-        return file_try(dir, slash + 1) ? path_buffer : nullptr;
+        return file_in_dir(dir, slash + 1, path_buffer, sizeof path_buffer) ? path_buffer
+                                                                             : nullptr;
     }
-    if (file_try(nullptr, name))
-        return path_buffer;
-    const char *path = plat_getenv("PATH");
-    while (path && *path) {
-        const char *end = strchr(path, ':');
-        size_t n = end ? (size_t)(end - path) : strlen(path);
-        char dir[PATH_SIZE];
-        if (n < sizeof dir) {
-            memcpy(dir, path, n);
-            dir[n] = 0;
-            if (file_try(n ? dir : nullptr, name))
-                return path_buffer;
-        }
-        path = end ? end + 1 : nullptr;
-    }
-    const char *data = plat_data_dir();
-    if (data && file_try(data, name))
-        return path_buffer;
-    return nullptr;
+    return file_along_path(name, plat_data_dir(), path_buffer, sizeof path_buffer)
+               ? path_buffer
+               : nullptr;
 }
 
 FILE *openfile(const char *name, const char *mode)

@@ -1,7 +1,8 @@
 #include "ui/run.h"
 #include "platform/platform.h"
-#include "ui/str.h"
 #include "ui/crt.h"
+#include "ui/file.h"
+#include "ui/str.h"
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,11 +27,6 @@ int envhas(const char *name, char letter)
 
 enum { RUN_PATH = 4096 };
 
-static bool run_try(const char *dir, const char *name, char *out)
-{
-    return plat_find_nocase(dir, name, out, RUN_PATH) && !plat_is_dir(out);
-}
-
 // A DOS program name is found as the executable of that name without its extension,
 // in the current directory, along PATH, then beside this program.
 static bool run_find(const char *program, char *out)
@@ -49,21 +45,9 @@ static bool run_find(const char *program, char *out)
     name[n] = 0;
     if (slash) {
         std::string dir(program, (size_t)(slash - program));
-        return run_try(dir.empty() ? "/" : dir.c_str(), name, out);
+        return file_in_dir(dir.empty() ? "/" : dir.c_str(), name, out, RUN_PATH);
     }
-    if (run_try(nullptr, name, out))
-        return true;
-    const char *path = plat_getenv("PATH");
-    while (path && *path) {
-        const char *end = strchr(path, ':');
-        size_t len = end ? (size_t)(end - path) : strlen(path);
-        std::string dir(path, len);
-        if (run_try(len ? dir.c_str() : nullptr, name, out))
-            return true;
-        path = end ? end + 1 : nullptr;
-    }
-    const char *exe = plat_exe_dir();
-    return exe && *exe && run_try(exe, name, out);
+    return file_along_path(name, plat_exe_dir(), out, RUN_PATH);
 }
 
 static const char *run_error_text(int code)
