@@ -22,22 +22,6 @@ static void help_shown()
         help_wait_hook();
 }
 
-static bool help_blank(const char *s)
-{
-    for (; *s; s++)
-        if (*s != ' ')
-            return false;
-    return true;
-}
-
-static bool help_names(const char *line, const char *topic)
-{
-    for (; *line && *topic; line++, topic++)
-        if (chup(*line) != chup(*topic))
-            return false;
-    return *line == *topic;
-}
-
 static void help_box(const ColourSet &c)
 {
     boxini(c.style, c.frame, c.header, c.text, c.footer);
@@ -119,7 +103,7 @@ static int help_answer(bool question)
 
 int helpview(const char *file, const ColourSet &c, const char *topic)
 {
-    if (!topic || help_blank(topic))
+    if (!topic || !tlen(topic))
         return 0;
     FILE *f = openfile(file, "rt");
     if (!f) {
@@ -130,7 +114,7 @@ int helpview(const char *file, const ColourSet &c, const char *topic)
     char line[HELP_LINE];
     bool found = false;
     while (readline(f, line, HELP_LINE) > 0)
-        if (help_names(line, topic)) {
+        if (cisame(line, topic)) {
             found = true;
             break;
         }

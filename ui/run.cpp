@@ -15,12 +15,7 @@ unsigned short freeparas()
 int envhas(const char *name, char letter)
 {
     const char *v = plat_getenv(name);
-    if (!v)
-        return 0;
-    for (; *v; v++)
-        if (chup(*v) == chup(letter))
-            return 1;
-    return 0;
+    return v && chipos(letter, v) ? 1 : 0;
 }
 
 // ---- runprog ---------------------------------------------------------------
