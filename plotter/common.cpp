@@ -112,6 +112,21 @@ bool com_numbers(const std::string &line, std::vector<double> &out)
 
 // ---- files ----------------------------------------------------------------------
 
+bool com_write_all(int fd, const std::string &data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += (size_t)n;
+    }
+    return true;
+}
+
 bool com_read_bytes(const char *path, std::string &data)
 {
     data.clear();
@@ -345,19 +360,7 @@ bool com_terminal_size(int *cols, int *rows)
 bool com_tty_write(const std::string &s)
 {
     int fd = com_tty_fd();
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = write(fd, s.data() + done, s.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += (size_t)n;
-    }
-    return true;
+    return fd >= 0 && com_write_all(fd, s);
 }
 
 static struct termios com_saved_tio;
@@ -443,21 +446,6 @@ bool com_send_printer(const std::string &data, std::string &err)
     if (!ok)
         err = "can't write to the printer";
     return ok;
-}
-
-static bool com_write_all(int fd, const std::string &data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += (size_t)n;
-    }
-    return true;
 }
 
 bool com_send_serial(int port, const std::string &data, std::string &err, std::string &where)

@@ -26,6 +26,7 @@ bool com_numbers(const std::string &line, std::vector<double> &out);
 // Whole text file as lines: \r\n and \n both end a line, a 1Ah byte ends the file.
 bool com_read_lines(const char *path, std::vector<std::string> &lines);
 bool com_read_bytes(const char *path, std::string &data);
+bool com_write_all(int fd, const std::string &data);   // retries short writes and EINTR
 // A name without '/' is looked up in the current directory without regard to case.
 std::string com_local_file(const std::string &name);
 

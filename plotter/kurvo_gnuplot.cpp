@@ -424,16 +424,10 @@ bool kv_gnuplot(const std::string &script, std::string &out, std::string &err)
         err = "can't create a temporary file for gnuplot in " + name.substr(0, name.size() - 13);
         return false;
     }
-    size_t done = 0;
-    while (done < script.size()) {
-        ssize_t n = write(fd, script.data() + done, script.size() - done);
-        if (n <= 0)
-            break;
-        done += (size_t)n;
-    }
+    bool written = com_write_all(fd, script);
     close(fd);
     std::string path(buf.data());
-    if (done < script.size()) {
+    if (!written) {
         unlink(path.c_str());
         err = "can't write the temporary file for gnuplot";
         return false;
