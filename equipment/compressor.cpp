@@ -26,28 +26,16 @@ void solve_compressor()
     for (;;) {
         eq_pend_write();
         crtputs("\nP=pressure, H=enthalpy, F=flow\n");
-        float v[3];
-        if (!eq_readline("enter inlet P,H,F (or blank to quit) ") || eq_scan(3, v) < 3)
-            break;
         Stream in;
-        in.pr = eq_pressure(v[0]);
-        in.h = eq_enthalpy(v[1]);
-        in.f = eq_flow(v[2]);
-        if (in.f <= 0) {
-            eq_pend("flow is zero or negative\n");
+        if (!eq_read_stream("enter inlet P,H,F (or blank to quit) ", in))
+            break;
+        if (const char *fault = eq_inlet_fault(in)) {
+            eq_pend(fault);
             continue;
         }
-        if (in.pr < sat_pressure(model.tr_min)) {
-            eq_pend("P is below minimum\n");
-            continue;
-        }
-        if (!(in.pr < model.pr_max)) {
-            eq_pend("P is at or above maximum\n");
-            continue;
-        }
-        eq_complete(in);
 
         crtputs("to specify efficiency enter -Eff%,P below\n");
+        float v[2];
         if (!eq_readline("enter exit P,H (or blank to quit) ") || eq_scan(2, v) < 2)
             break;
         bool given_eff = v[0] < 0;

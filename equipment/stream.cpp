@@ -94,6 +94,17 @@ bool eq_read_stream(const char *prompt, Stream &st)
     return true;
 }
 
+const char *eq_inlet_fault(const Stream &in)
+{
+    if (in.f <= 0)
+        return "flow is zero or negative\n";
+    if (in.pr < sat_pressure(model.tr_min))
+        return "P is below minimum\n";
+    if (!(in.pr < model.pr_max))
+        return "P is at or above maximum\n";
+    return nullptr;
+}
+
 void eq_row(const char *label, const Stream &st)
 {
     echotext(label);

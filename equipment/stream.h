@@ -38,6 +38,10 @@ void eq_complete(Stream &st);
 // blank, incomplete or the end of input.
 bool eq_read_stream(const char *prompt, Stream &st);
 
+// The inlet faults of a compression or expansion (no flow, P out of range) as the
+// pending message; null when there is none.
+const char *eq_inlet_fault(const Stream &in);
+
 // label, then the stream line of st.
 void eq_row(const char *label, const Stream &st);
 // label + append_sci9(value) + "\n", built in textbuf and echoed.

@@ -183,24 +183,11 @@ void solve_turbine()
             eq_pend_write();
         write_pending = true;
         crtputs("\nP=pressure, H=enthalpy, F=extraction flow, E=moisture extraction flow\n");
-        float v[3];
-        if (!eq_readline("enter inlet P,H,F (or blank to quit) ") || eq_scan(3, v) < 3)
-            break;
         Expansion t;
-        t.inlet.pr = eq_pressure(v[0]);
-        t.inlet.h = eq_enthalpy(v[1]);
-        t.inlet.f = eq_flow(v[2]);
-        eq_complete(t.inlet);
-        if (t.inlet.f <= 0) {
-            eq_pend("flow is zero or negative\n");
-            continue;
-        }
-        if (t.inlet.pr < sat_pressure(model.tr_min)) {
-            eq_pend("P is below minimum\n");
-            continue;
-        }
-        if (!(t.inlet.pr < model.pr_max)) {
-            eq_pend("P is at or above maximum\n");
+        if (!eq_read_stream("enter inlet P,H,F (or blank to quit) ", t.inlet))
+            break;
+        if (const char *fault = eq_inlet_fault(t.inlet)) {
+            eq_pend(fault);
             continue;
         }
         t.stage = 1;
