@@ -10,6 +10,15 @@
 #include "shell/units.h"
 #include "ui/crt.h"
 
+// "irreversibility=" and the kW of a reduced entropy rate, as the pending message.
+static void pend_irreversibility(double s_rate)
+{
+    std::strcpy(textbuf, "irreversibility=");
+    append_sci_trim(eq_irreversibility(s_rate), textbuf);
+    std::strcat(textbuf, "\n");
+    eq_pend(textbuf);
+}
+
 // Two streams given, the third closes the mass and energy balance.
 // Flows are signed: + entering, - leaving.
 void solve_junction()
@@ -43,10 +52,7 @@ void solve_junction()
         eq_row("3: ", s3);
 
         double generated = -((double)s1.f * s1.s + (double)s2.f * s2.s + (double)s3.f * s3.s);
-        std::strcpy(textbuf, "irreversibility=");
-        append_sci_trim(eq_irreversibility(generated), textbuf);
-        std::strcat(textbuf, "\n");
-        eq_pend(textbuf);
+        pend_irreversibility(generated);
     }
     prneject();
 }
@@ -84,8 +90,7 @@ void solve_mixer()
             crtputs(STREAM_HEADING);
             char label[16];
             std::snprintf(label, sizeof label, "%4u: ", n);
-            echotext(label);
-            print_stream_line(st.tr, st.pr, st.vr, st.h, st.s, st.x, st.f);
+            eq_row(label, st);
         }
         if (n == 0)
             break;
@@ -105,10 +110,7 @@ void solve_mixer()
         echotext("mixed:");
         print_stream_line(mix.tr, mix.pr, mix.vr, mix.h, mix.s, mix.x, sum_f);
 
-        std::strcpy(textbuf, "irreversibility=");
-        append_sci_trim(eq_irreversibility(sum_f * mix.s - sum_fs), textbuf);
-        std::strcat(textbuf, "\n");
-        eq_pend(textbuf);
+        pend_irreversibility(sum_f * mix.s - sum_fs);
     }
     prneject();
 }
