@@ -4,19 +4,6 @@
 #include "ui/msg.h"
 #include <cmath>
 
-static bool curve_step()
-{
-    if (plot_break())
-        return false;
-    barinc();
-    return true;
-}
-
-static void curve_state(double tr, double vr, double pr)
-{
-    plotpoint(tr, vr, pr, enthalpy_tvp(tr, vr, pr), entropy_tvp(tr, vr, pr));
-}
-
 static void curve_end()
 {
     plot_close();
@@ -56,15 +43,15 @@ bool plot_write_psb()
         curve_mollier_top(pr);
         if (!curve_no_liquid()) {
             for (int j = 0; j <= N; j++) {
-                if (!curve_step())
+                if (!plot_step())
                     return false;
                 if (j < N) {
                     double tr = lo + (ts - lo) * std::pow((double)j / N, e);
                     double vr = volume_tp(tr, pr);
                     if (vr < 1.0)
-                        curve_state(tr, vr, pr);
+                        plot_state(tr, vr, pr);
                 } else {
-                    curve_state(ts, sat_liquid_volume(ts), pr);
+                    plot_state(ts, sat_liquid_volume(ts), pr);
                 }
             }
         }
@@ -72,15 +59,15 @@ bool plot_write_psb()
             plot_separator();
         double hi = plot.tr_hi;
         for (int j = 0; j <= N; j++) {
-            if (!curve_step())
+            if (!plot_step())
                 return false;
             if (j == 0) {
-                curve_state(ts, sat_vapour_volume(ts), pr);
+                plot_state(ts, sat_vapour_volume(ts), pr);
             } else {
                 double tr = hi + (ts - hi) * std::pow((double)(N - j) / N, e);
                 double vr = volume_tp(tr, pr);
                 if (vr > 1.0)
-                    curve_state(tr, vr, pr);
+                    plot_state(tr, vr, pr);
             }
         }
         plot_separator();
@@ -98,17 +85,17 @@ bool plot_write_pcr()
     double lo = plot.tr_lo, hi = plot.tr_hi;
     if (!curve_no_liquid()) {
         for (int j = 0; j <= 50; j++) {
-            if (!curve_step())
+            if (!plot_step())
                 return false;
             double tr = lo + (1.0 - lo) * std::pow(j / 50.0, e);
-            curve_state(tr, volume_tp(tr, 1.0), 1.0);
+            plot_state(tr, volume_tp(tr, 1.0), 1.0);
         }
     }
     for (int j = 0; j <= 49; j++) {
-        if (!curve_step())
+        if (!plot_step())
             return false;
         double tr = hi + (1.0 - hi) * std::pow((49 - j) / 50.0, e);
-        curve_state(tr, volume_tp(tr, 1.0), 1.0);
+        plot_state(tr, volume_tp(tr, 1.0), 1.0);
     }
     curve_end();
     return true;
@@ -130,16 +117,16 @@ bool plot_write_psh()
         curve_mollier_top(pr);
         double hi = plot.tr_hi;
         for (int j = 0; j <= N; j++) {
-            if (!curve_step())
+            if (!plot_step())
                 return false;
             double tr = lo + (1.0 - lo) * std::pow((double)j / N, e);
-            curve_state(tr, volume_tp(tr, pr), pr);
+            plot_state(tr, volume_tp(tr, pr), pr);
         }
         for (int j = 0; j <= N - 1; j++) {
-            if (!curve_step())
+            if (!plot_step())
                 return false;
             double tr = hi + (1.0 - hi) * std::pow((double)(N - 1 - j) / N, e);
-            curve_state(tr, volume_tp(tr, pr), pr);
+            plot_state(tr, volume_tp(tr, pr), pr);
         }
         plot_separator();
     }
@@ -168,18 +155,18 @@ bool plot_write_tsb()
         double va, vb;
         curve_volume_ends(tr, &va, &vb);
         for (int j = 0; j <= 25; j++) {
-            if (!curve_step())
+            if (!plot_step())
                 return false;
             double vr = va * std::exp(std::log(vl / va) * j / 25.0);
-            curve_state(tr, vr, dmax(ps, eos_pressure(tr, vr)));
+            plot_state(tr, vr, dmax(ps, eos_pressure(tr, vr)));
         }
         if (plot.type == 5)
             plot_separator();
         for (int j = 0; j <= 25; j++) {
-            if (!curve_step())
+            if (!plot_step())
                 return false;
             double vr = vv * std::exp(std::log(vb / vv) * j / 25.0);
-            curve_state(tr, vr, dmin(ps, eos_pressure(tr, vr)));
+            plot_state(tr, vr, dmin(ps, eos_pressure(tr, vr)));
         }
         plot_separator();
     }
@@ -195,16 +182,16 @@ bool plot_write_tcr()
     double va, vb;
     curve_volume_ends(1.0, &va, &vb);
     for (int j = 0; j <= 50; j++) {
-        if (!curve_step())
+        if (!plot_step())
             return false;
         double vr = va * std::exp(std::log(1.0 / va) * j / 50.0);
-        curve_state(1.0, vr, eos_pressure(1.0, vr));
+        plot_state(1.0, vr, eos_pressure(1.0, vr));
     }
     for (int j = 1; j <= 50; j++) {
-        if (!curve_step())
+        if (!plot_step())
             return false;
         double vr = std::exp(std::log(vb) * j / 50.0);
-        curve_state(1.0, vr, eos_pressure(1.0, vr));
+        plot_state(1.0, vr, eos_pressure(1.0, vr));
     }
     curve_end();
     return true;
@@ -221,16 +208,16 @@ bool plot_write_tsh()
         double va, vb;
         curve_volume_ends(tr, &va, &vb);
         for (int j = 0; j <= 25; j++) {
-            if (!curve_step())
+            if (!plot_step())
                 return false;
             double vr = va * std::exp(std::log(1.0 / va) * j / 25.0);
-            curve_state(tr, vr, eos_pressure(tr, vr));
+            plot_state(tr, vr, eos_pressure(tr, vr));
         }
         for (int j = 0; j <= 25; j++) {
-            if (!curve_step())
+            if (!plot_step())
                 return false;
             double vr = std::exp(std::log(vb) * j / 25.0);
-            curve_state(tr, vr, eos_pressure(tr, vr));
+            plot_state(tr, vr, eos_pressure(tr, vr));
         }
         plot_separator();
     }

@@ -215,8 +215,7 @@ bool plot_break()
     return true;
 }
 
-// Polls for BREAK and counts one step of the bar: the test before every point position.
-static bool plot_step()
+bool plot_step()
 {
     if (plot_break())
         return false;
@@ -224,7 +223,7 @@ static bool plot_step()
     return true;
 }
 
-static void plot_state(double tr, double vr, double pr)
+void plot_state(double tr, double vr, double pr)
 {
     plotpoint(tr, vr, pr, enthalpy_tvp(tr, vr, pr), entropy_tvp(tr, vr, pr));
 }

@@ -56,6 +56,9 @@ bool plot_write_plt();
 void plot_open(const char *name, const char *what);
 void plot_separator();
 bool plot_break();                     // true when a key came: file closed, topic shown
+// Polls for BREAK and counts one step of the bar: the test before every point position.
+bool plot_step();
+void plot_state(double tr, double vr, double pr);   // plotpoint with h and s of the state
 void plot_close();
 
 // Label texts, without the leading 05h byte and the newline.
