@@ -26,12 +26,26 @@ static struct {
     bool handed_back;           // crt_teletype was called: stay a teletype
 } crt;
 
-static void blank_row(int row)
+static unsigned char *cell_at(int row, int col)
 {
-    unsigned char *p = crt.cells + row * CRT_COLS * 2;
+    return crt.cells + row * CRT_COLS * 2 + col * 2;
+}
+
+static void blank_row(int row, unsigned char attr = TEXT_ATTRIBUTE)
+{
+    unsigned char *p = cell_at(row, 0);
     for (int c = 0; c < CRT_COLS; c++) {
         p[c * 2] = ' ';
-        p[c * 2 + 1] = TEXT_ATTRIBUTE;
+        p[c * 2 + 1] = attr;
+    }
+}
+
+// The teletype text on stdout goes on at the start of a line.
+static void tty_break()
+{
+    if (crt.tty_col) {
+        plat_tty_write("\n", 1);
+        crt.tty_col = 0;
     }
 }
 
@@ -92,13 +106,9 @@ void curget(int *row, int *col)
 // of the cell under the cursor, as the BIOS teletype does.
 static void scroll_up()
 {
-    unsigned char attr = crt.cells[(CRT_ROWS - 1) * CRT_COLS * 2 + 1];
-    memmove(crt.cells, crt.cells + CRT_COLS * 2, (CRT_ROWS - 1) * CRT_COLS * 2);
-    unsigned char *p = crt.cells + (CRT_ROWS - 1) * CRT_COLS * 2;
-    for (int c = 0; c < CRT_COLS; c++) {
-        p[c * 2] = ' ';
-        p[c * 2 + 1] = attr;
-    }
+    unsigned char attr = cell_at(CRT_ROWS - 1, 0)[1];
+    memmove(crt.cells, cell_at(1, 0), (CRT_ROWS - 1) * CRT_COLS * 2);
+    blank_row(CRT_ROWS - 1, attr);
 }
 
 static void new_line()
@@ -120,10 +130,8 @@ void crtclear()
         blank_row(r);
     crt.row = crt.col = 0;
     // A teletype cannot clear; it starts a fresh line.
-    if (teletype() && crt.tty_col) {
-        plat_tty_write("\n", 1);
-        crt.tty_col = 0;
-    }
+    if (teletype())
+        tty_break();
     // The first clear for a person present is the moment the whole screen is needed.
     if (teletype() && !batch_mode && !crt.handed_back)
         plat_enter_fullscreen();
@@ -174,7 +182,7 @@ static void cells_put(const char *text)
         } else {
             if (crt.col >= CRT_COLS)
                 new_line();
-            unsigned char *cell = crt.cells + crt.row * CRT_COLS * 2 + crt.col * 2;
+            unsigned char *cell = cell_at(crt.row, crt.col);
             cell[0] = ch;
             cell[1] = TEXT_ATTRIBUTE;
             crt.col++;
@@ -198,16 +206,10 @@ void crtputs(const char *text)
 void crtclrline()
 {
     ready();
-    unsigned char *p = crt.cells + crt.row * CRT_COLS * 2;
-    for (int c = 0; c < CRT_COLS; c++) {
-        p[c * 2] = ' ';
-        p[c * 2 + 1] = TEXT_ATTRIBUTE;
-    }
+    blank_row(crt.row);
     crt.col = 0;
-    if (teletype() && crt.tty_col) {
-        plat_tty_write("\n", 1);
-        crt.tty_col = 0;
-    }
+    if (teletype())
+        tty_break();
 }
 
 bool ifkey()
@@ -350,8 +352,8 @@ void crtfatal(const char *msg)
     cells_put(msg ? msg : "");
     cells_put("\r");
     plat_leave_fullscreen();
-    if (teletype() && crt.tty_col)
-        plat_tty_write("\n", 1);
+    if (teletype())
+        tty_break();
     fflush(stdout);
     fprintf(stderr, "%s\n", msg ? msg : "");
     fflush(stderr);
@@ -391,7 +393,7 @@ bool crtgets(char *buf, int size)
                     crt.row--;
                     crt.col = CRT_COLS - 1;
                 }
-                unsigned char *cell = crt.cells + crt.row * CRT_COLS * 2 + crt.col * 2;
+                unsigned char *cell = cell_at(crt.row, crt.col);
                 cell[0] = ' ';
                 cell[1] = TEXT_ATTRIBUTE;
                 n--;
@@ -436,8 +438,7 @@ void crt_ttyline(const char *text)
 {
     if (!teletype() || !text)
         return;
-    if (crt.tty_col)
-        tty_echo("\n");
+    tty_break();
     tty_echo(text);
     tty_echo("\n");
 }
@@ -514,7 +515,7 @@ void crt_row_text(int row, char *out81)
         memset(out81, ' ', CRT_COLS);
     } else {
         for (int c = 0; c < CRT_COLS; c++)
-            out81[c] = (char)crt.cells[row * CRT_COLS * 2 + c * 2];
+            out81[c] = (char)cell_at(row, c)[0];
     }
     out81[CRT_COLS] = 0;
 }
@@ -524,5 +525,5 @@ unsigned char crt_attr(int row, int col)
     ready();
     if (row < 0 || row >= CRT_ROWS || col < 0 || col >= CRT_COLS)
         return 0;
-    return crt.cells[row * CRT_COLS * 2 + col * 2 + 1];
+    return cell_at(row, col)[1];
 }
