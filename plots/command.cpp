@@ -171,12 +171,12 @@ static void cmd_blocks()
     cmd_block({"QUARN.SAT", "1 2 1 1 12", "SATURATION LINE"}, true);
     if (t != 6 && t != 10)
         cmd_block({"QUARN.CRI", "1 2 1 2 11", "CRITICAL POINT"}, false);
-    if (t == 2 || t == 4 || t >= 5) {
+    if (plot_has_isobars(t)) {
         cmd_block({"QUARN.PCR", "1 2 1 1 12", "CRITICAL ISOBAR"}, false);
         cmd_block({"QUARN.PSB", "1 2 1 1 2", "SUB-CRITICAL ISOBARS"}, false);
         cmd_block({"QUARN.PSH", "1 2 1 1 2", "SUPER-CRITICAL ISOBARS"}, false);
     }
-    if (t == 1 || t == 3 || t == 5) {
+    if (plot_has_isotherms(t)) {
         cmd_block({"QUARN.TCR", "1 2 1 1 12", "CRITICAL ISOTHERM"}, false);
         cmd_block({"QUARN.TSB", "1 2 1 1 2", "SUB-CRITICAL ISOTHERMS"}, false);
         cmd_block({"QUARN.TSH", "1 2 1 1 2", "SUPER-CRITICAL ISOTHERMS"}, false);
@@ -391,14 +391,14 @@ bool plot_write_plt()
     cmd_line("!RELATIVE");
     barinc();
     int t = plot.type;
-    if ((t == 2 || t == 4 || t >= 5) && !cmd_isobar_labels())
+    if (plot_has_isobars(t) && !cmd_isobar_labels())
         return false;
-    if ((t == 1 || t == 3 || t == 5) && !cmd_isotherm_labels())
+    if (plot_has_isotherms(t) && !cmd_isotherm_labels())
         return false;
     cmd_line("!BOUNDS");
     cmd_line("0 0 100 100");
-    fprintf(plot.file, "\x05%s\n", selected.name);
-    cmd_line(t == 1 || t == 3 || t == 5 ? "3 2 -1 1.25 0 0 0 1" : "3 96 -1 1.25 0 0 0 1");
+    cmd_text(selected.name);
+    cmd_line(plot_has_isotherms(t) ? "3 2 -1 1.25 0 0 0 1" : "3 96 -1 1.25 0 0 0 1");
     cmd_line("!END");
     plot_close();
     barend();

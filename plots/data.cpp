@@ -288,12 +288,12 @@ bool plot_write_sat()
     return true;
 }
 
-static bool plot_has_isobars(int type)
+bool plot_has_isobars(int type)
 {
     return type == 2 || type == 4 || type >= 5;
 }
 
-static bool plot_has_isotherms(int type)
+bool plot_has_isotherms(int type)
 {
     return type == 1 || type == 3 || type == 5;
 }

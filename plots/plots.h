@@ -41,6 +41,9 @@ void plot_xy(double tr, double vr, double pr, double h, double s, float *x, floa
 
 // Chart ranges of the current plot type and substance.
 void plot_prepare(int type);
+// The curve families a chart type draws.
+bool plot_has_isobars(int type);
+bool plot_has_isotherms(int type);
 // Each writer returns false after a BREAK (file closed, topic shown).
 bool plot_write_cri();
 bool plot_write_sat();
