@@ -12,11 +12,7 @@ void equipment_menu()
     if (model_ready == 0)
         return;
     for (;;) {
-        crtclear();
-        const ColourSet &c = menu_colours;
-        menini(c.style, c.frame, c.header, c.text, c.footer);
-        menhed(BANNER1);
-        menhed(BANNER2);
+        menu_open();
         mentxt("Junction (3-way)");
         mentxt("Mixer (any number of streams)");
         mentxt("Separator (liquid from mixture)");
@@ -25,9 +21,7 @@ void equipment_menu()
         mentxt("Compressor/pump (adiabatic)");
         mentxt(printer_item());
         mentxt(units_item());
-        menfot("press key for first upper case letter or...");
-        menfot(" then Enter to select, ?=help, Esc=return");
-        mensho();
+        menu_show("return");
 
         int item = menu_choose("EQUIPMENT_MENU");
         if (!item)

@@ -174,18 +174,12 @@ static const char *const property_items[9] = {
 // The item chosen with Enter, or 0 for Esc.
 static int properties_choose()
 {
-    crtclear();
-    const ColourSet &c = menu_colours;
-    menini(c.style, c.frame, c.header, c.text, c.footer);
-    menhed(BANNER1);
-    menhed(BANNER2);
+    menu_open();
     for (const char *item : property_items)
         mentxt(item);
     mentxt(printer_item());
     mentxt(units_item());
-    menfot("press key for first upper case letter or...");
-    menfot(" then Enter to select, ?=help, Esc=return");
-    mensho();
+    menu_show("return");
     return menu_choose("PROPERTIES_MENU");
 }
 

@@ -274,16 +274,10 @@ static bool single_phase()
 // Interactive choice of the length: 1..3, or 0 for Esc.
 static int choose_length()
 {
-    crtclear();
-    const ColourSet &c = menu_colours;
-    menini(c.style, c.frame, c.header, c.text, c.footer);
-    menhed(BANNER1);
-    menhed(BANNER2);
+    menu_open();
     for (const TableLength &l : table_lengths)
         mentxt(l.menu_text);
-    menfot("press key for first upper case letter or...");
-    menfot(" then Enter to select, ?=help, Esc=return");
-    mensho();
+    menu_show("return");
     int item = menu_choose("TABLE_LENGTH");
     if (item)
         crtclear();

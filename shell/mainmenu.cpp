@@ -16,10 +16,7 @@
 
 static void mainmenu_build()
 {
-    const ColourSet &c = menu_colours;
-    menini(c.style, c.frame, c.header, c.text, c.footer);
-    menhed(BANNER1);
-    menhed(BANNER2);
+    menu_open();
     char line[96];
     snprintf(line, sizeof line, "substance=%s, Spool=%s",
              selected.name[0] ? selected.name : "unspecified", channel.device_name);
@@ -35,9 +32,7 @@ static void mainmenu_build()
         mentxt("Graph of properties");
         mentxt("Equipment (turbine, pump, nozzle, etc.)");
     }
-    menfot("press key for first upper case letter or...");
-    menfot(" then Enter to select, ?=help, Esc=quit");
-    mensho();
+    menu_show("quit");
 }
 
 static void mainmenu_run(int item)
@@ -67,7 +62,6 @@ void mainmenu()
 {
     for (;;) {
         batch_mode = false;
-        crtclear();
         mainmenu_build();
         for (;;) {
             int key, item;

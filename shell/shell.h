@@ -23,6 +23,10 @@ const char *cmdmatch(const char *word, const char *keyword);
 void batch_argument(const char *arg, int pos);   // one command-line argument
 [[noreturn]] void terminate(const char *msg);
 int showhelp(const ColourSet &c, const char *topic);
+// Clears the screen and starts a menu in menu_colours headed by the two banner lines.
+void menu_open();
+// Adds the footer of the program's menus, its Esc naming esc_text, and shows the menu.
+void menu_show(const char *esc_text);
 // Runs the shown menu until Enter or Esc, with "?" showing help_topic; ends the menu and
 // returns the item chosen with Enter, or 0 for Esc.
 int menu_choose(const char *help_topic);

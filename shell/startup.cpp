@@ -95,6 +95,24 @@ int showhelp(const ColourSet &c, const char *topic)
     terminate(msg);
 }
 
+void menu_open()
+{
+    crtclear();
+    const ColourSet &c = menu_colours;
+    menini(c.style, c.frame, c.header, c.text, c.footer);
+    menhed(BANNER1);
+    menhed(BANNER2);
+}
+
+void menu_show(const char *esc_text)
+{
+    char line[64];
+    snprintf(line, sizeof line, " then Enter to select, ?=help, Esc=%s", esc_text);
+    menfot("press key for first upper case letter or...");
+    menfot(line);
+    mensho();
+}
+
 int menu_choose(const char *help_topic)
 {
     for (;;) {
