@@ -25,7 +25,6 @@ struct BlkField {
 struct Block {
     int current;    // from 1; 0 until shown
     int count;
-    int lines;      // text lines added through blktxt
     int text_row, text_col;
     BlkField *group[BLK_GROUPS];
 };
@@ -278,7 +277,7 @@ void blktxt(const char *text, ...)
     if (slen(text) > BLK_MAX_TEXT)
         crtfatal("blktxt: data entry block text exceeds 78 characters");
     boxtxt(text);
-    b->lines++;
+    short line = (short)box_text_lines();
     va_list ap;
     va_start(ap, text);
     const unsigned char *t = (const unsigned char *)text;
@@ -305,7 +304,7 @@ void blktxt(const char *text, ...)
         }
         b->count++;
         BlkField *f = blk_field(b, b->count);
-        f->line = (short)b->lines;
+        f->line = line;
         f->column = (short)start;
         f->width = (short)(i - start);
         if (c == FIELD_TEXT) {
