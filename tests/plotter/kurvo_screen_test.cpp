@@ -65,16 +65,7 @@ TEST_P(KurvoScreen, FitsEightyByTwentyFourWithItsTitles)
     EXPECT_NE(pic.find("\x1b[38;5;"), std::string::npos) << "256 colours";
 }
 
-INSTANTIATE_TEST_SUITE_P(Charts, KurvoScreen,
-                         ::testing::Combine(::testing::Range(0, (int)(sizeof chart_cases / sizeof chart_cases[0])),
-                                            ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, bool>> &i) {
-                             std::string n = chart_cases[std::get<0>(i.param)].name;
-                             for (char &ch : n)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return n + (std::get<1>(i.param) ? "_SI" : "_English");
-                         });
+INSTANTIATE_TEST_SUITE_P(Charts, KurvoScreen, chart_params(), chart_param_name);
 
 // Other terminal sizes and colour settings.
 TEST_F(PlotterFixture, ScreenSizesAndColours)

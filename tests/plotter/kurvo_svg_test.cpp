@@ -99,16 +99,7 @@ TEST_P(KurvoSvg, AxesCurvesAndLabelsAsTheCommandFileSays)
     expect_axis(y, c.logy, "y axis");
 }
 
-INSTANTIATE_TEST_SUITE_P(Charts, KurvoSvg,
-                         ::testing::Combine(::testing::Range(0, (int)(sizeof chart_cases / sizeof chart_cases[0])),
-                                            ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, bool>> &i) {
-                             std::string n = chart_cases[std::get<0>(i.param)].name;
-                             for (char &ch : n)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return n + (std::get<1>(i.param) ? "_SI" : "_English");
-                         });
+INSTANTIATE_TEST_SUITE_P(Charts, KurvoSvg, chart_params(), chart_param_name);
 
 // The degree mark of the critical isotherm's label, in both unit systems.
 TEST_F(PlotterFixture, CriticalIsothermLabelShowsDegrees)

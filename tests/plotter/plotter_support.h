@@ -13,6 +13,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #ifndef QUARN_BINARY_DIR
@@ -34,6 +35,22 @@ static const ChartCase chart_cases[] = {
     {6, "CP", false, false},
     {8, "VISCOSITY", false, true},
 };
+
+// Every chart in both unit systems, for the parameterised tests, and their test names.
+inline auto chart_params()
+{
+    return ::testing::Combine(
+        ::testing::Range(0, (int)(sizeof chart_cases / sizeof chart_cases[0])), ::testing::Bool());
+}
+
+inline std::string chart_param_name(const ::testing::TestParamInfo<std::tuple<int, bool>> &i)
+{
+    std::string n = chart_cases[std::get<0>(i.param)].name;
+    for (char &ch : n)
+        if (ch == '-')
+            ch = '_';
+    return n + (std::get<1>(i.param) ? "_SI" : "_English");
+}
 
 inline std::vector<std::string> pl_lines(const std::string &text)
 {
