@@ -1,6 +1,7 @@
 // The terminal in its three modes: teletype text on stdout, the full screen (term_curses.cpp)
 // and the headless screen of the tests. Input of every mode passes through one event pump.
 #include "platform/platform.h"
+#include "platform/term_curses.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -9,26 +10,6 @@
 #include <deque>
 #include <ctime>
 #include <unistd.h>
-
-// Shared with term_curses.cpp.
-struct TermEvent {
-    int kind;      // TEV_KEY or TEV_MOUSE
-    int key;       // key code
-    int buttons;   // mouse: new button state (bit 0 left, bit 1 right)
-    int dx, dy;    // mouse: motion in mickeys
-};
-enum { TEV_KEY = 1, TEV_MOUSE = 2 };
-
-bool curses_probe(bool *mono);
-bool curses_open(bool mono);
-void curses_close();
-void curses_suspend();
-void curses_resume();
-void curses_draw(const unsigned char *cells, int row, int col, bool visible);
-bool curses_read(TermEvent *e, int timeout_ms);
-bool curses_gone();
-bool curses_mouse();
-void curses_emergency_restore();
 
 // ---- code page 437 ----------------------------------------------------------
 
@@ -138,7 +119,7 @@ static struct {
     double last_read = 0;
 } term;
 
-static double now_ms()
+double term_now_ms()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -249,7 +230,7 @@ void plat_refresh(const unsigned char *cells, int cur_row, int cur_col, bool cur
     if (term.mode != PLAT_FULLSCREEN)
         return;
     static double last = -1e9;
-    double t = now_ms();
+    double t = term_now_ms();
     if (polling && t - last < 16.0)
         return;
     last = t;
@@ -285,7 +266,7 @@ bool plat_key_waiting()
             term.have_peek = false;
         } else {
             // A computation may poll very often; the terminal is asked at most once a ms.
-            double t = now_ms();
+            double t = term_now_ms();
             if (t - term.last_read < 1.0)
                 return false;
             term.last_read = t;

@@ -12,21 +12,15 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
+#include "platform/platform.h"
+#include "platform/term_curses.h"
 
 // From term.h, which would also bring a flood of macros with common names.
 struct term;
 extern "C" int setupterm(const char *term, int fd, int *errret);
 extern "C" struct term *set_curterm(struct term *t);
 extern "C" int del_curterm(struct term *t);
-
-struct TermEvent {
-    int kind, key, buttons, dx, dy;
-};
-enum { TEV_KEY = 1, TEV_MOUSE = 2 };
-
-unsigned plat_cp437_unicode(unsigned char c);
 
 enum { ROWS = 25, COLS_ = 80, MICKEYS_PER_CELL = 8 };
 
@@ -471,13 +465,6 @@ static int map_function_key(int k)
     return 0;
 }
 
-static double now_ms()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 static void check_gone()
 {
     pollfd p = {tc.fd, POLLIN, 0};
@@ -518,11 +505,11 @@ bool curses_read(TermEvent *e, int timeout_ms)
     if (!tc.active || tc.suspended || tc.gone)
         return false;
     wtimeout(stdscr, timeout_ms);
-    double start = now_ms();
+    double start = term_now_ms();
     wint_t wc;
     int r = wget_wch(stdscr, &wc);
     if (r == ERR) {
-        if (timeout_ms > 0 && now_ms() - start < timeout_ms / 2.0)
+        if (timeout_ms > 0 && term_now_ms() - start < timeout_ms / 2.0)
             check_gone();
         return false;
     }
