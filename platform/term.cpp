@@ -284,8 +284,6 @@ int plat_read_key()
 {
     if (term.keys.empty() && !plat_key_waiting())
         return 0;
-    if (term.keys.empty())
-        return 0;
     int k = term.keys.front();
     term.keys.pop_front();
     return k;
