@@ -63,6 +63,20 @@ static std::vector<std::string> plt_files(const std::vector<std::string> &body)
 }
 
 // The label section: pairs of a text line (05h) and position lines.
+// The extremes of every y written to the data files of a property chart, the critical
+// point included.
+static void written_y_range(double *ymin, double *ymax)
+{
+    *ymin = 1e30;
+    *ymax = -1e30;
+    for (const char *f : {"QUARN.CRI", "QUARN.SAT", "QUARN.PSB", "QUARN.PCR", "QUARN.PSH"})
+        for (const PlotPoint &p : plot_points(f))
+            if (!p.separator) {
+                *ymin = std::min(*ymin, p.y);
+                *ymax = std::max(*ymax, p.y);
+            }
+}
+
 struct Label {
     std::string text;
     double x, y;
@@ -168,14 +182,8 @@ TEST_F(PlotCommand, PvChartHasTwoLogAxesAndOnlyIsotherms)
 TEST_F(PlotCommand, CpChartHasNoCriticalPointAndACappedYRange)
 {
     run_chart(6);
-    // The extremes of every y written, the critical point included.
-    double ymin = 1e30, ymax = -1e30;
-    for (const char *f : {"QUARN.CRI", "QUARN.SAT", "QUARN.PSB", "QUARN.PCR", "QUARN.PSH"})
-        for (const PlotPoint &p : plot_points(f))
-            if (!p.separator) {
-                ymin = std::min(ymin, p.y);
-                ymax = std::max(ymax, p.y);
-            }
+    double ymin, ymax;
+    written_y_range(&ymin, &ymax);
     double cap = 5.0 * 0.444f;
     ASSERT_GT(ymax, cap);   // water's Cp grows without bound near the critical point
     std::vector<std::string> l = plot_file_lines("QUARN.PLT");
@@ -212,13 +220,8 @@ TEST_F(PlotCommand, SiCpChartCapsInSiUnits)
 TEST_F(PlotCommand, ViscosityChartHasALogYAxisOverEveryValueWritten)
 {
     run_chart(8);
-    double ymin = 1e30, ymax = -1e30;
-    for (const char *f : {"QUARN.CRI", "QUARN.SAT", "QUARN.PSB", "QUARN.PCR", "QUARN.PSH"})
-        for (const PlotPoint &p : plot_points(f))
-            if (!p.separator) {
-                ymin = std::min(ymin, p.y);
-                ymax = std::max(ymax, p.y);
-            }
+    double ymin, ymax;
+    written_y_range(&ymin, &ymax);
     std::vector<std::string> body = plt_body(plot_file_lines("QUARN.PLT"));
     ASSERT_GE(body.size(), 7u);
     EXPECT_EQ(body[0], "LOGY");
