@@ -62,7 +62,6 @@ static std::vector<std::string> plt_files(const std::vector<std::string> &body)
     return out;
 }
 
-// The label section: pairs of a text line (05h) and position lines.
 // The extremes of every y written to the data files of a property chart, the critical
 // point included.
 static void written_y_range(double *ymin, double *ymax)
@@ -77,6 +76,7 @@ static void written_y_range(double *ymin, double *ymax)
             }
 }
 
+// The label section: pairs of a text line (05h) and position lines.
 struct Label {
     std::string text;
     double x, y;
