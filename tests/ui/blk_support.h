@@ -3,20 +3,14 @@
 #include "ui/blk.h"
 #include "ui/box.h"
 #include "ui/crt.h"
+#include "tests/ui/screen_support.h"
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 
-inline std::string blk_row(int row)
-{
-    char buf[81];
-    crt_row_text(row, buf);
-    return std::string(buf, 80);
-}
-
 inline std::string blk_span(int row, int col, int n)
 {
-    return blk_row(row).substr(col, n);
+    return screen_row(row).substr(col, n);
 }
 
 // Queues keys: plain characters as text, special keys as codes.

@@ -3,6 +3,7 @@
 #include "ui/box.h"
 #include "ui/crt.h"
 #include "ui/menu.h"
+#include "tests/ui/screen_support.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -23,13 +24,6 @@ inline std::string row_span(int row, int col, int n)
     for (int c = col; c < col + n; c++)
         s += (char)cell_ch(row, c);
     return s;
-}
-
-inline std::string row_text(int row)
-{
-    char buf[81];
-    crt_row_text(row, buf);
-    return std::string(buf, 80);
 }
 
 // Every cell of the row in [col, col + n) holds ch.

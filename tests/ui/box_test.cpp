@@ -31,8 +31,8 @@ TEST_F(BoxLayout, OneLineIsCentredWithSingleFrame)
     EXPECT_EQ(cell_ch(12, 35), ' ');
     EXPECT_EQ(cell_attr(12, 35), TEXT_ATTRIBUTE);
     EXPECT_EQ(cell_ch(12, 43), ' ');
-    EXPECT_EQ(row_text(10), std::string(80, ' '));
-    EXPECT_EQ(row_text(14), std::string(80, ' '));
+    EXPECT_EQ(screen_row(10), std::string(80, ' '));
+    EXPECT_EQ(screen_row(14), std::string(80, ' '));
     BoxRec *b = boxrec();
     EXPECT_EQ(b->top_row, 11);
     EXPECT_EQ(b->left_col, 36);
@@ -259,11 +259,11 @@ TEST_F(BoxLayout, EndLeavesImageAndPopsStack)
     EXPECT_EQ(boxdepth(), 2);
     std::string before[25];
     for (int r = 0; r < 25; r++)
-        before[r] = row_text(r);
+        before[r] = screen_row(r);
     boxend();
     EXPECT_EQ(boxdepth(), 1);
     for (int r = 0; r < 25; r++)
-        EXPECT_EQ(row_text(r), before[r]) << r;
+        EXPECT_EQ(screen_row(r), before[r]) << r;
     EXPECT_EQ(std::string(boxline(0)), "outer");
     boxend();
     EXPECT_EQ(boxdepth(), 0);

@@ -1,19 +1,10 @@
 // Keys and the mouse merged into one stream of key codes, the pause and line input.
 #include "ui/crt.h"
+#include "tests/ui/screen_support.h"
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-
-std::string row(int r)
-{
-    char buf[81];
-    crt_row_text(r, buf);
-    std::string s(buf, 80);
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 class CrtKeys : public ::testing::Test {
 protected:
@@ -162,7 +153,7 @@ TEST_F(CrtKeys, TapkeyRestoresTheCursorState)
         crt_queue_key(' ');
         tapkey();
         EXPECT_EQ(crt_cursor_visible(), visible);
-        EXPECT_EQ(row(12), "");
+        EXPECT_EQ(screen_text(12), "");
         int r, c;
         curget(&r, &c);
         EXPECT_EQ(r, 12);
@@ -216,7 +207,7 @@ TEST_F(CrtKeys, LineInputEditsAndEnds)
         std::string shown = "enter T,P " + (c.ok ? c.line : std::string());
         while (shown.back() == ' ')
             shown.pop_back();
-        EXPECT_EQ(row(0), shown);
+        EXPECT_EQ(screen_text(0), shown);
         int r, col;
         curget(&r, &col);
         EXPECT_EQ(r, 1);
@@ -233,8 +224,8 @@ TEST_F(CrtKeys, LineInputBackspacesAcrossTheWrap)
     char buf[16];
     EXPECT_TRUE(crtgets(buf, sizeof buf));
     EXPECT_STREQ(buf, "aX");
-    EXPECT_EQ(row(3).substr(78), "aX");
-    EXPECT_EQ(row(4), "");
+    EXPECT_EQ(screen_text(3).substr(78), "aX");
+    EXPECT_EQ(screen_text(4), "");
 }
 
 } // namespace

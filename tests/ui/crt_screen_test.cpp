@@ -1,25 +1,12 @@
 // The headless cell array: teletype writing, wrapping and scrolling, the cursor, the
 // saved-screen stack and the fatal exit.
 #include "ui/crt.h"
+#include "tests/ui/screen_support.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
 
 namespace {
-
-std::string row(int r)
-{
-    char buf[81];
-    crt_row_text(r, buf);
-    return std::string(buf, 80);
-}
-
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 std::string digits(int n, char first = '0')
 {
@@ -78,10 +65,10 @@ TEST_F(CrtScreen, EightyCharactersThenNewlineTakeOneLine)
 {
     curset(5, 0);
     crtputs((digits(80) + "\n").c_str());
-    EXPECT_EQ(row(5), digits(80));
+    EXPECT_EQ(screen_row(5), digits(80));
     EXPECT_EQ(cursor().row, 6);
     EXPECT_EQ(cursor().col, 0);
-    EXPECT_EQ(rtrim(row(6)), "");
+    EXPECT_EQ(screen_text(6), "");
 }
 
 TEST_F(CrtScreen, EightyCharactersLeaveTheCursorPendingAtColumn80)
@@ -93,7 +80,7 @@ TEST_F(CrtScreen, EightyCharactersLeaveTheCursorPendingAtColumn80)
     crtputs("x");
     EXPECT_EQ(cursor().row, 6);
     EXPECT_EQ(cursor().col, 1);
-    EXPECT_EQ(rtrim(row(6)), "x");
+    EXPECT_EQ(screen_text(6), "x");
 }
 
 TEST_F(CrtScreen, BottomRowScrollsExactlyOnce)
@@ -120,10 +107,10 @@ TEST_F(CrtScreen, BottomRowScrollsExactlyOnce)
         crtputs("row-23");
         curset(24, 0);
         crtputs(c.text.c_str());
-        EXPECT_EQ(rtrim(row(0)), c.scrolled ? "" : "first line");
-        EXPECT_EQ(rtrim(row(22)), c.scrolled ? "row-23" : "");
-        EXPECT_EQ(rtrim(row(23)), c.row23);
-        EXPECT_EQ(rtrim(row(24)), c.row24);
+        EXPECT_EQ(screen_text(0), c.scrolled ? "" : "first line");
+        EXPECT_EQ(screen_text(22), c.scrolled ? "row-23" : "");
+        EXPECT_EQ(screen_text(23), c.row23);
+        EXPECT_EQ(screen_text(24), c.row24);
         EXPECT_EQ(cursor().row, 24);
         EXPECT_EQ(cursor().col, c.col);
     }
@@ -146,10 +133,10 @@ TEST_F(CrtScreen, LongTextScrollsOncePerWrappedRow)
     crtputs(digits(80 * 3 + 5, 'a').c_str());
     // a..j repeat; rows 22..24 get the first 240, the last 5 on the new bottom row.
     std::string all = digits(80 * 3 + 5, 'a');
-    EXPECT_EQ(row(21), all.substr(0, 80));
-    EXPECT_EQ(row(22), all.substr(80, 80));
-    EXPECT_EQ(row(23), all.substr(160, 80));
-    EXPECT_EQ(rtrim(row(24)), all.substr(240));
+    EXPECT_EQ(screen_row(21), all.substr(0, 80));
+    EXPECT_EQ(screen_row(22), all.substr(80, 80));
+    EXPECT_EQ(screen_row(23), all.substr(160, 80));
+    EXPECT_EQ(screen_text(24), all.substr(240));
 }
 
 TEST_F(CrtScreen, ClearLineBlanksTheCursorRowAndGoesToColumn0)
@@ -160,8 +147,8 @@ TEST_F(CrtScreen, ClearLineBlanksTheCursorRowAndGoesToColumn0)
     crtputs("gone gone");
     vidmem()[8 * 160 + 3] = 0x4F;
     crtclrline();
-    EXPECT_EQ(rtrim(row(7)), "keep");
-    EXPECT_EQ(rtrim(row(8)), "");
+    EXPECT_EQ(screen_text(7), "keep");
+    EXPECT_EQ(screen_text(8), "");
     EXPECT_EQ(crt_attr(8, 1), 0x07);
     EXPECT_EQ(cursor().row, 8);
     EXPECT_EQ(cursor().col, 0);
@@ -196,7 +183,7 @@ TEST_F(CrtScreen, SaveAndRestoreBringBackCellsCursorAndShape)
     curshow(true);
     crtrest();
     EXPECT_EQ(crtdepth(), 0);
-    EXPECT_EQ(rtrim(row(0)), "saved text");
+    EXPECT_EQ(screen_text(0), "saved text");
     EXPECT_EQ(cursor().row, 4);
     EXPECT_EQ(cursor().col, 9);
     EXPECT_FALSE(crt_cursor_visible());
@@ -214,7 +201,7 @@ TEST_F(CrtScreen, SavedScreensNestLastInFirstOut)
     EXPECT_EQ(crtdepth(), 32);
     for (int i = 31; i >= 0; i--) {
         crtrest();
-        EXPECT_EQ(rtrim(row(0)), std::to_string(i));
+        EXPECT_EQ(screen_text(0), std::to_string(i));
     }
     EXPECT_EQ(crtdepth(), 0);
 }

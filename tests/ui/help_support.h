@@ -3,6 +3,7 @@
 #include "ui/box.h"
 #include "ui/crt.h"
 #include "ui/help.h"
+#include "tests/ui/screen_support.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -19,19 +20,12 @@ inline int &help_shows()
     return n;
 }
 
-inline std::string help_row(int row)
-{
-    char buf[81];
-    crt_row_text(row, buf);
-    return std::string(buf, 80);
-}
-
 inline void help_snapshot()
 {
     help_shows()++;
     help_seen().clear();
     for (int r = 0; r < CRT_ROWS; r++)
-        help_seen().push_back(help_row(r));
+        help_seen().push_back(screen_row(r));
 }
 
 // Row of the snapshot holding text, or -1.

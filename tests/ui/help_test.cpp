@@ -271,7 +271,7 @@ TEST_F(Help, SorryBoxNamesTheTopic)
 TEST_F(Help, EmptyTopicShowsNothing)
 {
     crtputs("background");
-    std::string before = help_row(0);
+    std::string before = screen_row(0);
     for (const char *t : {"", "   "}) {
         crt_queue_keys(" ");
         EXPECT_EQ(helpview(file.c_str(), colours, t), 0);
@@ -280,7 +280,7 @@ TEST_F(Help, EmptyTopicShowsNothing)
     }
     EXPECT_EQ(helpview(file.c_str(), colours, nullptr), 0);
     EXPECT_EQ(help_shows(), 0);
-    EXPECT_EQ(help_row(0), before);
+    EXPECT_EQ(screen_row(0), before);
 }
 
 TEST_F(Help, MissingFileIsReportedAndGivesZero)
@@ -299,12 +299,12 @@ TEST_F(Help, ScreenIsRestoredAfterwards)
     crtputs("line one of the screen\nline two");
     std::vector<std::string> before;
     for (int r = 0; r < CRT_ROWS; r++)
-        before.push_back(help_row(r));
+        before.push_back(screen_row(r));
     for (const char *t : {"ALPHA", "QUESTION", "NOPE"}) {
         show(t, "y\r");
         drain_keys();
         for (int r = 0; r < CRT_ROWS; r++)
-            EXPECT_EQ(help_row(r), before[r]) << t << " row " << r;
+            EXPECT_EQ(screen_row(r), before[r]) << t << " row " << r;
         EXPECT_EQ(crtdepth(), 0);
     }
 }

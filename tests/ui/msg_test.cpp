@@ -3,23 +3,17 @@
 #include "ui/crt.h"
 #include "ui/menu.h"
 #include "ui/msg.h"
+#include "tests/ui/screen_support.h"
 #include "shell/shell.h"
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-std::string row(int r)
-{
-    char buf[81];
-    crt_row_text(r, buf);
-    return std::string(buf, 80);
-}
-
 int count_marks(int r)
 {
     int n = 0;
-    for (char ch : row(r))
+    for (char ch : screen_row(r))
         n += ch == '\x10';
     return n;
 }
@@ -27,7 +21,7 @@ int count_marks(int r)
 bool screen_has(const std::string &text)
 {
     for (int r = 0; r < 25; r++)
-        if (row(r).find(text) != std::string::npos)
+        if (screen_row(r).find(text) != std::string::npos)
             return true;
     return false;
 }
@@ -46,7 +40,7 @@ protected:
 TEST_F(Msg, TitleLineHasMessageOverTheLine)
 {
     barini("initializing", 10);
-    std::string r0 = row(0);
+    std::string r0 = screen_row(0);
     std::string msg = "initializing... please wait";
     int at = (80 - (int)msg.size()) / 2;
     EXPECT_EQ(r0.substr(0, 5), "start");
@@ -66,9 +60,9 @@ TEST_F(Msg, LongMessageIsCutTo52AndStartsAt6)
     std::string m60(60, 'm');
     barini(m60.c_str(), 1);
     std::string expect = std::string(52, 'm') + "... please wait";
-    EXPECT_EQ(row(0).substr(6, expect.size()), expect);
-    EXPECT_EQ(row(0).substr(0, 6), "start\xC4");
-    EXPECT_EQ(row(0)[6 + expect.size()], '\xC4');
+    EXPECT_EQ(screen_row(0).substr(6, expect.size()), expect);
+    EXPECT_EQ(screen_row(0).substr(0, 6), "start\xC4");
+    EXPECT_EQ(screen_row(0)[6 + expect.size()], '\xC4');
 }
 
 TEST_F(Msg, MarksAreRoundedToTheNearest)
@@ -108,7 +102,7 @@ TEST_F(Msg, ExtraStepsAndEndFillTheBar)
     EXPECT_EQ(count_marks(1), 69);
     barend();
     EXPECT_EQ(count_marks(1), 69);
-    EXPECT_EQ(row(1).substr(74, 4), "done");
+    EXPECT_EQ(screen_row(1).substr(74, 4), "done");
     int r, c;
     curget(&r, &c);
     EXPECT_EQ(r, 2);
@@ -121,7 +115,7 @@ TEST_F(Msg, EndDrawsTheRemainingMarks)
     barinc();
     barend();
     EXPECT_EQ(count_marks(1), 69);
-    EXPECT_EQ(row(1).substr(5, 69), std::string(69, '\x10'));
+    EXPECT_EQ(screen_row(1).substr(5, 69), std::string(69, '\x10'));
 }
 
 TEST_F(Msg, MsgshoLeavesTheBoxAndWaitsForNothing)
@@ -140,7 +134,7 @@ TEST_F(Msg, MsgkeyWaitsForOneKeyAndRestoresTheScreen)
     msgkey(colours, "available memory = 640 K-bytes");
     EXPECT_EQ(crt_queue_size(), 1);
     EXPECT_FALSE(screen_has("available memory"));
-    EXPECT_EQ(row(0).substr(0, 13), "under the box");
+    EXPECT_EQ(screen_row(0).substr(0, 13), "under the box");
     EXPECT_EQ(crtdepth(), 0);
     EXPECT_EQ(boxdepth(), 0);
     EXPECT_EQ(getkey(), 'z');
@@ -172,7 +166,7 @@ TEST_F(Msg, MsgaskTakesOnlyYesOrNo)
         crt_queue_keys(c.keys);
         EXPECT_EQ(msgask(colours, "overwrite QUARN.DAT?"), c.answer);
         EXPECT_EQ(crt_queue_size(), 0);
-        EXPECT_EQ(row(0).substr(0, 6), "behind");
+        EXPECT_EQ(screen_row(0).substr(0, 6), "behind");
         EXPECT_FALSE(screen_has("overwrite"));
         EXPECT_EQ(crtdepth(), 0);
     }
@@ -190,7 +184,7 @@ TEST_F(Msg, LeftopenWithNothingOpenDoesNothing)
 {
     crtputs("stays");
     leftopen();
-    EXPECT_EQ(row(0).substr(0, 5), "stays");
+    EXPECT_EQ(screen_row(0).substr(0, 5), "stays");
     EXPECT_EQ(crt_queue_size(), 0);
 }
 
@@ -216,7 +210,7 @@ TEST_F(Msg, LeftopenClosesMenusBoxesAndScreens)
     EXPECT_EQ(crtdepth(), 0);
     EXPECT_EQ(crt_queue_size(), 0);
     // The last screen restored is the first one saved.
-    EXPECT_EQ(row(0).substr(0, 11), "first saved");
+    EXPECT_EQ(screen_row(0).substr(0, 11), "first saved");
 }
 
 TEST(MsgTeletype, LeftopenReportsCountsTopmostFirst)

@@ -2,21 +2,12 @@
 #include "tests/support/scratch.h"
 #include "ui/crt.h"
 #include "ui/run.h"
+#include "tests/ui/screen_support.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static std::string screen_row(int r)
-{
-    char row[81];
-    crt_row_text(r, row);
-    std::string s = row;
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 struct RunProg : ::testing::Test {
     Scratch *scratch = nullptr;
@@ -59,10 +50,10 @@ TEST_F(RunProg, MissingProgramIsReportedAndWaitsForAKey)
     crt_queue_key(' ');
     EXPECT_EQ(runprog("NOSUCHPROG.EXE", "A B"), -2);
     EXPECT_EQ(crt_queue_size(), 0);
-    EXPECT_EQ(screen_row(0), "NOSUCHPROG.EXE A B");
-    EXPECT_EQ(screen_row(1), "can't run program... error code=2 (file not found)");
-    EXPECT_EQ(screen_row(2), "consult DOS technical reference manual for details");
-    EXPECT_EQ(screen_row(3), "");   // the pause line is cleared again
+    EXPECT_EQ(screen_text(0), "NOSUCHPROG.EXE A B");
+    EXPECT_EQ(screen_text(1), "can't run program... error code=2 (file not found)");
+    EXPECT_EQ(screen_text(2), "consult DOS technical reference manual for details");
+    EXPECT_EQ(screen_text(3), "");   // the pause line is cleared again
     EXPECT_FALSE(file_exists(record));
 }
 
@@ -74,8 +65,8 @@ TEST_F(RunProg, TailArrivesAsOneArgumentWithoutAShell)
     EXPECT_EQ(read_file(record), std::string("bin|1|") + tail + "\n");
     EXPECT_FALSE(file_exists("HACKED"));
     EXPECT_FALSE(file_exists("HACKED2"));
-    EXPECT_EQ(screen_row(0), std::string("KURVO.EXE ") + tail);
-    EXPECT_EQ(screen_row(1), "");   // no report for a program that ran
+    EXPECT_EQ(screen_text(0), std::string("KURVO.EXE ") + tail);
+    EXPECT_EQ(screen_text(1), "");   // no report for a program that ran
 }
 
 TEST_F(RunProg, CurrentDirectoryComesBeforePathAndCaseIsIgnored)
@@ -90,7 +81,7 @@ TEST_F(RunProg, ExitCodeOfAProgramThatRanIsReturnedWithoutReport)
 {
     script(bin + "/limor", "bin", "cd /\nexit 3\n");
     EXPECT_EQ(runprog("LIMOR.EXE", "x"), 3);
-    EXPECT_EQ(screen_row(1), "");
+    EXPECT_EQ(screen_text(1), "");
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     EXPECT_EQ(std::string(cwd), scratch->dir);
@@ -115,8 +106,8 @@ TEST_F(RunProg, StartFailuresHaveTheirDescriptions)
         chmod("limor", c.mode);
         crt_queue_key(' ');
         EXPECT_EQ(runprog("LIMOR.EXE", "QUARN.PLT"), c.code);
-        EXPECT_EQ(screen_row(0), "LIMOR.EXE QUARN.PLT");
-        EXPECT_EQ(screen_row(1), c.line);
+        EXPECT_EQ(screen_text(0), "LIMOR.EXE QUARN.PLT");
+        EXPECT_EQ(screen_text(1), c.line);
         EXPECT_EQ(crt_queue_size(), 0);
     }
 }

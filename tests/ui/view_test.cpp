@@ -2,6 +2,7 @@
 #include "ui/crt.h"
 #include "ui/mem.h"
 #include "ui/view.h"
+#include "tests/ui/screen_support.h"
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::string screen_row(int row)
-{
-    char buf[81];
-    crt_row_text(row, buf);
-    return std::string(buf, 80);
-}
 
 std::string upper(std::string s)
 {
