@@ -317,15 +317,13 @@ static void view_page_down()
     view.top = (unsigned short)view_min(top, lines - (VIEW_ROWS - 1));
 }
 
-static void view_page_up()
+// Back to the stop before pos, stops being 1, 1 + step, 1 + 2 * step, ...
+static unsigned short view_back_stop(unsigned pos, unsigned step)
 {
-    unsigned top = view.top;
-    unsigned r = (top + VIEW_ROWS - 1) % VIEW_ROWS;
+    unsigned r = (pos + step - 1) % step;
     if (r != 0)
-        top -= r;
-    else
-        top = top <= VIEW_ROWS ? 1 : top - VIEW_ROWS;
-    view.top = (unsigned short)top;
+        return (unsigned short)(pos - r);
+    return (unsigned short)(pos <= step ? 1 : pos - step);
 }
 
 static void view_tab()
@@ -334,17 +332,6 @@ static void view_tab()
     unsigned r = (left + 9) % 10;
     left = r != 0 ? left + 10 - r : left + 10;
     view.left = (unsigned short)view_min(left, view.width);
-}
-
-static void view_back_tab()
-{
-    unsigned left = view.left;
-    unsigned r = (left + 9) % 10;
-    if (r != 0)
-        left -= r;
-    else
-        left = left <= 10 ? 1 : left - 10;
-    view.left = (unsigned short)left;
 }
 
 // Applies one key; false on Esc.
@@ -379,7 +366,7 @@ static bool view_key(int key)
         break;
     case KEY_PGUP:
         if (pages)
-            view_page_up();
+            view.top = view_back_stop(view.top, VIEW_ROWS);
         break;
     case KEY_RIGHT:
         if (view.left < view.width && view.width >= 2)
@@ -395,7 +382,7 @@ static bool view_key(int key)
         break;
     case KEY_SHIFT_TAB:
         if (view.left != 1)
-            view_back_tab();
+            view.left = view_back_stop(view.left, 10);
         break;
     default:
         break;
