@@ -9,16 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool plat_getcwd(char *buf, size_t size)
-{
-    return getcwd(buf, size) != nullptr;
-}
-
-bool plat_chdir(const char *path)
-{
-    return chdir(path) == 0;
-}
-
 bool plat_exists(const char *path)
 {
     struct stat st;
@@ -29,14 +19,6 @@ bool plat_is_dir(const char *path)
 {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-long long plat_file_size(const char *path)
-{
-    struct stat st;
-    if (stat(path, &st) != 0)
-        return -1;
-    return (long long)st.st_size;
 }
 
 bool plat_remove(const char *path)

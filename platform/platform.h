@@ -13,8 +13,6 @@ unsigned long long plat_disk_total();  // total size of the file system of the c
 const char *plat_getenv(const char *name);   // null when unset
 
 // ---- files and directories ------------------------------------------------
-bool plat_getcwd(char *buf, size_t size);
-bool plat_chdir(const char *path);
 bool plat_exists(const char *path);          // any file system object that can be stat'ed
 bool plat_is_dir(const char *path);
 // Finds in directory dir (null or "" = current) an entry whose name equals name without
@@ -24,7 +22,6 @@ bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size)
 // matches it without regard to case, else the name as given (for files we create).
 bool plat_local_name(const char *name, char *out, size_t size);
 bool plat_remove(const char *path);
-long long plat_file_size(const char *path);  // -1 when it cannot be stat'ed
 // Writes a whole new file beside path, flushes and syncs it, then renames it over path,
 // keeping path's permissions. Returns false (and leaves path untouched) on any failure.
 // The writer callback returns false to abandon the write.

@@ -410,13 +410,6 @@ bool crtgets(char *buf, int size)
 
 // ---- modes ----------------------------------------------------------------
 
-bool crt_fullscreen()
-{
-    ready();
-    crt.handed_back = false;
-    return plat_enter_fullscreen();
-}
-
 void crt_teletype()
 {
     crt.handed_back = true;

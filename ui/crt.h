@@ -37,9 +37,8 @@ bool crtgets(char *buf, int size);
 // How the cells reach a person. The program starts as a teletype: crtputs text goes to
 // stdout as UTF-8 and no key can be read (getkey answers Esc, pollkey 0, crtgets false).
 // The first crtclear after batch mode is cleared switches to the full screen on the
-// terminal, if there is one; crt_fullscreen does it at once. crt_teletype hands the
-// terminal back for good: later text lands in the normal scrollback.
-bool crt_fullscreen();          // false when there is no terminal
+// terminal, if there is one. crt_teletype hands the terminal back for good: later text
+// lands in the normal scrollback.
 void crt_teletype();
 bool crt_can_interact();        // a person can answer (full screen, or a terminal to enter it)
 // In a teletype, text as a line of its own on stdout (the message of a box nobody sees);
