@@ -95,8 +95,8 @@ inline void plot_stand_in(const std::string &dir, const std::string &name,
 
 struct PlotFixture : ::testing::Test {
     Scratch *scratch = nullptr;
-    std::string bin, record, old_path;
-    bool had_path = false;
+    std::string bin, record;
+    PathGuard path;
 
     void SetUp() override
     {
@@ -118,18 +118,12 @@ struct PlotFixture : ::testing::Test {
         plot_stand_in(bin, "penrast", record,
                       "[ -e KURVO.OUT ] && echo have-output >> '" + record + "'\n");
         plot_stand_in(bin, "limor", record);
-        const char *p = getenv("PATH");
-        had_path = p != nullptr;
-        old_path = p ? p : "";
-        setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+        path.set(path_with(bin));
     }
 
     void TearDown() override
     {
-        if (had_path)
-            setenv("PATH", old_path.c_str(), 1);
-        else
-            unsetenv("PATH");
+        path.restore();
         units.si = false;
         unitset();
         batch_mode = true;

@@ -35,6 +35,34 @@ Scratch::~Scratch()
     }
 }
 
+void PathGuard::set(const std::string &path)
+{
+    if (!active) {
+        const char *p = getenv("PATH");
+        had = p != nullptr;
+        old = p ? p : "";
+        active = true;
+    }
+    setenv("PATH", path.c_str(), 1);
+}
+
+void PathGuard::restore()
+{
+    if (!active)
+        return;
+    if (had)
+        setenv("PATH", old.c_str(), 1);
+    else
+        unsetenv("PATH");
+    active = false;
+}
+
+std::string path_with(const std::string &dir)
+{
+    const char *p = getenv("PATH");
+    return dir + ":" + (p ? p : "");
+}
+
 void write_file(const std::string &path, const std::string &text)
 {
     std::ofstream f(path, std::ios::binary);

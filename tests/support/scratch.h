@@ -11,6 +11,21 @@ struct Scratch {
     std::string path(const std::string &name) const { return dir + "/" + name; }
 };
 
+// Sets PATH for a test and puts back what was there (or its absence) when it ends.
+struct PathGuard {
+    std::string old;
+    bool had = false, active = false;
+    PathGuard() = default;
+    explicit PathGuard(const std::string &path) { set(path); }
+    void set(const std::string &path);
+    void restore();
+    ~PathGuard() { restore(); }
+    PathGuard(const PathGuard &) = delete;
+    PathGuard &operator=(const PathGuard &) = delete;
+};
+// The current PATH with dir in front.
+std::string path_with(const std::string &dir);
+
 void write_file(const std::string &path, const std::string &text);
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);

@@ -6,17 +6,6 @@
 #include <string>
 #include <sys/stat.h>
 
-struct PathGuard {
-    std::string old;
-    PathGuard(const std::string &p)
-    {
-        const char *o = getenv("PATH");
-        old = o ? o : "";
-        setenv("PATH", p.c_str(), 1);
-    }
-    ~PathGuard() { setenv("PATH", old.c_str(), 1); }
-};
-
 TEST(FindFile, CurrentDirectoryWithoutRegardToCase)
 {
     Scratch s;

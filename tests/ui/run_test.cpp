@@ -11,8 +11,8 @@
 
 struct RunProg : ::testing::Test {
     Scratch *scratch = nullptr;
-    std::string bin, record, old_path;
-    bool had_path = false;
+    std::string bin, record;
+    PathGuard path;
 
     void SetUp() override
     {
@@ -21,17 +21,11 @@ struct RunProg : ::testing::Test {
         bin = scratch->path("bin");
         mkdir(bin.c_str(), 0755);
         record = scratch->path("calls.txt");
-        const char *p = getenv("PATH");
-        had_path = p != nullptr;
-        old_path = p ? p : "";
-        setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+        path.set(path_with(bin));
     }
     void TearDown() override
     {
-        if (had_path)
-            setenv("PATH", old_path.c_str(), 1);
-        else
-            unsetenv("PATH");
+        path.restore();
         delete scratch;
     }
     // A script that records who it is, its argument count and its arguments.
