@@ -5,39 +5,22 @@
 #include "shell/units.h"
 #include "substance/substance.h"
 #include "ui/crt.h"
+#include "bench/bench_support.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
-static std::string dir;
-
 static bool bench_setup(const char *name)
 {
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/quarn-bench-XXXXXX";
-        if (!mkdtemp(tmpl) || chdir(tmpl) != 0)
-            return false;
-        dir = tmpl;
-    }
+    if (!bench_enter_scratch())
+        return false;
     crt_headless();   // the progress bars go to the cell array, not to the terminal
     batch_mode = true;
     units.si = false;
     unitset();
-    Substance w = {};
-    snprintf(w.name, sizeof w.name, "%s", name);
-    w.Wm = 18.0f;
-    w.Tz = 32.0f;
-    w.Tb = 212.0f;
-    w.Tc = 705.0f;
-    w.Pc = 3200.0f;
-    w.Zc = 0.229f;
-    w.Cp = 0.445f;
-    w.Dc = -0.02395f;
-    w.Kc = -0.01069f;
-    selected = w;
-    return model_build(selected) == nullptr;
+    return bench_select_water(name);
 }
 
 static void write_mollier()
@@ -68,14 +51,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!dir.empty()) {
-        static const char *const files[] = {"QUARN.CRI", "QUARN.SAT", "QUARN.PSB",
-                                            "QUARN.PCR", "QUARN.PSH", "QUARN.TSB",
-                                            "QUARN.TCR", "QUARN.TSH", "QUARN.PLT"};
-        for (const char *f : files)
-            remove(f);
-        if (chdir("/") == 0)
-            rmdir(dir.c_str());
-    }
+    bench_leave_scratch({"QUARN.CRI", "QUARN.SAT", "QUARN.PSB", "QUARN.PCR", "QUARN.PSH",
+                         "QUARN.TSB", "QUARN.TCR", "QUARN.TSH", "QUARN.PLT"});
     return 0;
 }

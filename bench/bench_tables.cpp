@@ -6,6 +6,7 @@
 #include "shell/units.h"
 #include "substance/substance.h"
 #include "ui/crt.h"
+#include "bench/bench_support.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -13,33 +14,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static std::string dir;
-
 static bool bench_setup()
 {
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/quarn-bench-XXXXXX";
-        if (!mkdtemp(tmpl) || chdir(tmpl) != 0)
-            return false;
-        dir = tmpl;
-    }
+    if (!bench_enter_scratch())
+        return false;
     crt_headless();   // progress bars and the closing warning go to the cell array
     batch_mode = true;
     batch.table_length = 3;
     channel.printing = false;
-    Substance w = {};
-    snprintf(w.name, sizeof w.name, "WATER");
-    w.Wm = 18.0f;
-    w.Tz = 32.0f;
-    w.Tb = 212.0f;
-    w.Tc = 705.0f;
-    w.Pc = 3200.0f;
-    w.Zc = 0.229f;
-    w.Cp = 0.445f;
-    w.Dc = -0.02395f;
-    w.Kc = -0.01069f;
-    selected = w;
-    return model_build(selected) == nullptr;
+    return bench_select_water();
 }
 
 static long long book(bool si)
@@ -77,10 +60,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!dir.empty()) {
-        remove("QUARN.OUT");
-        if (chdir("/") == 0)
-            rmdir(dir.c_str());
-    }
+    bench_leave_scratch({"QUARN.OUT"});
     return 0;
 }
