@@ -4,8 +4,8 @@
 #include "equipment/stream.h"
 #include "model/model.h"
 #include "reports/format.h"
-#include "shell/output.h"
-#include "shell/units.h"
+#include "services/output.h"
+#include "services/units.h"
 #include "ui/crt.h"
 
 // Isentropic efficiency of an expansion, percent. An expansion whose isentropic exit

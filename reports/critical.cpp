@@ -3,9 +3,9 @@
 #include "reports/reports.h"
 #include "model/model.h"
 #include "platform/platform.h"
-#include "shell/output.h"
-#include "shell/shell.h"
-#include "shell/units.h"
+#include "services/output.h"
+#include "services/services.h"
+#include "services/units.h"
 #include "substance/substance.h"
 #include "ui/str.h"
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "substance/substance.h"
 #include "model/model.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "services/services.h"
 #include "ui/crt.h"
 #include "ui/file.h"
 #include "ui/msg.h"

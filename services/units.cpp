@@ -1,8 +1,8 @@
 // English or SI: every value is held in English units; SI is a display and entry
 // conversion only.
-#include "shell/units.h"
-#include "shell/output.h"
-#include "shell/shell.h"
+#include "services/units.h"
+#include "services/output.h"
+#include "services/services.h"
 #include "substance/substance.h"
 #include "ui/crt.h"
 #include <cstdio>
