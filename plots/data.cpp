@@ -3,9 +3,9 @@
 #include "plots/plots.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "services/selection.h"
 #include "services/services.h"
 #include "services/units.h"
-#include "substance/substance.h"
 #include "ui/crt.h"
 #include "ui/msg.h"
 #include <cmath>

@@ -2,8 +2,8 @@
 // printer or spool file; finished report files are copied or offered from here.
 #include "services/output.h"
 #include "platform/platform.h"
+#include "services/selection.h"
 #include "services/services.h"
-#include "substance/substance.h"
 #include "ui/crt.h"
 #include "ui/file.h"
 #include "ui/str.h"

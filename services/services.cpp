@@ -1,5 +1,6 @@
 // The program-wide state and the routines every part leaves or asks through.
 #include "services/services.h"
+#include "database/database.h"
 #include "platform/platform.h"
 #include "services/output.h"
 #include "ui/crt.h"
@@ -104,3 +105,8 @@ void terminate_on_signal(const char *msg)
     ending_on_signal = true;
     terminate(msg);
 }
+
+// The file code reaches the way out and the warning box only through these. They are set
+// before main, so that every program built on the services (and every test) has them.
+static void db_notice(const char *m) { msgkey(warning_colours, m); }
+static const bool db_hooks_set = (db_set_hooks({terminate, db_notice}), true);

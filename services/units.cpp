@@ -2,8 +2,8 @@
 // conversion only.
 #include "services/units.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/services.h"
-#include "substance/substance.h"
 #include "ui/crt.h"
 #include <cstdio>
 
