@@ -3,7 +3,7 @@
 #include "equipment/equipment.h"
 #include "equipment/stream.h"
 #include "model/model.h"
-#include "reports/format.h"
+#include "services/format.h"
 #include "services/output.h"
 #include "services/units.h"
 #include "ui/crt.h"

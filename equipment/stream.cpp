@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "model/model.h"
-#include "reports/format.h"
+#include "services/format.h"
 #include "services/output.h"
 #include "services/units.h"
 #include "ui/crt.h"

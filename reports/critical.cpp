@@ -1,9 +1,9 @@
 // The critical-properties page: the first page of every QUARN.OUT.
-#include "reports/format.h"
 #include "reports/reports.h"
 #include "database/database.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "services/format.h"
 #include "services/output.h"
 #include "services/selection.h"
 #include "services/services.h"

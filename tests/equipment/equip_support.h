@@ -11,7 +11,7 @@
 
 #include "equipment/equipment.h"
 #include "model/model.h"
-#include "reports/format.h"
+#include "services/format.h"
 #include "services/output.h"
 #include "shell/shell.h"
 #include "services/units.h"

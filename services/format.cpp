@@ -1,6 +1,6 @@
 // Number formatting, unit conversions, clamping and the report line printers.
 // Every report goes through these so that columns line up from one report to the next.
-#include "reports/format.h"
+#include "services/format.h"
 #include "model/model.h"
 #include "services/output.h"
 #include "services/units.h"
