@@ -106,7 +106,16 @@ void terminate_on_signal(const char *msg)
     terminate(msg);
 }
 
-// The file code reaches the way out and the warning box only through these. They are set
-// before main, so that every program built on the services (and every test) has them.
+// The library layers reach the way out, the warning box and the batch flag only through
+// these. They are set before main, so that every program built on the services (and
+// every test) has them from its first line.
 static void db_notice(const char *m) { msgkey(warning_colours, m); }
-static const bool db_hooks_set = (db_set_hooks({terminate, db_notice}), true);
+static bool person_present() { return !batch_mode; }
+
+static bool install_library_hooks()
+{
+    db_set_hooks({terminate, db_notice});
+    crt_set_interactive(person_present);
+    return true;
+}
+static const bool library_hooks_set = install_library_hooks();
