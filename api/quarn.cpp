@@ -4,7 +4,7 @@
 #include "model/model.h"
 #include "model/unit_factors.h"
 #include "platform/platform.h"
-#include "substance/substance.h"
+#include "database/database.h"
 #include "ui/file.h"
 #include <cctype>
 #include <cmath>
