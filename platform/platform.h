@@ -27,6 +27,18 @@ bool plat_remove(const char *path);
 // The writer callback returns false to abandon the write.
 bool plat_write_atomic(const char *path, bool (*writer)(FILE *f, void *ctx), void *ctx);
 const char *plat_data_dir();   // where the bundled data/ lives
+// Where a user's own data files live: $XDG_DATA_HOME/quarn, else ~/.local/share/quarn;
+// null when neither variable gives an absolute directory.
+const char *plat_user_data_dir();
+bool plat_make_dirs(const char *dir);         // like mkdir -p; new directories are private
+bool plat_in_dir(const char *path, const char *dir);   // path's real directory is dir's
+// One rewriter at a time: an exclusive lock on the real directory that holds path, waited
+// for. Returns a handle for plat_unlock, or -1 when the directory cannot be locked.
+int plat_lock_beside(const char *path);
+void plat_unlock(int lock);
+// Removes the path.new-XXXXXX files that rewrites killed half way left beside path. Only
+// safe under plat_lock_beside, when no other rewrite can be under way.
+void plat_remove_leftovers(const char *path);
 const char *plat_exe_dir();    // directory of the running executable
 
 // ---- the printer -----------------------------------------------------------

@@ -1,6 +1,6 @@
 // DOS names map to Linux files without regard to case. A bare name is looked for in the
-// current directory, along PATH, then in the program's data directory, which is how a
-// fresh build runs on its bundled files.
+// current directory, along PATH, in the user's data directory, then in the program's data
+// directory, which is how a fresh build runs on its bundled files.
 #include "ui/file.h"
 #include "platform/platform.h"
 #include "ui/str.h"
@@ -52,9 +52,12 @@ const char *findfile(const char *name)
         return file_in_dir(dir, slash + 1, path_buffer, sizeof path_buffer) ? path_buffer
                                                                              : nullptr;
     }
-    return file_along_path(name, plat_data_dir(), path_buffer, sizeof path_buffer)
-               ? path_buffer
-               : nullptr;
+    // A user's own copy (where saves of the bundled database go) comes before the bundled one.
+    const char *data = plat_data_dir();
+    if (file_along_path(name, plat_user_data_dir(), path_buffer, sizeof path_buffer) ||
+        (data && *data && file_in_dir(data, name, path_buffer, sizeof path_buffer)))
+        return path_buffer;
+    return nullptr;
 }
 
 FILE *openfile(const char *name, const char *mode)
