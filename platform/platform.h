@@ -15,6 +15,7 @@ const char *plat_getenv(const char *name);   // null when unset
 // ---- files and directories ------------------------------------------------
 bool plat_exists(const char *path);          // any file system object that can be stat'ed
 bool plat_is_dir(const char *path);
+bool plat_is_regular(const char *path);      // a plain file (through links), not a FIFO or device
 // Finds in directory dir (null or "" = current) an entry whose name equals name without
 // regard to case; writes the real absolute path to out. Exact match preferred.
 bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size);

@@ -22,6 +22,8 @@ int quarn_main(int argc, char **argv);
 const char *cmdmatch(const char *word, const char *keyword);
 void batch_argument(const char *arg, int pos);   // one command-line argument
 [[noreturn]] void terminate(const char *msg);
+// Signals and the screen library's faults end the program through terminate.
+void install_exit_hooks();
 int showhelp(const ColourSet &c, const char *topic);
 // Clears the screen and starts a menu in menu_colours headed by the two banner lines.
 void menu_open();

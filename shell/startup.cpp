@@ -137,6 +137,18 @@ static void hook_signal(const char *m)
     ending_on_signal = true;
     terminate(m);
 }
+// A fault of the screen library is not the user's doing either: nothing left open is shown.
+static void hook_crt_fatal(const char *m)
+{
+    ending_on_signal = true;
+    terminate(m);
+}
+void install_exit_hooks()
+{
+    plat_on_signal(hook_signal);
+    crt_fatal_hook = hook_crt_fatal;
+}
+
 static bool hook_interactive() { return !batch_mode; }
 static void hook_clear() { crtclear(); }
 
@@ -288,7 +300,7 @@ static void banner()
 
 int quarn_main(int argc, char **argv)
 {
-    plat_on_signal(hook_signal);
+    install_exit_hooks();
     banner();
     install_model_hooks();
     if (plat_os_version() / 100 < 2)

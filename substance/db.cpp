@@ -44,6 +44,9 @@ bool substance_parse(const char *line, Substance *out)
 
 static void db_fail_open()
 {
+    const char *found = findfile(DB_NAME);
+    if (found && !plat_is_regular(found))
+        terminate("can't open datafile QUARN.DAT (not a regular file)");
     terminate("can't open datafile QUARN.DAT");
 }
 
@@ -151,7 +154,7 @@ struct DbLine {
 static std::vector<DbLine> db_lines(const char *path)
 {
     std::vector<DbLine> out;
-    FILE *f = path ? fopen(path, "r") : nullptr;
+    FILE *f = path && plat_is_regular(path) ? fopen(path, "r") : nullptr;
     if (!f)
         return out;
     std::string raw;
@@ -250,9 +253,7 @@ void dbsave(SubstanceTable *t, const Substance &edited, bool replaced)
 void dbfind()
 {
     crtputs("accessing database\n");
-    FILE *f = openfile(DB_NAME, "rt");
-    if (!f)
-        db_fail_open();
+    FILE *f = db_open();
     crtputs("searching database for ");
     crtputs(selected.name);
     crtputs("\n");

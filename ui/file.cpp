@@ -63,7 +63,8 @@ const char *findfile(const char *name)
 FILE *openfile(const char *name, const char *mode)
 {
     const char *p = findfile(name);
-    if (!p)
+    // A FIFO would be waited on and a device such as /dev/zero read for ever.
+    if (!p || !plat_is_regular(p))
         return nullptr;
     // Text and binary are one on Linux; the readers handle CR LF themselves.
     char m[8];
