@@ -9,6 +9,12 @@ int plat_os_version();                 // major*100+minor, reported as 5.0 -> 50
 unsigned plat_free_paras();            // memory the process may still use, 16-byte units, capped FFFFh
 unsigned long long plat_disk_total();  // total size of the file system of the current directory
 
+// ---- start-up ---------------------------------------------------------------
+// Standard descriptors that were closed are opened on /dev/null, so that no file the
+// program opens later takes their place; SIGPIPE is ignored, so that a closed pipe on
+// standard output drops the console text instead of killing the job half way.
+void plat_guard_std_streams();
+
 // ---- environment ----------------------------------------------------------
 const char *plat_getenv(const char *name);   // null when unset
 
@@ -103,3 +109,6 @@ void plat_headless_monochrome(bool on);
 // a handler the program prints the message and exits with code 1.
 void plat_on_signal(void (*handler)(const char *msg));
 void plat_poll_signals();
+// A termination signal has arrived: what would block (a printer nobody reads) gives up,
+// since the program is on its way out.
+bool plat_signal_pending();

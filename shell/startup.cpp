@@ -61,8 +61,10 @@ static bool ending_on_signal;
 
 void terminate(const char *msg)
 {
-    prneject();
-    channel_close();
+    // Text the printer or spool file could not take makes a good end a failed one.
+    const char *lost = channel_finish();
+    if (lost && !(msg && *msg))
+        msg = lost;
     // Ending on a signal is not a programming fault: the open menus are not reported.
     if (!ending_on_signal)
         leftopen();
@@ -300,6 +302,7 @@ static void banner()
 
 int quarn_main(int argc, char **argv)
 {
+    plat_guard_std_streams();
     install_exit_hooks();
     banner();
     install_model_hooks();
