@@ -14,16 +14,14 @@ bool file_in_dir(const char *dir, const char *name, char *out, size_t size)
     return plat_find_nocase(dir, name, out, size) && !plat_is_dir(out);
 }
 
-bool file_along_path(const char *name, const char *last, char *out, size_t size)
+bool file_on_path(const char *name, bool relative, char *out, size_t size)
 {
-    if (file_in_dir(nullptr, name, out, size))
-        return true;
     const char *path = plat_getenv("PATH");
     while (path && *path) {
         const char *end = strchr(path, ':');
         size_t n = end ? (size_t)(end - path) : strlen(path);
         char dir[PATH_SIZE];
-        if (n < sizeof dir) {
+        if (n < sizeof dir && (relative || (n && path[0] == '/'))) {
             memcpy(dir, path, n);
             dir[n] = 0;
             if (file_in_dir(n ? dir : nullptr, name, out, size))
@@ -31,7 +29,13 @@ bool file_along_path(const char *name, const char *last, char *out, size_t size)
         }
         path = end ? end + 1 : nullptr;
     }
-    return last && *last && file_in_dir(last, name, out, size);
+    return false;
+}
+
+bool file_along_path(const char *name, const char *last, char *out, size_t size)
+{
+    return file_in_dir(nullptr, name, out, size) || file_on_path(name, true, out, size) ||
+           (last && *last && file_in_dir(last, name, out, size));
 }
 
 const char *findfile(const char *name)
