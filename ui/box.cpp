@@ -111,7 +111,8 @@ void boxhed(const char *text)
     b->headers++;
 }
 
-void boxtxt(const char *text)
+// The box that text lines go to, with their order checked.
+static BoxRec *box_text_box()
 {
     BoxRec *b = boxrec();
     if (!b)
@@ -122,19 +123,19 @@ void boxtxt(const char *text)
         crtfatal("boxtxt: called after boxsho");
     if (b->source)
         crtfatal("boxtxt: text lines given twice");
+    return b;
+}
+
+void boxtxt(const char *text)
+{
+    BoxRec *b = box_text_box();
     box_add(b, text);
     b->lines++;
 }
 
 void boxsrc(int lines, const char *(*source)(int line), int width)
 {
-    BoxRec *b = boxrec();
-    if (!b)
-        crtfatal("boxtxt: box not initialized");
-    if (b->footers)
-        crtfatal("boxtxt: called after boxfot");
-    if (b->rows)
-        crtfatal("boxtxt: called after boxsho");
+    BoxRec *b = box_text_box();
     if (b->lines)
         crtfatal("boxtxt: text lines given twice");
     b->source = source;

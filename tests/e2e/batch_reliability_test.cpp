@@ -18,18 +18,6 @@
 
 namespace {
 
-std::string last_line(const std::string &out)
-{
-    std::string s = out;
-    while (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    size_t nl = s.find_last_of('\n');
-    std::string line = nl == std::string::npos ? s : s.substr(nl + 1);
-    if (!line.empty() && line[0] == '\r')
-        line.erase(0, 1);
-    return line;
-}
-
 TEST(BatchReliability, ADatabaseThatIsNotARegularFileIsRefused)
 {
     for (const char *kind : {"fifo", "/dev/zero"}) {

@@ -115,6 +115,18 @@ void copy_bundled_data()
     write_file("QUARN.HLP", read_file(QUARN_SOURCE_DIR "/data/QUARN.HLP"));
 }
 
+std::string last_line(const std::string &out)
+{
+    std::string s = out;
+    while (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    size_t nl = s.find_last_of('\n');
+    std::string line = nl == std::string::npos ? s : s.substr(nl + 1);
+    if (!line.empty() && line[0] == '\r')
+        line.erase(0, 1);
+    return line;
+}
+
 RunResult run_program(const std::string &prog, const std::vector<std::string> &args,
                       const std::string &env)
 {

@@ -45,6 +45,9 @@ bool file_exists(const std::string &path);
 // Copies the bundled data/QUARN.DAT (and QUARN.HLP) into the current directory.
 void copy_bundled_data();
 
+// The last line of a program's output, without a carriage return at its start.
+std::string last_line(const std::string &out);
+
 struct RunResult {
     int status;          // exit status, or 128+signal
     std::string out;     // standard output and standard error together
