@@ -237,7 +237,9 @@ void dbsave(SubstanceTable *t, const Substance &edited, bool replaced)
     bool ok = db_target(target, source, sizeof target);
     if (ok) {
         int lock = plat_lock_beside(target);
-        plat_remove_leftovers(target);
+        // Under the lock no other save is half way, so what is left is a killed save's.
+        if (lock >= 0)
+            plat_remove_leftovers(target);
         if (plat_exists(target))
             snprintf(source, sizeof source, "%s", target);
         std::vector<DbLine> lines = db_lines(source[0] ? source : nullptr);

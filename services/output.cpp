@@ -65,16 +65,16 @@ static void channel_failed()
         channel_lost = cant_write(channel.device_name, e);
     if (channel_ending)
         return;
+    std::string msg = channel_lost;
     if (batch_mode) {
         if (channel.stream)
             fclose(channel.stream);
         channel.stream = nullptr;
         channel.printing = false;
-        terminate(channel_lost.c_str());
+        terminate(msg.c_str());
     }
     clearerr(channel.stream);
     channel.printing = false;
-    std::string msg = channel_lost;
     channel_lost.clear();
     msgkey(warning_colours, msg.c_str());
 }
