@@ -1,10 +1,10 @@
 // The library's face over the model: the same conversions and the same calls as the
 // property screens, with range errors where the screens clamp.
 #include "api/quarn/quarn.h"
+#include "database/database.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
 #include "platform/platform.h"
-#include "database/database.h"
 #include "ui/file.h"
 #include <cctype>
 #include <cmath>
