@@ -76,9 +76,10 @@ void terminate(const char *msg)
     crt_teletype();
     bool failed = msg && *msg;
     if (failed) {
+        // The one line a script wants from a failed run goes where errors go.
         crtputs("\r");
-        crtputs(msg);
-        crtputs("\n");
+        crterror(msg);
+        crterror("\n");
     }
     curshow(true);
     fflush(stdout);

@@ -35,9 +35,10 @@ void copy_bundled_data();
 struct RunResult {
     int status;          // exit status, or 128+signal
     std::string out;     // standard output and standard error together
+    std::string err;     // standard error alone, when asked for (out is then stdout alone)
 };
 // Runs a built program (build/<prog>) in the current directory with the arguments,
 // standard input from /dev/null, without a controlling terminal, the environment extended
 // by env ("NAME=value" entries separated by newlines).
 RunResult run_program(const std::string &prog, const std::vector<std::string> &args,
-                      const std::string &env = "");
+                      const std::string &env = "", bool split_stderr = false);
