@@ -45,7 +45,7 @@ static bool run_find(const char *program, char *out)
     return file_along_path(name, plat_exe_dir(), out, RUN_PATH);
 }
 
-static const char *run_error_text(int code)
+const char *run_error_text(int code)
 {
     switch (code) {
     case 1: return " (invalid function call)";

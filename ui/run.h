@@ -2,5 +2,7 @@
 #pragma once
 
 short runprog(const char *program, const char *tail);
+// " (file not found)" and the like, for a start failure code (2, 5, 8, ...).
+const char *run_error_text(int code);
 unsigned short freeparas();
 int envhas(const char *name, char letter);
