@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-OutputChannel channel = {"PRN", nullptr, false, false};
+OutputChannel channel = {"PRN", nullptr, false, false, false, ""};
 char textbuf[TEXTBUF_SIZE];
 
 void channel_open_printer()
@@ -42,6 +42,14 @@ void channel_open_spool(const char *name)
     channel.stream = channel_open_named(channel.device_name);
     if (!channel.stream)
         terminate("can't attach spool file");
+    channel.written = false;
+    channel.created[0] = 0;
+    if (!cisame(name, "PRN") && !cisame(name, "NUL")) {
+        if (name[0] == '/')
+            snprintf(channel.created, sizeof channel.created, "%s", name);
+        else if (!plat_local_name(name, channel.created, sizeof channel.created))
+            channel.created[0] = 0;
+    }
     channel.printing = true;
 }
 
@@ -52,12 +60,22 @@ void channel_close()
     channel.stream = nullptr;
 }
 
+void channel_drop_unused_spool()
+{
+    // An empty file left behind would refuse the next run with "spool file already exists".
+    if (channel.created[0] && !channel.written)
+        plat_remove(channel.created);
+    channel.created[0] = 0;
+}
+
 void prneject()
 {
     if (!channel.printing)
         return;
-    if (channel.eject_pending && channel.stream)
+    if (channel.eject_pending && channel.stream) {
         fputc('\f', channel.stream);
+        channel.written = true;
+    }
     channel.eject_pending = false;
 }
 
@@ -66,8 +84,10 @@ void prnwrite(const char *text)
     if (!channel.printing)
         return;
     channel.eject_pending = true;
-    if (channel.stream)
+    if (channel.stream) {
         fputs(text, channel.stream);
+        channel.written = true;
+    }
 }
 
 void echotext(const char *text)

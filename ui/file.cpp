@@ -57,6 +57,26 @@ const char *findfile(const char *name)
                : nullptr;
 }
 
+bool file_exists_where_created(const char *name)
+{
+    if (!name || !*name)
+        return false;
+    char dir[PATH_SIZE], found[PATH_SIZE];
+    const char *slash = strrchr(name, '/'), *base = name;
+    dir[0] = 0;
+    if (slash) {
+        size_t n = (size_t)(slash - name);
+        if (n >= sizeof dir)
+            return false;
+        memcpy(dir, name, n);
+        dir[n] = 0;
+        if (n == 0)
+            scopy("/", dir);
+        base = slash + 1;
+    }
+    return plat_find_nocase(dir, base, found, sizeof found);
+}
+
 FILE *openfile(const char *name, const char *mode)
 {
     const char *p = findfile(name);

@@ -92,7 +92,7 @@ RunResult run_program(const std::string &prog, const std::vector<std::string> &a
                       const std::string &env, bool split_stderr)
 {
     RunResult r = {-1, "", ""};
-    std::string path = std::string(QUARN_BINARY_DIR) + "/" + prog;
+    std::string path = prog[0] == '/' ? prog : std::string(QUARN_BINARY_DIR) + "/" + prog;
     int fds[2];
     if (pipe(fds) != 0)
         return r;
