@@ -149,6 +149,7 @@ static void page_control(TableKind kind, double p = 0, double pr = 0)
 static void write_row()
 {
     fprintf(run.out, "%s\n", textbuf);
+    file_check(run.out, "QUARN.OUT");
     run.c++;
 }
 
@@ -305,7 +306,7 @@ void table_of_properties()
     if (!saturation_by_temperature(KIND_A, step) || !saturation_by_temperature(KIND_B, step) ||
         !saturation_by_pressure(KIND_A) || !saturation_by_pressure(KIND_B) || !single_phase())
         return;
-    fclose(run.out);
+    file_close(run.out, "QUARN.OUT");
     run.out = nullptr;
     barend();
     offercopy("QUARN.OUT");

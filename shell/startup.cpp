@@ -219,7 +219,9 @@ static const char *const usage_text[] = {
     "A batch job ends with status 0, or 1 with a one-line message on standard error.",
     "",
     "QUARN.DAT (the substances) and QUARN.HLP (the help) are looked for in the",
-    "current directory, then along PATH, then in the data directory",
+    "current directory, then along PATH, then in your own data directory",
+    "($XDG_DATA_HOME/quarn, by default ~/.local/share/quarn, where a save of the",
+    "bundled database goes), then in the bundled data directory",
 };
 
 static const char *const usage_end =
@@ -251,9 +253,10 @@ static bool info_request(int argc, char **argv)
 
 int quarn_main(int argc, char **argv)
 {
+    plat_guard_std_streams();
     if (info_request(argc, argv))
         return 0;
-    plat_on_signal(terminate_on_signal);
+    install_exit_hooks();
     banner();
     install_model_hooks();
     if (plat_os_version() / 100 < 2)
