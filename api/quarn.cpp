@@ -497,14 +497,45 @@ static Saturation one_sat(const Fluid &f, bool by_pressure, double a, const Opti
     return sat;
 }
 
-Saturation saturation_t(const Fluid &f, double T, Options opt) { return one_sat(f, false, T, opt); }
-Saturation saturation_p(const Fluid &f, double P, Options opt) { return one_sat(f, true, P, opt); }
-State state_tp(const Fluid &f, double T, double P, Options opt) { return one(f, Pair::tp, T, P, opt); }
-State state_tv(const Fluid &f, double T, double v, Options opt) { return one(f, Pair::tv, T, v, opt); }
-State state_tx(const Fluid &f, double T, double x, Options opt) { return one(f, Pair::tx, T, x, opt); }
-State state_px(const Fluid &f, double P, double x, Options opt) { return one(f, Pair::px, P, x, opt); }
-State state_ph(const Fluid &f, double P, double h, Options opt) { return one(f, Pair::ph, P, h, opt); }
-State state_ps(const Fluid &f, double P, double s, Options opt) { return one(f, Pair::ps, P, s, opt); }
+Saturation saturation_t(const Fluid &f, double T, Options opt)
+{
+    return one_sat(f, false, T, opt);
+}
+
+Saturation saturation_p(const Fluid &f, double P, Options opt)
+{
+    return one_sat(f, true, P, opt);
+}
+
+State state_tp(const Fluid &f, double T, double P, Options opt)
+{
+    return one(f, Pair::tp, T, P, opt);
+}
+
+State state_tv(const Fluid &f, double T, double v, Options opt)
+{
+    return one(f, Pair::tv, T, v, opt);
+}
+
+State state_tx(const Fluid &f, double T, double x, Options opt)
+{
+    return one(f, Pair::tx, T, x, opt);
+}
+
+State state_px(const Fluid &f, double P, double x, Options opt)
+{
+    return one(f, Pair::px, P, x, opt);
+}
+
+State state_ph(const Fluid &f, double P, double h, Options opt)
+{
+    return one(f, Pair::ph, P, h, opt);
+}
+
+State state_ps(const Fluid &f, double P, double s, Options opt)
+{
+    return one(f, Pair::ps, P, s, opt);
+}
 
 // ---- the array calls ------------------------------------------------------------------
 

@@ -40,7 +40,9 @@ struct Point { double pr, h; };
 static std::vector<Point> grid(const SubstanceModel &m)
 {
     std::vector<Point> g;
-    auto add = [&](double tr, double pr, double v) { g.push_back({pr, enthalpy_tvp(m, tr, v, pr)}); };
+    auto add = [&](double tr, double pr, double v) {
+        g.push_back({pr, enthalpy_tvp(m, tr, v, pr)});
+    };
     for (double tr : {0.45, 0.6, 0.75, 0.9, 0.97}) {
         double pr = 2 * sat_pressure(m, tr);
         add(tr, pr, volume_tp(m, tr, pr));
