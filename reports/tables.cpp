@@ -106,8 +106,9 @@ static void page_control(TableKind kind)
 }
 
 // A table, or a single-phase block, starts on a new page.
-static void table_start(void *, int, double p, double pr)
+static void table_start(void *, int table, double p, double pr)
 {
+    csv_start(table);
     run.c = 0;
     run.p = p;
     run.pr = pr;
@@ -130,6 +131,7 @@ static void table_row(void *, const BookRow &r)
         (w[i] == '9' ? append_sci9 : append_sci10)(v[i + 1], textbuf);
     fprintf(run.out, "%s\n", textbuf);
     run.c++;
+    csv_row(r);
 }
 
 // Interactive choice of the length: 1..3, or 0 for Esc.
@@ -163,7 +165,11 @@ void table_of_properties()
                          units.p_factor, units.v_factor, units.h_factor,
                          units.cp_factor, units.k_factor, units.d_factor};
     BookVisitor v = {nullptr, table_break, table_start, table_row, table_end};
-    if (!book_walk(model, u, length, v))
+    if (batch_mode && batch.csv_name[0])
+        csv_begin(batch.csv_name, units.si);
+    bool complete = book_walk(model, u, length, v);
+    csv_finish();
+    if (!complete)
         return;
     fclose(run.out);
     run.out = nullptr;
