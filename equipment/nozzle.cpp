@@ -17,7 +17,7 @@ static const int CHOKE_STEPS = 11;
 // Speed of sound in ft/s; 0 where the model gives nothing usable.
 static double nozzle_sound(double tr, double vr, double pr)
 {
-    double c = std::sqrt(model.Pc * model.vc * SOUND_SQ_PER_PV) * sound_speed(tr, vr, pr);
+    double c = std::sqrt(model.Pc * model.vc * SOUND_SQ_PER_PV) * sound_speed(model, tr, vr, pr);
     return std::isfinite(c) && c > 0 ? c : 0;
 }
 
@@ -43,7 +43,7 @@ struct NozzleExit {
 
 static void nozzle_isentropic(NozzleExit &e, const Stream &in)
 {
-    state_ps(e.pr, in.s, &e.tr, &e.vr, &e.x, &e.h);
+    state_ps(model, e.pr, in.s, &e.tr, &e.vr, &e.x, &e.h);
     e.s = in.s;
     e.u = (float)nozzle_velocity((double)in.h - e.h);
     e.c = nozzle_sound(e.tr, e.vr, e.pr);
@@ -51,7 +51,7 @@ static void nozzle_isentropic(NozzleExit &e, const Stream &in)
 
 static void nozzle_isenthalpic(NozzleExit &e, const Stream &in)
 {
-    state_ph(e.pr, in.h, &e.tr, &e.vr, &e.x, &e.s);
+    state_ph(model, e.pr, in.h, &e.tr, &e.vr, &e.x, &e.s);
     e.h = in.h;
     e.u = (float)nozzle_velocity(((double)e.s - in.s) * ((double)in.tr + e.tr) / 2);
     e.c = nozzle_sound(e.tr, e.vr, e.pr);

@@ -50,6 +50,7 @@ static const int temperature_steps[] = {1,   2,   5,    10,   20,   25,   50,  1
 // One walk: the model, its units and the visitor, passed to every step.
 struct Walk {
     const SubstanceModel &m;
+    const ModelEval &e;   // one view for the whole walk: neighbouring rows share its terms
     const BookUnits &u;
     const BookLength &len;
     const BookVisitor &v;
@@ -141,25 +142,25 @@ static void emit(const Walk &w, const BookRow &r)
 // One saturation row at (tr, pr): the properties (A) or the heat and transport columns (B).
 static void saturation_row(const Walk &w, int table, double tr, double pr)
 {
-    double vf = sat_liquid_volume(tr), vg = sat_vapour_volume(tr);
+    double vf = sat_liquid_volume(w.e, tr), vg = sat_vapour_volume(w.e, tr);
     BookRow r = {table, {}};
     r.value[0] = show_t(w, tr);
     if (table == BOOK_SAT_T_A || table == BOOK_SAT_P_A) {
         r.value[1] = show_p(w, pr);
         r.value[2] = show_v(w, vf);
         r.value[3] = show_v(w, vg);
-        r.value[4] = show_h(w, enthalpy_tvp(tr, vf, pr));
-        r.value[5] = show_h(w, enthalpy_tvp(tr, vg, pr));
-        r.value[6] = show_s(w, entropy_tvp(tr, vf, pr));
-        r.value[7] = show_s(w, entropy_tvp(tr, vg, pr));
+        r.value[4] = show_h(w, enthalpy_tvp(w.e, tr, vf, pr));
+        r.value[5] = show_h(w, enthalpy_tvp(w.e, tr, vg, pr));
+        r.value[6] = show_s(w, entropy_tvp(w.e, tr, vf, pr));
+        r.value[7] = show_s(w, entropy_tvp(w.e, tr, vg, pr));
     } else {
-        r.value[1] = show_s(w, cp_tvp(tr, vf, pr));
-        r.value[2] = show_s(w, cp_tvp(tr, vg, pr));
-        r.value[3] = show_s(w, cv_tvp(tr, vg, pr));
-        r.value[4] = show_d(w, viscosity_ratio(tr, vf, pr));
-        r.value[5] = show_d(w, viscosity_ratio(tr, vg, pr));
-        r.value[6] = show_k(w, conductivity_ratio(tr, vf, pr));
-        r.value[7] = show_k(w, conductivity_ratio(tr, vg, pr));
+        r.value[1] = show_s(w, cp_tvp(w.e, tr, vf, pr));
+        r.value[2] = show_s(w, cp_tvp(w.e, tr, vg, pr));
+        r.value[3] = show_s(w, cv_tvp(w.e, tr, vg, pr));
+        r.value[4] = show_d(w, viscosity_ratio(w.e, tr, vf, pr));
+        r.value[5] = show_d(w, viscosity_ratio(w.e, tr, vg, pr));
+        r.value[6] = show_k(w, conductivity_ratio(w.e, tr, vf, pr));
+        r.value[7] = show_k(w, conductivity_ratio(w.e, tr, vg, pr));
     }
     emit(w, r);
 }
@@ -176,7 +177,7 @@ static bool saturation_by_temperature(const Walk &w, int table, int step)
             continue;
         if (tr > 1)
             tr = 1;
-        saturation_row(w, table, tr, sat_pressure(tr));
+        saturation_row(w, table, tr, sat_pressure(w.e, tr));
         if (tr == 1)
             break;
     }
@@ -198,7 +199,7 @@ static bool saturation_by_pressure(const Walk &w, int table)
             continue;
         if (pr > 1)
             pr = 1;
-        saturation_row(w, table, sat_temperature(pr), pr);
+        saturation_row(w, table, sat_temperature(w.e, pr), pr);
         if (pr == 1)
             break;
     }
@@ -208,17 +209,17 @@ static bool saturation_by_pressure(const Walk &w, int table)
 
 static void single_phase_row(const Walk &w, double p, double t, float tr, double pr)
 {
-    double vr = volume_tp(tr, pr);
+    double vr = volume_tp(w.e, tr, pr);
     BookRow r = {BOOK_SINGLE_PHASE, {}};
     r.value[0] = p;
     r.value[1] = t;
     r.value[2] = show_v(w, vr);
-    r.value[3] = show_h(w, enthalpy_tvp(tr, vr, pr));
-    r.value[4] = show_s(w, entropy_tvp(tr, vr, pr));
-    r.value[5] = show_s(w, cp_tvp(tr, vr, pr));
-    r.value[6] = show_s(w, cv_tvp(tr, vr, pr));
-    r.value[7] = show_d(w, viscosity_ratio(tr, vr, pr));
-    r.value[8] = show_k(w, conductivity_ratio(tr, vr, pr));
+    r.value[3] = show_h(w, enthalpy_tvp(w.e, tr, vr, pr));
+    r.value[4] = show_s(w, entropy_tvp(w.e, tr, vr, pr));
+    r.value[5] = show_s(w, cp_tvp(w.e, tr, vr, pr));
+    r.value[6] = show_s(w, cv_tvp(w.e, tr, vr, pr));
+    r.value[7] = show_d(w, viscosity_ratio(w.e, tr, vr, pr));
+    r.value[8] = show_k(w, conductivity_ratio(w.e, tr, vr, pr));
     emit(w, r);
 }
 
@@ -256,7 +257,8 @@ bool book_walk(const SubstanceModel &m, const BookUnits &u, int length, const Bo
 {
     if (length < 1 || length > 3)
         return false;
-    Walk w = {m, u, book_lengths[length - 1], v, sat_pressure(m.tr_min)};
+    ModelEval e(m);
+    Walk w = {m, e, u, book_lengths[length - 1], v, sat_pressure(e, m.tr_min)};
     int step = choose_step(w, show_t(w, 1.0), show_t(w, m.tr_min));
     return saturation_by_temperature(w, BOOK_SAT_T_A, step) &&
            saturation_by_temperature(w, BOOK_SAT_T_B, step) &&

@@ -85,7 +85,7 @@ static void write_pressure_line(double p, double pr)
     n += snprintf(line + n, sizeof line - n, "%s", units.si ? " bars" : " psia");
     if (pr <= 1)
         snprintf(line + n, sizeof line - n, " (Tsat=%1.0f%s",
-                 show_t(sat_temperature(pr)), units.si ? " C)" : " F)");
+                 show_t(sat_temperature(model, pr)), units.si ? " C)" : " F)");
     fprintf(run.out, "%s\n\n", line);
 }
 

@@ -7,6 +7,19 @@ struct Substance {
 };
 extern Substance selected;              // the substance in use; name "" = none
 
+// The program's one model, of the selected substance, and what it reports through.
+struct SubstanceModel;
+struct ModelHooks;
+extern SubstanceModel model;
+extern short model_ready;               // 0 until initialisation succeeds, then 50
+void model_set_hooks(const ModelHooks &h);
+// Builds the model of the selected substance. Clears the screen first when interactive;
+// a failure goes to the fail hook and leaves model_ready at 0.
+void initialize_properties();
+// The same work for any record into the program's model (no screen clear, no fail hook);
+// null on success, else the failure message.
+const char *model_build(const Substance &s);
+
 // Field labels and unit texts in field order Wm..Kc (nine entries).
 extern const char *const substance_labels[9];
 extern const char *const substance_units_english[9];

@@ -1,0 +1,31 @@
+// The model of the selected substance: the one record the program's screens, tables,
+// equipment and plots compute from.
+#include "substance/substance.h"
+#include "model/model.h"
+
+SubstanceModel model;
+short model_ready;
+static ModelHooks hooks;
+
+void model_set_hooks(const ModelHooks &h)
+{
+    hooks = h;
+}
+
+const char *model_build(const Substance &s)
+{
+    model_ready = 0;
+    const char *msg = model_build(model, s, hooks);
+    if (!msg)
+        model_ready = 50;
+    return msg;
+}
+
+void initialize_properties()
+{
+    if (hooks.interactive && hooks.interactive() && hooks.clear_screen)
+        hooks.clear_screen();
+    const char *msg = model_build(selected);
+    if (msg && hooks.fail)
+        hooks.fail(msg);
+}
