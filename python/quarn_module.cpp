@@ -273,7 +273,6 @@ PYBIND11_MODULE(quarn, m)
                              "share between threads.")
         .def(py::init(&make), "name"_a, py::kw_only(), "Wm"_a, "Tz"_a, "Tb"_a, "Tc"_a, "Pc"_a,
              "Zc"_a, "Cp"_a, "Dc"_a, "Kc"_a, "units"_a = "SI",
-             "Fluid(name, Wm=, Tz=, Tb=, Tc=, Pc=, Zc=, Cp=, Dc=, Kc=, units=\"SI\")\n\n"
              "Fits the model to the nine constants: molecular weight Wm (kg/kmol), reference\n"
              "temperature Tz, normal boiling point Tb, critical temperature Tc, pressure Pc and\n"
              "compressibility Zc, zero-pressure specific heat Cp, critical viscosity Dc and\n"
@@ -332,14 +331,12 @@ PYBIND11_MODULE(quarn, m)
                  .c_str())
         .def("saturation", &fluid_saturation, py::kw_only(), "T"_a = py::none(),
              "P"_a = py::none(), "units"_a = "SI", "sound_speed"_a = false,
-             (std::string("saturation(*, T=None, P=None, units=\"SI\", sound_speed=False)\n\n"
-                          "The saturated liquid and vapour at saturation temperatures T or\n"
+             (std::string("The saturated liquid and vapour at saturation temperatures T or\n"
                           "pressures P (give exactly one; scalar or array): a dict with keys\n"
                           "\"liquid\" and \"vapour\", each a state dict as state() gives.\n\n") +
               units_doc)
                  .c_str())
         .def("book", &fluid_book, "length"_a = "short", "units"_a = "SI",
-             "book(length=\"short\", units=\"SI\")\n\n"
              "The program's book of property tables (length \"short\", \"medium\" or\n"
              "\"long\") as a list of five tables in book order, each a dict: title, name\n"
              "(the slug of its CSV file), columns, units (one per column) and rows (a 2-D\n"
@@ -359,7 +356,6 @@ PYBIND11_MODULE(quarn, m)
             return quarn::load(name, p);
         },
         "name"_a, "path"_a = py::none(),
-        "load(name, path=None)\n\n"
         "The substance of that name (case ignored) from a QUARN.DAT. Without a path the\n"
         "file is looked for as the program looks for it: the current directory, each\n"
         "directory of PATH, then the bundled data. Raises ValueError when the file or the\n"
@@ -367,7 +363,7 @@ PYBIND11_MODULE(quarn, m)
     m.def(
         "substances", [](const py::object &path) { return quarn::substances(opt_path(path)); },
         "path"_a = py::none(),
-        "substances(path=None)\n\nThe names in a QUARN.DAT found as load() finds it.");
+        "The names in a QUARN.DAT found as load() finds it.");
 
     // ---- more bindings go here, one m.def (or .def on Fluid above) each ----
 }
