@@ -3,6 +3,7 @@
 #include "api/quarn/quarn.h"
 #include "model/book.h"
 #include "model/model.h"
+#include "model/unit_factors.h"
 #include "substance/substance.h"
 #include <cstring>
 
@@ -54,7 +55,7 @@ std::vector<BookTable> book(const Fluid &f, BookLength length, Units units)
     }
     Collect ctx = {&tables};
     BookVisitor v = {&ctx, nullptr, nullptr, collect_row, nullptr};
-    book_walk(m, book_units[si], n, v);
+    book_walk(m, unit_factors[si], n, v);
     return tables;
 }
 

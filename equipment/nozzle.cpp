@@ -3,14 +3,14 @@
 #include "equipment/equipment.h"
 #include "equipment/stream.h"
 #include "model/model.h"
+#include "model/unit_factors.h"
 #include "reports/format.h"
 #include "shell/output.h"
 #include "shell/units.h"
 #include "ui/crt.h"
 
-// ft2/s2 per Btu/lbm (2 gc J) and ft-lbf/in2 per psia (144 gc).
+// ft2/s2 per Btu/lbm (2 gc J).
 static const double VELOCITY_SQ_PER_H = 50056.3092;
-static const double SOUND_SQ_PER_PV = 4633.056;
 
 static const int CHOKE_STEPS = 11;
 

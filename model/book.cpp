@@ -1,13 +1,7 @@
 // The grid of the book of tables: temperature steps chosen so that the saturation range fits
 // the length's rows, pressures in a decade pattern, all in display units.
 #include "model/book.h"
-
-// t_offset, t_scale, p, v, h, cp, k, d: the program's own factors.
-const BookUnits book_units[2] = {
-    {false, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
-    {true, -32.0f, 0.5555556f, 0.06894745f, 0.062428f, 2.326f, 4.1868f, 1.7307326f,
-     0.004133769f},
-};
+#include "model/unit_factors.h"
 
 const char *const book_unit_names[2][7] = {
     {"degF", "psia", "ft3/lbm", "Btu/lbm", "Btu/lbm-F", "lbm/hr-ft", "Btu/hr-ft-F"},
@@ -51,31 +45,11 @@ static const int temperature_steps[] = {1,   2,   5,    10,   20,   25,   50,  1
 struct Walk {
     const SubstanceModel &m;
     const ModelEval &e;   // one view for the whole walk: neighbouring rows share its terms
-    const BookUnits &u;
+    const float *f;       // a row of unit_factors
     const BookLength &len;
     const BookVisitor &v;
     double psat_min;   // saturation pressure at tr_min
 };
-
-// The display conversions, with the same arithmetic as the report formatter's.
-static double show_t(const Walk &w, double tr)
-{
-    return (tr * w.m.tc_abs + w.u.t_offset - 459.67) * w.u.t_scale;
-}
-static double show_p(const Walk &w, double pr) { return pr * w.m.Pc * w.u.p_factor; }
-static double show_v(const Walk &w, double vr) { return vr * w.m.vc * w.u.v_factor; }
-static double show_h(const Walk &w, double h)
-{
-    return h * w.m.gas_const * w.m.tc_abs * w.u.h_factor;
-}
-static double show_s(const Walk &w, double s) { return s * w.m.gas_const * w.u.cp_factor; }
-static double show_d(const Walk &w, double r) { return r * w.m.visc_scale * w.u.d_factor; }
-static double show_k(const Walk &w, double r) { return r * w.m.cond_scale * w.u.k_factor; }
-static double enter_t(const Walk &w, double t)
-{
-    return (t / w.u.t_scale - w.u.t_offset + 459.67) / w.m.tc_abs;
-}
-static double enter_p(const Walk &w, double p) { return p / w.m.Pc / w.u.p_factor; }
 
 // A mantissa times a power of ten, in display units.
 struct Pattern {
@@ -113,7 +87,7 @@ static int choose_step(const Walk &w, double high, double low)
 
 static float grid_tr(const Walk &w, int k, int step)
 {
-    return (float)enter_t(w, -500.0 + (double)k * step);
+    return (float)units_enter_t(w.m, w.f, -500.0 + (double)k * step);
 }
 
 static bool stopped(const Walk &w)
@@ -144,23 +118,23 @@ static void saturation_row(const Walk &w, int table, double tr, double pr)
 {
     double vf = sat_liquid_volume(w.e, tr), vg = sat_vapour_volume(w.e, tr);
     BookRow r = {table, {}};
-    r.value[0] = show_t(w, tr);
+    r.value[0] = units_show_t(w.m, w.f, tr);
     if (table == BOOK_SAT_T_A || table == BOOK_SAT_P_A) {
-        r.value[1] = show_p(w, pr);
-        r.value[2] = show_v(w, vf);
-        r.value[3] = show_v(w, vg);
-        r.value[4] = show_h(w, enthalpy_tvp(w.e, tr, vf, pr));
-        r.value[5] = show_h(w, enthalpy_tvp(w.e, tr, vg, pr));
-        r.value[6] = show_s(w, entropy_tvp(w.e, tr, vf, pr));
-        r.value[7] = show_s(w, entropy_tvp(w.e, tr, vg, pr));
+        r.value[1] = units_show_p(w.m, w.f, pr);
+        r.value[2] = units_show_v(w.m, w.f, vf);
+        r.value[3] = units_show_v(w.m, w.f, vg);
+        r.value[4] = units_show_h(w.m, w.f, enthalpy_tvp(w.e, tr, vf, pr));
+        r.value[5] = units_show_h(w.m, w.f, enthalpy_tvp(w.e, tr, vg, pr));
+        r.value[6] = units_show_s(w.m, w.f, entropy_tvp(w.e, tr, vf, pr));
+        r.value[7] = units_show_s(w.m, w.f, entropy_tvp(w.e, tr, vg, pr));
     } else {
-        r.value[1] = show_s(w, cp_tvp(w.e, tr, vf, pr));
-        r.value[2] = show_s(w, cp_tvp(w.e, tr, vg, pr));
-        r.value[3] = show_s(w, cv_tvp(w.e, tr, vg, pr));
-        r.value[4] = show_d(w, viscosity_ratio(w.e, tr, vf, pr));
-        r.value[5] = show_d(w, viscosity_ratio(w.e, tr, vg, pr));
-        r.value[6] = show_k(w, conductivity_ratio(w.e, tr, vf, pr));
-        r.value[7] = show_k(w, conductivity_ratio(w.e, tr, vg, pr));
+        r.value[1] = units_show_s(w.m, w.f, cp_tvp(w.e, tr, vf, pr));
+        r.value[2] = units_show_s(w.m, w.f, cp_tvp(w.e, tr, vg, pr));
+        r.value[3] = units_show_s(w.m, w.f, cv_tvp(w.e, tr, vg, pr));
+        r.value[4] = units_show_d(w.m, w.f, viscosity_ratio(w.e, tr, vf, pr));
+        r.value[5] = units_show_d(w.m, w.f, viscosity_ratio(w.e, tr, vg, pr));
+        r.value[6] = units_show_k(w.m, w.f, conductivity_ratio(w.e, tr, vf, pr));
+        r.value[7] = units_show_k(w.m, w.f, conductivity_ratio(w.e, tr, vg, pr));
     }
     emit(w, r);
 }
@@ -194,7 +168,7 @@ static bool saturation_by_pressure(const Walk &w, int table)
         if (stopped(w))
             return false;
         double p = pattern_next(pat);
-        float pr = (float)enter_p(w, p);
+        float pr = (float)units_enter_p(w.m, w.f, p);
         if (pr < w.psat_min)
             continue;
         if (pr > 1)
@@ -213,26 +187,27 @@ static void single_phase_row(const Walk &w, double p, double t, float tr, double
     BookRow r = {BOOK_SINGLE_PHASE, {}};
     r.value[0] = p;
     r.value[1] = t;
-    r.value[2] = show_v(w, vr);
-    r.value[3] = show_h(w, enthalpy_tvp(w.e, tr, vr, pr));
-    r.value[4] = show_s(w, entropy_tvp(w.e, tr, vr, pr));
-    r.value[5] = show_s(w, cp_tvp(w.e, tr, vr, pr));
-    r.value[6] = show_s(w, cv_tvp(w.e, tr, vr, pr));
-    r.value[7] = show_d(w, viscosity_ratio(w.e, tr, vr, pr));
-    r.value[8] = show_k(w, conductivity_ratio(w.e, tr, vr, pr));
+    r.value[2] = units_show_v(w.m, w.f, vr);
+    r.value[3] = units_show_h(w.m, w.f, enthalpy_tvp(w.e, tr, vr, pr));
+    r.value[4] = units_show_s(w.m, w.f, entropy_tvp(w.e, tr, vr, pr));
+    r.value[5] = units_show_s(w.m, w.f, cp_tvp(w.e, tr, vr, pr));
+    r.value[6] = units_show_s(w.m, w.f, cv_tvp(w.e, tr, vr, pr));
+    r.value[7] = units_show_d(w.m, w.f, viscosity_ratio(w.e, tr, vr, pr));
+    r.value[8] = units_show_k(w.m, w.f, conductivity_ratio(w.e, tr, vr, pr));
     emit(w, r);
 }
 
 // Table 5: one block per pressure below 10 Pc, each up to tr_max.
 static bool single_phase(const Walk &w)
 {
-    int step = choose_step(w, show_t(w, w.m.tr_max), show_t(w, w.m.tr_min));
+    int step = choose_step(w, units_show_t(w.m, w.f, w.m.tr_max),
+                           units_show_t(w.m, w.f, w.m.tr_min));
     Pattern pat = pattern_start(w.len.phase_increment, w.len.phase_limit);
     for (;;) {
         if (stopped(w))
             return false;
         double p = pattern_next(pat);
-        double pr = enter_p(w, p);
+        double pr = units_enter_p(w.m, w.f, p);
         if (!(pr < w.m.pr_max))
             return true;
         if (pr < w.psat_min)
@@ -253,13 +228,13 @@ static bool single_phase(const Walk &w)
     }
 }
 
-bool book_walk(const SubstanceModel &m, const BookUnits &u, int length, const BookVisitor &v)
+bool book_walk(const SubstanceModel &m, const float *f, int length, const BookVisitor &v)
 {
     if (length < 1 || length > 3)
         return false;
     ModelEval e(m);
-    Walk w = {m, e, u, book_lengths[length - 1], v, sat_pressure(e, m.tr_min)};
-    int step = choose_step(w, show_t(w, 1.0), show_t(w, m.tr_min));
+    Walk w = {m, e, f, book_lengths[length - 1], v, sat_pressure(e, m.tr_min)};
+    int step = choose_step(w, units_show_t(m, f, 1.0), units_show_t(m, f, m.tr_min));
     return saturation_by_temperature(w, BOOK_SAT_T_A, step) &&
            saturation_by_temperature(w, BOOK_SAT_T_B, step) &&
            saturation_by_pressure(w, BOOK_SAT_P_A) && saturation_by_pressure(w, BOOK_SAT_P_B) &&

@@ -4,13 +4,6 @@
 #pragma once
 #include "model/model.h"
 
-// The factors of a unit system that a book needs, with the meaning of UnitSystem's.
-struct BookUnits {
-    bool si;
-    float t_offset, t_scale, p_factor, v_factor, h_factor, cp_factor, k_factor, d_factor;
-};
-extern const BookUnits book_units[2];   // the program's English and SI
-
 // What a column holds; its unit follows from the book's unit system.
 enum BookQuantity { BQ_T, BQ_P, BQ_V, BQ_H, BQ_S, BQ_D, BQ_K };
 extern const char *const book_unit_names[2][7];   // [si][quantity]: "degF", ..., "W/m-C"
@@ -49,6 +42,6 @@ struct BookVisitor {
     void (*end)(void *ctx, int table);
 };
 
-// Walks the book of length 1 (short), 2 (medium) or 3 (long) of the fitted model m in units
-// u. False when poll stopped it.
-bool book_walk(const SubstanceModel &m, const BookUnits &u, int length, const BookVisitor &v);
+// Walks the book of length 1 (short), 2 (medium) or 3 (long) of the fitted model m in the
+// units of f, a row of unit_factors. False when poll stopped it.
+bool book_walk(const SubstanceModel &m, const float *f, int length, const BookVisitor &v);

@@ -3,6 +3,7 @@
 #include "reports/format.h"
 #include "reports/reports.h"
 #include "model/book.h"
+#include "model/unit_factors.h"
 #include "platform/platform.h"
 #include "shell/output.h"
 #include "shell/shell.h"
@@ -161,13 +162,10 @@ void table_of_properties()
     run.out = plat_local_name("QUARN.OUT", path, sizeof path) ? fopen(path, "a") : nullptr;
     if (!run.out)
         terminate("can't access output file QUARN.OUT");
-    const BookUnits u = {units.si,       units.t_offset, units.t_scale,
-                         units.p_factor, units.v_factor, units.h_factor,
-                         units.cp_factor, units.k_factor, units.d_factor};
     BookVisitor v = {nullptr, table_break, table_start, table_row, table_end};
     if (batch_mode && batch.csv_name[0])
         csv_begin(batch.csv_name, units.si);
-    bool complete = book_walk(model, u, length, v);
+    bool complete = book_walk(model, unit_factors[units.si ? 1 : 0], length, v);
     csv_finish();
     if (!complete)
         return;
