@@ -2,12 +2,14 @@
 """Times the Python module's array call fluid.state(P=..., h=...) on 100,000 points and sets
 it beside the C++ state_ph benchmark.
 
-The points are the 20 states of the C++ benchmark's grid (compressed liquid, two-phase,
+The points are the 20 states of the C++ benchmarks' grid (compressed liquid, two-phase,
 superheated vapour, supercritical; five each), repeated to 100,000. The figure compared is
-the time per point; the target is at most 1.3 times the C++ one.
+the time per point; the target is at most 1.3 times the C++ one. Two C++ figures are shown:
+the library's array call on the same points (build/bench_api_arrays, every property of each
+point, as the Python call gives), and the model's bare state_ph (build/bench_model, the
+state without the heat capacities and transport properties).
 
-    /usr/bin/python3 bench/python_state_ph.py [--build build] [--substance WATER]
-        [--cpp BINARY --cpp-filter REGEX]
+    /usr/bin/python3 bench/python_state_ph.py [--build build] [--points N]
 """
 import argparse
 import json
@@ -55,18 +57,15 @@ def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--build", default=os.path.join(top, "build"))
-    ap.add_argument("--substance", default="WATER")
     ap.add_argument("--points", type=int, default=100_000)
     ap.add_argument("--repeat", type=int, default=7)
-    ap.add_argument("--cpp", help="the C++ benchmark binary (default: bench_api, else bench_model)")
-    ap.add_argument("--cpp-filter", default="state_ph/water")
     args = ap.parse_args()
 
     sys.path.insert(0, os.path.join(args.build, "python"))
     import numpy as np
     import quarn
 
-    fluid = quarn.load(args.substance)
+    fluid = quarn.load("WATER")
     P, h = grid(fluid)
     reps = -(-args.points // len(P))
     P = np.tile(P, reps)[:args.points]
@@ -83,16 +82,15 @@ def main():
     print(f"python  fluid.state(P, h), {args.points} points: {best * 1e3:.1f} ms, "
           f"{per_point * 1e6:.3f} us per point ({bad} NaN)")
 
-    binary = args.cpp
-    if not binary:
-        for name in ("bench_api", "bench_model"):
-            if os.path.exists(os.path.join(args.build, name)):
-                binary = os.path.join(args.build, name)
-                break
-    if binary:
-        cpp, name = cpp_per_point(binary, args.cpp_filter)
-        print(f"C++     {name}: {cpp * 1e6:.3f} us per point")
-        print(f"ratio   {per_point / cpp:.2f} (target at most 1.3)")
+    for binary, pattern in (("bench_api_arrays", "BM_states_ph_array"),
+                            ("bench_model", "BM_state_ph/water")):
+        path = os.path.join(args.build, binary)
+        if not os.path.exists(path):
+            print(f"C++     {binary}: not built")
+            continue
+        cpp, name = cpp_per_point(path, pattern)
+        print(f"C++     {name}: {cpp * 1e6:.3f} us per point; "
+              f"Python / C++ = {per_point / cpp:.2f} (target at most 1.3)")
 
 
 if __name__ == "__main__":
