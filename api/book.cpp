@@ -4,7 +4,7 @@
 #include "model/book.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
-#include "substance/substance.h"
+#include "model/substance.h"
 #include <cstring>
 
 namespace quarn {

@@ -4,9 +4,10 @@
 #include "equipment/stream.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
-#include "reports/format.h"
-#include "shell/output.h"
-#include "shell/units.h"
+#include "services/format.h"
+#include "services/output.h"
+#include "services/selection.h"
+#include "services/units.h"
 #include "ui/crt.h"
 
 // ft2/s2 per Btu/lbm (2 gc J).

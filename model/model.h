@@ -7,7 +7,7 @@
 // dome, +1e9 (vr > 1) or -1e9 (vr <= 1) outside it. EOS functions give -999.0 outside
 // their domain. Every stored field is a float; arithmetic is double.
 #pragma once
-#include "substance/substance.h"
+#include "model/substance.h"
 
 struct SplineCoef { float b, c, d; };   // y[i] + b t + c t^2 + d t^3, t = u - x[i]
 

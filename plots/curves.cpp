@@ -1,6 +1,7 @@
 // The six curve families: sub-critical, critical and super-critical isobars and isotherms.
 #include "plots/plots.h"
 #include "model/model.h"
+#include "services/selection.h"
 #include "ui/msg.h"
 #include <cmath>
 

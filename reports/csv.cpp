@@ -3,7 +3,7 @@
 #include "reports/reports.h"
 #include "model/book.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "services/services.h"
 #include <cstdio>
 #include <string>
 

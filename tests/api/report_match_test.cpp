@@ -2,7 +2,7 @@
 // typed into its screen and asked of the library, and the library's values, written with the
 // program's own number formatter, must make the screen's lines character for character.
 #include "api/quarn/quarn.h"
-#include "reports/format.h"
+#include "services/format.h"
 #include "reports/reports.h"
 #include "tests/reports/report_support.h"
 #include "tests/support/scratch.h"

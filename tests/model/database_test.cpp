@@ -1,4 +1,6 @@
 // The bundled database: well formed, and every record initialises.
+#include "database/database.h"
+#include "services/selection.h"
 #include "substances.h"
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "substances.h"
+#include "services/selection.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>

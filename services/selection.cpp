@@ -1,8 +1,6 @@
-// The model of the selected substance: the one record the program's screens, tables,
-// equipment and plots compute from.
-#include "substance/substance.h"
-#include "model/model.h"
+#include "services/selection.h"
 
+Substance selected;
 SubstanceModel model;
 short model_ready;
 static ModelHooks hooks;
