@@ -132,6 +132,7 @@ static void table_row(void *, const BookRow &r)
     for (int i = 0; w[i]; i++)
         (w[i] == '9' ? append_sci9 : append_sci10)(v[i + 1], textbuf);
     fprintf(run.out, "%s\n", textbuf);
+    file_check(run.out, "QUARN.OUT");
     run.c++;
     csv_row(r);
 }
@@ -170,7 +171,7 @@ void table_of_properties()
     csv_finish();
     if (!complete)
         return;
-    fclose(run.out);
+    file_close(run.out, "QUARN.OUT");
     run.out = nullptr;
     barend();
     offercopy("QUARN.OUT");

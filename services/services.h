@@ -22,6 +22,8 @@ extern ColourSet menu_colours, message_colours, help_colours, warning_colours;
 [[noreturn]] void terminate(const char *msg);
 // The same, for a SIGTERM or SIGHUP: the menus left open are not a fault then.
 [[noreturn]] void terminate_on_signal(const char *msg);
+// Signals and the screen library's faults end the program through terminate_on_signal.
+void install_exit_hooks();
 int showhelp(const ColourSet &c, const char *topic);
 // Clears the screen and starts a menu in menu_colours headed by the two banner lines.
 void menu_open();

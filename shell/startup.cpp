@@ -217,7 +217,8 @@ static void banner()
 
 int quarn_main(int argc, char **argv)
 {
-    plat_on_signal(terminate_on_signal);
+    plat_guard_std_streams();
+    install_exit_hooks();
     banner();
     install_model_hooks();
     if (plat_os_version() / 100 < 2)
