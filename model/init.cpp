@@ -147,13 +147,14 @@ const char *model_build(SubstanceModel &model, const Substance &s, const ModelHo
     const ModelEval view(model, &hooks);
     model.Pc = s.Pc;
     model.Zc = s.Zc;
-    double tc = (double)s.Tc + 459.67;
-    model.tc_abs = (float)tc;
+    model.tc_abs = (float)((double)s.Tc + 459.67);
+    // Reduced by the stored tc_abs, as every later reduction is: the first saturation
+    // point is sensitive enough for the last bit to decide whether tr_min is raised.
     double tb = 0;
     model.tz_red = 0;
     if (model.tc_abs > 0) {
-        model.tz_red = (float)(((double)s.Tz + 459.67) / tc);
-        tb = ((double)s.Tb + 459.67) / tc;
+        model.tz_red = (float)(((double)s.Tz + 459.67) / model.tc_abs);
+        tb = ((double)s.Tb + 459.67) / model.tc_abs;
     }
     model.pr_min = 1e-9f;
     model.pr_max = 10;
@@ -191,7 +192,7 @@ const char *model_build(SubstanceModel &model, const Substance &s, const ModelHo
         hooks.bar_end();
 
     double t77 = 536.67 / model.tc_abs;
-    model.cp0_a = (float)((s.Cp / model.gas_const) / (1 + 0.3 * model.omega * t77));
+    model.cp0_a = (float)(((double)s.Cp / model.gas_const) / (1 + 0.3 * model.omega * t77));
     model.cp0_b = (float)(0.3 * model.omega * model.cp0_a);
 
     // Saturated liquid at the reference temperature: internal energy 0, entropy 0.

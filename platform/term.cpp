@@ -78,7 +78,7 @@ const char *plat_cp437_utf8(unsigned char c)
     return cp437_utf8[c];
 }
 
-void plat_tty_write(const char *text, size_t n)
+static void tty_write(FILE *to, const char *text, size_t n)
 {
     cp437_build();
     char buf[1024];
@@ -93,13 +93,22 @@ void plat_tty_write(const char *text, size_t n)
                 buf[k++] = *p;
         }
         if (k > sizeof buf - 8) {
-            fwrite(buf, 1, k, stdout);
+            fwrite(buf, 1, k, to);
             k = 0;
         }
     }
     if (k)
-        fwrite(buf, 1, k, stdout);
+        fwrite(buf, 1, k, to);
+    fflush(to);
+}
+
+void plat_tty_write(const char *text, size_t n) { tty_write(stdout, text, n); }
+
+void plat_tty_write_err(const char *text, size_t n)
+{
+    // Whatever went to stdout before stays before it in a log that holds both.
     fflush(stdout);
+    tty_write(stderr, text, n);
 }
 
 // ---- modes ------------------------------------------------------------------

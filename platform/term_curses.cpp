@@ -398,6 +398,15 @@ void curses_suspend()
         return;
     mouse_off();
     endwin();
+    // The child draws on the alternate screen too, so that its chart and its last line go
+    // with ours when the program ends, instead of staying on the normal screen; the next
+    // refresh enters it again anyway.
+    char smcup[] = "smcup";
+    const char *alt = tigetstr(smcup);
+    if (alt && alt != (char *)-1) {
+        fputs(alt, tc.out);
+        fflush(tc.out);
+    }
     tc.suspended = true;
 }
 

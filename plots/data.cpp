@@ -116,7 +116,7 @@ int isobarlist(double lo, double hi)
     for (int k = -9; k <= 30; k++) {
         float p10 = plot_pow10(k);
         for (int m : mantissa) {
-            double pr = (double)(m * p10) / selected.Pc / units.p_factor;
+            double pr = (double)m * p10 / selected.Pc / units.p_factor;
             if (pr < lo)
                 continue;
             if (pr > hi || !(pr == pr))

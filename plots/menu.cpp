@@ -101,18 +101,38 @@ static void device_help_box(const ColourSet &c)
 
 static const char *const printer_words[4] = {"IBM", "STAR", "EPSON", "LASERJET"};
 
+// A batch job whose chart did not come out must not end as if it had: status 1 and a line
+// that says which program failed and how. Interactively the programs' own lines suffice.
+static void plot_check(const char *program, short code)
+{
+    if (!batch_mode || code == 0)
+        return;
+    char msg[160];
+    if (code < 0)
+        snprintf(msg, sizeof msg, "plot failed: can't run %s%s", program,
+                 run_error_text(-code));
+    else
+        snprintf(msg, sizeof msg, "plot failed: %s ended with exit code %d", program, code);
+    terminate(msg);
+}
+
+static void kurvo(const char *tail)
+{
+    plot_check("KURVO.EXE", runprog("KURVO.EXE", tail));
+}
+
 void plot_run_device(const ColourSet &c, int device, const char *path, bool from_caller)
 {
     std::string tail;
     switch (device) {
     case 1:
-        runprog("KURVO.EXE", (std::string("NOBEEP LU=? ") + path).c_str());
+        kurvo((std::string("NOBEEP LU=? ") + path).c_str());
         return;
     case 2:
-        runprog("KURVO.EXE", (std::string("NOBEEP LU=80 ") + path).c_str());
+        kurvo((std::string("NOBEEP LU=80 ") + path).c_str());
         return;
     case 3:
-        runprog("KURVO.EXE", (std::string("NOBEEP LU=7240 ") + path).c_str());
+        kurvo((std::string("NOBEEP LU=7240 ") + path).c_str());
         return;
     case 4:
     case 5:
@@ -131,23 +151,26 @@ void plot_run_device(const ColourSet &c, int device, const char *path, bool from
         }
         tail += path;
         crtclear();
-        runprog("KURVO.EXE", tail.c_str());
+        kurvo(tail.c_str());
         return;
     }
     case 7:
     case 8:
     case 9:
-    case 10:
+    case 10: {
         plot_remove("KURVO.OUT");
-        runprog("KURVO.EXE",
-                (std::string("NOBEEP BINARY LU=7550 ") + path + " KURVO.OUT").c_str());
+        short drawn = runprog("KURVO.EXE", (std::string("NOBEEP BINARY LU=7550 ") + path +
+                                            " KURVO.OUT").c_str());
         // The printer pass runs whatever the first one returned.
         tail = std::string(printer_words[device - 7]) + " KURVO.OUT BINARY";
         if (device != 10)
             tail += " DOUBLE";
-        runprog("PENRAST.COM", tail.c_str());
+        short printed = runprog("PENRAST.COM", tail.c_str());
         plot_remove("KURVO.OUT");
+        plot_check("KURVO.EXE", drawn);
+        plot_check("PENRAST.COM", printed);
         return;
+    }
     case 11:
         crtclear();
         runprog("LIMOR.EXE", path);

@@ -1,8 +1,8 @@
 // kurvo [NOBEEP] [BINARY] LU=<device> [PORT=n] <command file> [<output file>]
 //
 //   LU=?                 the terminal, at its size, until a key; and an SVG copy
-//                        <SUBSTANCE>-<CHART>.svg in the current directory. Without a
-//                        terminal only the SVG.
+//                        <SUBSTANCE>-<CHART>.svg (-SI.svg for SI units) in the current
+//                        directory. Without a terminal only the SVG.
 //   LU=80, LU=7240       HP-GL to the printer
 //   LU=7470/7475/7550    HP-GL to serial port 1 or 2 with PORT=, else to the printer
 //   BINARY               the plot file for penrast, to the output file, for any LU

@@ -69,7 +69,7 @@ extern Chart chart;
 bool kv_parse(const std::vector<std::string> &lines, std::string &err);
 bool kv_load_data(std::string &err);
 std::string kv_chart_name();              // "MOLLIER", "P-V", ...
-std::string kv_svg_name();                // "WATER-MOLLIER.svg"
+std::string kv_svg_name();                // "WATER-MOLLIER.svg", "WATER-MOLLIER-SI.svg"
 
 // Texts as a reader expects them: ";[" brackets, "^o" degrees, ":DATE:", font codes.
 enum { DEG_UTF8, DEG_ASCII };

@@ -239,42 +239,313 @@ static void kv_dumb_texts(std::string &s, const KvTarget &t, int &tag)
     }
 }
 
+// ---- label placement on the page ----------------------------------------------------
+// In page pixels with y upwards; the frame is where kv_script puts it.
+
+struct KvBox {
+    double x0, y0, x1, y1;
+};
+
+struct KvPlace {
+    double x0, y0, x1, y1;    // the frame
+};
+
+static KvPlace kv_frame(const KvTarget &t)
+{
+    return KvPlace{105.0, 90.0, t.width - 25.0, t.height - 25.0};
+}
+
+// Widths in ems of a sans-serif face, generous so that a box holds its letters.
+static double kv_text_ems(const std::string &text)
+{
+    double w = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = (unsigned char)text[i];
+        if ((c & 0xC0) == 0x80)
+            continue;
+        if (c >= '0' && c <= '9')
+            w += 0.64;
+        else if (c == '=' || c == '+' || c == '<' || c == '>')
+            w += 0.84;
+        else if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';' || c == 'i' ||
+                 c == 'l' || c == 'j' || c == '!' || c == '|' || c == '\'')
+            w += 0.34;
+        else if (c >= 'A' && c <= 'Z')
+            w += c == 'M' || c == 'W' ? 0.9 : 0.72;
+        else if (c == 'm' || c == 'w')
+            w += 0.92;
+        else
+            w += 0.62;
+    }
+    return w;
+}
+
+// The area a text covers with its anchor at (x, y): from just below the centre line, where
+// gnuplot puts the descent, to above the caps; turned texts by their upright bounding box.
+static KvBox kv_text_box(double x, double y, double angle_deg, double em, double ems,
+                         bool right, double across)
+{
+    double a = angle_deg * M_PI / 180.0, ux = cos(a), uy = sin(a), vx = -sin(a), vy = cos(a);
+    double len = ems * em, u0 = right ? -len : 0, u1 = right ? 0 : len;
+    double v0 = across - 0.6 * em, v1 = across + 0.5 * em;
+    KvBox b = {1e300, 1e300, -1e300, -1e300};
+    for (double u : {u0, u1})
+        for (double v : {v0, v1}) {
+            double px = x + u * ux + v * vx, py = y + u * uy + v * vy;
+            b.x0 = std::min(b.x0, px), b.x1 = std::max(b.x1, px);
+            b.y0 = std::min(b.y0, py), b.y1 = std::max(b.y1, py);
+        }
+    // A pixel of clearance all round, so that neighbours do not touch.
+    b.x0 -= 1, b.y0 -= 1, b.x1 += 1, b.y1 += 1;
+    return b;
+}
+
+static bool kv_boxes_meet(const KvBox &a, const KvBox &b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+static bool kv_box_free(const KvBox &b, const std::vector<KvBox> &taken)
+{
+    for (const KvBox &o : taken)
+        if (kv_boxes_meet(b, o))
+            return false;
+    return true;
+}
+
+static bool kv_box_inside(const KvBox &b, const KvPlace &f)
+{
+    return b.x0 >= f.x0 && b.x1 <= f.x1 && b.y0 >= f.y0 && b.y1 <= f.y1;
+}
+
+// A curve of the chart as page pixels, the points that have a place on the axes.
+static std::vector<double> kv_curve_pixels(const ChartCurve &c, const KvPlace &f)
+{
+    std::vector<double> px;
+    for (size_t i = 0; i + 1 < c.xy.size(); i += 2) {
+        double x = c.xy[i], y = c.xy[i + 1];
+        if ((chart.x.log && x <= 0) || (chart.y.log && y <= 0))
+            continue;
+        double fx = kv_frac(chart.x, x), fy = kv_frac(chart.y, y);
+        if (!std::isfinite(fx) || !std::isfinite(fy))
+            continue;
+        px.push_back(f.x0 + fx * (f.x1 - f.x0));
+        px.push_back(f.y0 + fy * (f.y1 - f.y0));
+    }
+    return px;
+}
+
+// Where on a polyline the point nearest (x, y) lies: its distance, and its arc length.
+static double kv_nearest_on(const std::vector<double> &p, double x, double y, double *arc)
+{
+    double best = 1e300, run = 0;
+    *arc = 0;
+    for (size_t i = 0; i + 3 < p.size(); i += 2) {
+        double ax = p[i], ay = p[i + 1], dx = p[i + 2] - ax, dy = p[i + 3] - ay;
+        double len2 = dx * dx + dy * dy, len = sqrt(len2);
+        double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0;
+        double d = hypot(ax + t * dx - x, ay + t * dy - y);
+        if (d < best) {
+            best = d;
+            *arc = run + t * len;
+        }
+        run += len;
+    }
+    return best;
+}
+
+static double kv_nearest_end(const std::vector<double> &p, double x, double y, double *arc)
+{
+    double run = 0;
+    for (size_t i = 0; i + 3 < p.size(); i += 2)
+        run += hypot(p[i + 2] - p[i], p[i + 3] - p[i + 1]);
+    double first = hypot(p[0] - x, p[1] - y);
+    double last = hypot(p[p.size() - 2] - x, p[p.size() - 1] - y);
+    *arc = first <= last ? 0 : run;
+    return std::min(first, last);
+}
+
+static bool kv_point_at(const std::vector<double> &p, double arc, double *x, double *y)
+{
+    double run = 0;
+    for (size_t i = 0; i + 3 < p.size(); i += 2) {
+        double dx = p[i + 2] - p[i], dy = p[i + 3] - p[i + 1], len = hypot(dx, dy);
+        if (arc <= run + len && len > 0) {
+            double t = (arc - run) / len;
+            *x = p[i] + t * dx;
+            *y = p[i + 1] + t * dy;
+            return true;
+        }
+        run += len;
+    }
+    return false;
+}
+
+// Where a polyline first crosses the level y at or right of x (within reach): the distance
+// to the right, and the arc length there; a huge distance when it does not.
+static double kv_crossing_right(const std::vector<double> &p, double x, double y, double reach,
+                                double *arc)
+{
+    double best = 1e300, run = 0;
+    for (size_t i = 0; i + 3 < p.size(); i += 2) {
+        double ax = p[i], ay = p[i + 1], bx = p[i + 2], by = p[i + 3];
+        double len = hypot(bx - ax, by - ay);
+        if ((ay - y) * (by - y) <= 0 && ay != by) {
+            double t = (y - ay) / (by - ay), cx = ax + t * (bx - ax);
+            if (cx >= x - 0.5 && cx - x <= reach && cx - x < best) {
+                best = std::max(0.0, cx - x);
+                *arc = run + t * len;
+            }
+        }
+        run += len;
+    }
+    return best;
+}
+
+// The curve a level label names, among the isobars for "P=" and the isotherms for "T=":
+// the one the label sits on, else the first one met to the right of it on its level
+// (labels stand just left of the point they name), else the one that ends nearest (labels
+// past the end of their curve), else the nearest; each only when no other is nearly as
+// close.
+// None when that is in doubt, so that a label is never moved onto a curve it does not name.
+static int kv_label_curve(const std::string &text, const std::vector<std::vector<double>> &px,
+                          double x, double y, double reach, double *arc)
+{
+    const char *want = text.rfind("P=", 0) == 0 ? "ISOBAR"
+                       : text.rfind("T=", 0) == 0 ? "ISOTHERM"
+                                                  : nullptr;
+    bool any_named = false;
+    if (want)
+        for (const ChartFile &f : chart.files)
+            any_named = any_named || com_upper(f.legend).find(want) != std::string::npos;
+    for (int way = 0; way < 4; way++) {
+        int best = -1;
+        double d1 = 1e300, d2 = 1e300, best_arc = 0;
+        for (size_t k = 0; k < chart.curves.size(); k++) {
+            const ChartFile &f = chart.files[(size_t)chart.curves[k].file];
+            if (f.style.mode == 2 || kv_is_dome(f) || px[k].size() < 4)
+                continue;
+            if (any_named && com_upper(f.legend).find(want) == std::string::npos)
+                continue;
+            double a = 0;
+            double d = way == 1   ? kv_crossing_right(px[k], x, y, reach, &a)
+                       : way == 2 ? kv_nearest_end(px[k], x, y, &a)
+                                  : kv_nearest_on(px[k], x, y, &a);
+            if (d < d1) {
+                d2 = d1;
+                d1 = d;
+                best = (int)k;
+                best_arc = a;
+            } else if (d < d2) {
+                d2 = d;
+            }
+        }
+        bool found = way == 0 ? d1 <= 1.5 && d2 > 4 : d1 <= reach && d1 < 0.6 * d2;
+        if (best >= 0 && found) {
+            *arc = best_arc;
+            return best;
+        }
+    }
+    return -1;
+}
+
 static void kv_page_texts(std::string &s, const KvTarget &t, int &tag)
 {
-    for (const ChartText &ct : chart.texts) {
-        KvText rt = kv_render_text(ct.raw, t.degrees);
-        if (rt.text.empty())
-            continue;
-        double fs = (ct.frame == FRAME_DATA ? 8.0 : 12.0) * ct.size;
-        std::string at;
-        if (ct.frame == FRAME_DATA) {
-            if ((chart.x.log && ct.x <= 0) || (chart.y.log && ct.y <= 0))
+    const KvPlace frame = kv_frame(t);
+    std::vector<std::vector<double>> curve_px;
+    for (const ChartCurve &c : chart.curves)
+        curve_px.push_back(kv_curve_pixels(c, frame));
+    // Texts of the page and the frame first, the substance name among them; then each
+    // level label where it was asked for, or moved along its curve to the nearest place
+    // clear of those already set, or left out.
+    std::vector<KvBox> taken;
+    std::vector<std::string> lines(chart.texts.size());
+    for (int pass = 0; pass < 2; pass++)
+        for (size_t i = 0; i < chart.texts.size(); i++) {
+            const ChartText &ct = chart.texts[i];
+            if ((pass == 0) == (ct.frame == FRAME_DATA))
                 continue;
-            // A label that strays just past the frame is drawn at its edge, not in the
-            // margin among the tick numbers.
-            double fx = std::clamp(kv_frac(chart.x, ct.x), 0.0, 1.0);
-            double fy = std::clamp(kv_frac(chart.y, ct.y), 0.0, 1.0);
-            if (!std::isfinite(fx) || !std::isfinite(fy))
+            KvText rt = kv_render_text(ct.raw, t.degrees);
+            if (rt.text.empty())
                 continue;
-            at = "graph " + kv_num(fx) + ", graph " + kv_num(fy);
-        } else if (ct.frame == FRAME_GRAPH) {
-            at = "graph " + kv_num(ct.x) + ", graph " + kv_num(ct.y);
-        } else {
-            at = "screen " + kv_num(0.01 + 0.98 * ct.x) + ", screen " + kv_num(0.015 + 0.97 * ct.y);
+            double fs = (ct.frame == FRAME_DATA ? 8.0 : 12.0) * ct.size;
+            // gnuplot centres a text on its position; the offset moves it across its direction.
+            double a = ct.angle * M_PI / 180.0;
+            double shift = (ct.dy + 0.5) * fs;
+            double ox = -sin(a) * shift, oy = cos(a) * shift;
+            double fx = ct.x, fy = ct.y;
+            double px, py;
+            if (ct.frame == FRAME_DATA) {
+                if ((chart.x.log && ct.x <= 0) || (chart.y.log && ct.y <= 0))
+                    continue;
+                // A label that strays just past the frame is drawn at its edge, not in the
+                // margin among the tick numbers.
+                fx = std::clamp(kv_frac(chart.x, ct.x), 0.0, 1.0);
+                fy = std::clamp(kv_frac(chart.y, ct.y), 0.0, 1.0);
+                if (!std::isfinite(fx) || !std::isfinite(fy))
+                    continue;
+            }
+            if (ct.frame == FRAME_PAGE) {
+                px = (0.01 + 0.98 * ct.x) * t.width;
+                py = (0.015 + 0.97 * ct.y) * t.height;
+            } else {
+                px = frame.x0 + fx * (frame.x1 - frame.x0);
+                py = frame.y0 + fy * (frame.y1 - frame.y0);
+            }
+            double ems = kv_text_ems(rt.text);
+            KvBox box = kv_text_box(px, py, ct.angle, fs, ems, rt.right, shift);
+            if (ct.frame == FRAME_DATA && !kv_box_free(box, taken)) {
+                double arc = 0;
+                double reach = 0.025 * (frame.x1 - frame.x0);
+                int k = kv_label_curve(rt.text, curve_px, px, py, reach, &arc);
+                if (k < 0)
+                    continue;
+                const std::vector<double> &c = curve_px[(size_t)k];
+                double cx = 0, cy = 0;
+                kv_point_at(c, arc, &cx, &cy);
+                double dx = px - cx, dy = py - cy;
+                bool placed = false;
+                // Near where it was asked for, or not at all.
+                double far = 0.25 * (frame.x1 - frame.x0);
+                for (double step = 3; !placed && step <= far; step += 3)
+                    for (double sgn : {1.0, -1.0}) {
+                        double nx, ny;
+                        if (!kv_point_at(c, arc + sgn * step, &nx, &ny))
+                            continue;
+                        KvBox b = kv_text_box(nx + dx, ny + dy, ct.angle, fs, ems, rt.right,
+                                              shift);
+                        if (kv_box_inside(b, frame) && kv_box_free(b, taken)) {
+                            px = nx + dx;
+                            py = ny + dy;
+                            box = b;
+                            placed = true;
+                            break;
+                        }
+                    }
+                if (!placed)
+                    continue;
+                fx = (px - frame.x0) / (frame.x1 - frame.x0);
+                fy = (py - frame.y0) / (frame.y1 - frame.y0);
+            }
+            taken.push_back(box);
+            std::string at;
+            if (ct.frame == FRAME_PAGE)
+                at = "screen " + kv_num(0.01 + 0.98 * ct.x) + ", screen " +
+                     kv_num(0.015 + 0.97 * ct.y);
+            else
+                at = "graph " + kv_num(fx) + ", graph " + kv_num(fy);
+            // Level texts lie on the curves they name: they get a white ground. Turned ones
+            // stand beside their curves, close to their neighbours, and get none.
+            bool boxed = t.kind == TARGET_SVG && ct.frame != FRAME_PAGE && ct.angle == 0;
+            lines[i] = " " + kv_quote(rt.text) + " at " + at + (rt.right ? " right" : " left") +
+                       " rotate by " + kv_num(ct.angle) + " font '," + kv_num(fs) +
+                       "' offset screen " + kv_num(ox / t.width) + "," + kv_num(oy / t.height) +
+                       " front textcolor rgb '#000000'" + (boxed ? " boxed" : "") + "\n";
         }
-        // Level texts lie on the curves they name: they get a white ground. Turned ones
-        // stand beside their curves, close to their neighbours, and get none.
-        bool boxed = t.kind == TARGET_SVG && ct.frame != FRAME_PAGE && ct.angle == 0;
-        // gnuplot centres a text on its position; the offset moves it across its direction.
-        double a = ct.angle * M_PI / 180.0;
-        double shift = (ct.dy + 0.5) * fs;
-        double ox = -sin(a) * shift / t.width, oy = cos(a) * shift / t.height;
-        s += "set label " + std::to_string(++tag) + " " + kv_quote(rt.text) + " at " + at +
-             (rt.right ? " right" : " left") + " rotate by " + kv_num(ct.angle) +
-             " font '," + kv_num(fs) + "' offset screen " + kv_num(ox) + "," + kv_num(oy) +
-             " front textcolor rgb '#000000'" +
-             (boxed ? " boxed" : "") + "\n";
-    }
+    // In the order of the command file, as before.
+    for (const std::string &l : lines)
+        if (!l.empty())
+            s += "set label " + std::to_string(++tag) + l;
 }
 
 // The saturation line: by its file or by its legend.

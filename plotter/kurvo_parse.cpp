@@ -578,6 +578,25 @@ static std::string kv_safe(const std::string &s)
     return o.substr(0, 64);
 }
 
+// The chart is in SI units when an axis title names one of the SI units: every chart has
+// a unit on its x axis.
+static bool kv_chart_si()
+{
+    static const char *const si_units[] = {"DEGREES C", "BARS", "KJ/KG-C", "POISE", "W/M-C",
+                                           "M3/KG", "KJ/KG"};
+    for (const ChartAxis *a : {&chart.x, &chart.y}) {
+        std::string t = com_upper(a->title);
+        size_t open = t.find(";["), close = t.find(";]");
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        std::string unit = com_trim(t.substr(open + 2, close - open - 2));
+        for (const char *u : si_units)
+            if (unit == u)
+                return true;
+    }
+    return false;
+}
+
 std::string kv_svg_name()
 {
     std::string s = kv_safe(com_upper(kv_render_text(chart.substance, DEG_ASCII).text));
@@ -586,7 +605,8 @@ std::string kv_svg_name()
         s = "CHART";
     if (c.empty() || c == "-")
         c = "PLOT";
-    return s + "-" + c + ".svg";
+    // So that the SI picture of a chart does not overwrite the English one.
+    return s + "-" + c + (kv_chart_si() ? "-SI" : "") + ".svg";
 }
 
 // ---- texts -----------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-OutputChannel channel = {"PRN", nullptr, false, false};
+OutputChannel channel = {"PRN", nullptr, false, false, false, ""};
 char textbuf[TEXTBUF_SIZE];
 
 void channel_open_printer()
@@ -45,6 +45,14 @@ void channel_open_spool(const char *name)
     channel.stream = channel_open_named(channel.device_name);
     if (!channel.stream)
         terminate("can't attach spool file");
+    channel.written = false;
+    channel.created[0] = 0;
+    if (!cisame(name, "PRN") && !cisame(name, "NUL")) {
+        if (name[0] == '/')
+            snprintf(channel.created, sizeof channel.created, "%s", name);
+        else if (!plat_local_name(name, channel.created, sizeof channel.created))
+            channel.created[0] = 0;
+    }
     channel.printing = true;
 }
 
@@ -98,12 +106,23 @@ const char *channel_finish()
     return channel_lost.empty() ? nullptr : channel_lost.c_str();
 }
 
+void channel_drop_unused_spool()
+{
+    // An empty file left behind would refuse the next run with "spool file already exists".
+    if (channel.created[0] && !channel.written)
+        plat_remove(channel.created);
+    channel.created[0] = 0;
+}
+
 void prneject()
 {
     if (!channel.printing)
         return;
-    if (channel.eject_pending && channel.stream && fputc('\f', channel.stream) == EOF)
-        channel_failed();
+    if (channel.eject_pending && channel.stream) {
+        channel.written = true;
+        if (fputc('\f', channel.stream) == EOF)
+            channel_failed();
+    }
     channel.eject_pending = false;
 }
 
@@ -112,8 +131,11 @@ void prnwrite(const char *text)
     if (!channel.printing)
         return;
     channel.eject_pending = true;
-    if (channel.stream && fputs(text, channel.stream) == EOF)
-        channel_failed();
+    if (channel.stream) {
+        channel.written = true;
+        if (fputs(text, channel.stream) == EOF)
+            channel_failed();
+    }
 }
 
 void file_check(FILE *f, const char *name)

@@ -7,6 +7,8 @@ struct OutputChannel {
     FILE *stream;           // unbuffered; printer or spool file
     bool printing;
     bool eject_pending;
+    bool written;           // anything sent to the stream since it was opened
+    char created[4096];     // the spool file this run made, "" for the printer and NUL
 };
 extern OutputChannel channel;
 
@@ -17,6 +19,8 @@ extern char textbuf[TEXTBUF_SIZE];
 void channel_open_printer();            // start-up: "prn", terminate on failure
 void channel_open_spool(const char *name);
 void channel_close();
+// After a failure: removes the spool file this run created if nothing was written to it.
+void channel_drop_unused_spool();
 // The way out's end of the channel: ejects, closes, and returns what could not be written
 // ("can't write PRN: ...") or null. Failures on the way are only recorded.
 const char *channel_finish();

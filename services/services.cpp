@@ -36,6 +36,8 @@ void terminate(const char *msg)
     const char *lost = channel_finish();
     if (lost && !(msg && *msg))
         msg = lost;
+    if (msg && *msg)
+        channel_drop_unused_spool();
     // Ending on a signal is not a programming fault: the open menus are not reported.
     if (!ending_on_signal)
         leftopen();
@@ -49,9 +51,10 @@ void terminate(const char *msg)
     crt_teletype();
     bool failed = msg && *msg;
     if (failed) {
+        // The one line a script wants from a failed run goes where errors go.
         crtputs("\r");
-        crtputs(msg);
-        crtputs("\n");
+        crterror(msg);
+        crterror("\n");
     }
     curshow(true);
     fflush(stdout);

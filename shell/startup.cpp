@@ -124,7 +124,8 @@ static void cmd_spool(const char *value, int pos)
         terminate("spool file name too long (>12 characters)");
     char name[13];
     scopy(cisame(value, "CON") ? "NUL" : value, name);
-    if (!cisame(name, "PRN") && findfile(name))
+    // Only where the file will be created: a namesake along PATH is no reason to refuse.
+    if (!cisame(name, "PRN") && file_exists_where_created(name))
         terminate("spool file already exists");
     if (ciprefix("QUARN", name) || ciprefix("KURVO", name))
         terminate("reserved name (QUARN/KURVO) used for spool file");
@@ -196,7 +197,7 @@ void batch_argument(const char *arg, int pos)
     else if ((v = cmdmatch(word, "PLOT")))
         cmd_plot(v);
     else if ((v = cmdmatch(word, "SPOOL")))
-        cmd_spool(v, pos);
+        cmd_spool(arg + (v - word), pos);   // the file gets the name as typed
     else if ((v = cmdmatch(word, "TABLE")))
         cmd_table(v);
     else if ((v = cmdmatch(word, "UNITS")))
@@ -215,9 +216,66 @@ static void banner()
     crtputs("\n");
 }
 
+static const char *const usage_text[] = {
+    "",
+    "usage: quarn [NAME=substance] [TABLE=Short|Medium|Long | PLOT=type=device]",
+    "             [SPOOL=file] [UNITS=English|SI]",
+    "       quarn --help | --version",
+    "",
+    "With no commands, in a terminal of at least 80 x 25, quarn shows its main",
+    "menu: press the first letter of an item, or move with the arrow keys and press",
+    "Enter; ? shows help, Esc goes back (and quits from the main menu).",
+    "",
+    "Batch commands (the first letter decides; the value follows = : ; or *):",
+    "  NAME=substance    select a substance of QUARN.DAT",
+    "  TABLE=length      write the Short, Medium or Long book of tables to QUARN.OUT",
+    "  PLOT=type=device  one chart: type P (P-V), T (T-V), H (P-H), S (T-S),",
+    "                    M (Mollier), C (Cp), CV (Cv), D (viscosity),",
+    "                    K (conductivity), N (Prandtl); device CRT, HI-80, 7240,",
+    "                    7470, 7475, 7550, IBM, STAR, EPSON, LASER",
+    "  SPOOL=file        copy the report to a new file (at most 12 characters, never",
+    "                    one that exists), or to the printer with SPOOL=PRN",
+    "  UNITS=system      English or SI",
+    "A batch job ends with status 0, or 1 with a one-line message on standard error.",
+    "",
+    "QUARN.DAT (the substances) and QUARN.HLP (the help) are looked for in the",
+    "current directory, then along PATH, then in your own data directory",
+    "($XDG_DATA_HOME/quarn, by default ~/.local/share/quarn, where a save of the",
+    "bundled database goes), then in the bundled data directory",
+};
+
+static const char *const usage_end =
+    "QUARN.OUT, QUARN.PLT and the plot data files are made in the current directory\n"
+    "and deleted at the end unless the environment variable QUARN contains an O.\n";
+
+// --help and --version answer before any start-up check, so they work anywhere.
+static bool info_request(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        bool help = cisame(argv[i], "--help") || cisame(argv[i], "-h");
+        if (!help && !cisame(argv[i], "--version"))
+            continue;
+        banner();
+        if (help) {
+            for (const char *line : usage_text) {
+                crtputs(line);
+                crtputs("\n");
+            }
+            crtputs("  ");
+            crtputs(plat_data_dir());
+            crtputs("\n");
+            crtputs(usage_end);
+        }
+        return true;
+    }
+    return false;
+}
+
 int quarn_main(int argc, char **argv)
 {
     plat_guard_std_streams();
+    if (info_request(argc, argv))
+        return 0;
     install_exit_hooks();
     banner();
     install_model_hooks();

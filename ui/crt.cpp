@@ -142,9 +142,9 @@ void crtclear()
         plat_enter_fullscreen();
 }
 
-// Teletype copy of crtputs text: wrapped at 80 columns like the screen, so that a pipe
-// or a log gets the lines a person would have seen. A carriage return in the middle of a
-// line starts a new line instead of overwriting it.
+// Teletype copy of crtputs text. A line is never broken at 80 columns, so that a message
+// stays one line for grep and scripts. A carriage return in the middle of a line starts a
+// new line instead of overwriting it.
 static void tty_echo(const char *text)
 {
     char buf[512];
@@ -164,10 +164,6 @@ static void tty_echo(const char *text)
                 crt.tty_col = 0;
             }
         } else {
-            if (crt.tty_col >= CRT_COLS) {
-                buf[k++] = '\n';
-                crt.tty_col = 0;
-            }
             buf[k++] = ch;
             crt.tty_col++;
         }
@@ -204,6 +200,18 @@ void crtputs(const char *text)
     cells_put(text);
     if (teletype())
         tty_echo(text);
+    else
+        draw(true);
+}
+
+void crterror(const char *text)
+{
+    ready();
+    if (!text)
+        return;
+    cells_put(text);
+    if (teletype())
+        plat_tty_write_err(text, strlen(text));
     else
         draw(true);
 }

@@ -18,6 +18,8 @@ void curset(int row, int col);
 void curget(int *row, int *col);
 void crtclear();
 void crtputs(const char *text);
+// As crtputs, but a teletype writes the text to stderr: the closing message of a failure.
+void crterror(const char *text);
 void crtclrline();
 bool ifkey();
 bool mouseok();

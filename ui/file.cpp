@@ -38,6 +38,20 @@ bool file_along_path(const char *name, const char *last, char *out, size_t size)
            (last && *last && file_in_dir(last, name, out, size));
 }
 
+// The directory part of a name with a slash ("/" for one at the root) into dir; returns
+// the last part, or null when the directory part does not fit.
+static const char *dir_part(const char *name, const char *slash, char *dir)
+{
+    size_t n = (size_t)(slash - name);
+    if (n >= PATH_SIZE)
+        return nullptr;
+    memcpy(dir, name, n);
+    dir[n] = 0;
+    if (n == 0)
+        scopy("/", dir);
+    return slash + 1;
+}
+
 const char *findfile(const char *name)
 {
     if (!name || !*name || setpos("\"[]|<>+=;,*?", name))
@@ -46,15 +60,9 @@ const char *findfile(const char *name)
     if (slash) {
         // Only where it says: the directory part is taken as given, the last part by case.
         char dir[PATH_SIZE];
-        size_t n = (size_t)(slash - name);
-        if (n >= sizeof dir)
-            return nullptr;
-        memcpy(dir, name, n);
-        dir[n] = 0;
-        if (n == 0)
-            scopy("/", dir);
-        return file_in_dir(dir, slash + 1, path_buffer, sizeof path_buffer) ? path_buffer
-                                                                             : nullptr;
+        const char *base = dir_part(name, slash, dir);
+        return base && file_in_dir(dir, base, path_buffer, sizeof path_buffer) ? path_buffer
+                                                                               : nullptr;
     }
     // A user's own copy (where saves of the bundled database go) comes before the bundled one.
     const char *data = plat_data_dir();
@@ -62,6 +70,18 @@ const char *findfile(const char *name)
         (data && *data && file_in_dir(data, name, path_buffer, sizeof path_buffer)))
         return path_buffer;
     return nullptr;
+}
+
+bool file_exists_where_created(const char *name)
+{
+    if (!name || !*name)
+        return false;
+    char dir[PATH_SIZE], found[PATH_SIZE];
+    const char *slash = strrchr(name, '/'), *base = name;
+    dir[0] = 0;
+    if (slash && !(base = dir_part(name, slash, dir)))
+        return false;
+    return plat_find_nocase(dir, base, found, sizeof found);
 }
 
 FILE *openfile(const char *name, const char *mode)

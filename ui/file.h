@@ -3,6 +3,9 @@
 #include <cstdio>
 
 const char *findfile(const char *name);          // real absolute path, or null
+// Whether an entry of that name, without regard to case, is where a file of this name
+// would be created: the current directory, or the directory the name gives. No search.
+bool file_exists_where_created(const char *name);
 FILE *openfile(const char *name, const char *mode);
 int readline(FILE *f, char *buf, int size);      // 0 at end, else characters read
 // A file (not a directory) named name without regard to case: in dir (null or "" = current),

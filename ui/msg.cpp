@@ -31,7 +31,14 @@ void barini(const char *message, unsigned long total)
     bar.total = total ? total : 1;
     bar.count = 0;
     bar.marks = 0;
+    // The screen wraps the five blanks onto the next row, so that the marks fall under the
+    // line; a teletype never breaks a line, so a full row ends with a newline instead,
+    // which leaves the cells exactly as the wrap would.
+    line[80] = 0;
     crtputs(line);
+    int row, col;
+    curget(&row, &col);
+    crtputs(col >= 80 ? "\n     " : "     ");
 }
 
 void barinc()

@@ -50,7 +50,7 @@ static bool run_find(const char *program, char *out)
            file_on_path(name, false, out, RUN_PATH);
 }
 
-static const char *run_error_text(int code)
+const char *run_error_text(int code)
 {
     switch (code) {
     case 1: return " (invalid function call)";

@@ -114,6 +114,8 @@ Limits limits(const Fluid &f, Units units = Units::si);
 // pressure at most Pc), v above the smallest volume of the equation of state at T,
 // 0 <= x <= 1, h and s between those of the saturated liquid at the lowest temperature and
 // of the gas at the highest temperature and lowest pressure. NaN is out of range.
+// Inputs are held as the program holds what is typed on its screens, in 4-byte reals
+// (about seven digits) of its display units, so that equal inputs give equal states.
 Saturation saturation_t(const Fluid &f, double T, Options opt = {});   // Tsat
 Saturation saturation_p(const Fluid &f, double P, Options opt = {});   // Psat
 State state_tp(const Fluid &f, double T, double P, Options opt = {});

@@ -134,7 +134,7 @@ TEST(BatchArgs, SpoolFileGetsTheBookAndPrnGoesToThePrinter)
     RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT", "SPOOL=water.txt"},
                               "QUARN=O");
     EXPECT_EQ(r.status, 0) << r.out;
-    std::string spool = read_file("WATER.TXT");
+    std::string spool = read_file("water.txt");
     std::string out = read_file("QUARN.OUT");
     EXPECT_FALSE(out.empty());
     // the copy is the report line for line, ending with a form feed

@@ -19,7 +19,7 @@ TEST(BatchTables, SpoolCopyIsTheReportLineForLine)
                               "QUARN=O");
     ASSERT_EQ(r.status, 0) << r.out;
     std::string out = read_file("QUARN.OUT");
-    std::string spool = read_file("WATER.TXT");
+    std::string spool = read_file("water.txt");
     ASSERT_GT(out.size(), 100000u);
     // every line copied with its newline (the lone form feed ending the file included),
     // then the eject after the copy

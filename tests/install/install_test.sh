@@ -44,4 +44,16 @@ c++ -std=c++17 -I"$prefix/include" "$work/use.cpp" "$prefix/lib/libquarn.a" \
 got=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin "$prefix/bin/use") \
     || fail "the program against the installed library failed: $got"
 [[ $got == "INSTALLED 373.1" || $got == "INSTALLED 373.2" ]] || fail "unexpected: $got"
+# And through CMake: find_package(quarn) gives quarn::quarn.
+mkdir -p "$work/proj"
+cp "$work/use.cpp" "$work/proj/"
+cat >"$work/proj/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(use CXX)
+find_package(quarn REQUIRED)
+add_executable(use use.cpp)
+target_link_libraries(use PRIVATE quarn::quarn)
+CMAKE
+cmake -S "$work/proj" -B "$work/proj/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null &&
+    cmake --build "$work/proj/build" >/dev/null || fail "find_package(quarn) does not build"
 echo "install_test: ok"

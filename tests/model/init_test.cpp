@@ -101,6 +101,7 @@ TEST(Validation, EachFailingBoundGivesItsMessage)
         EXPECT_GE(seen[i], 1) << model_messages[i];
 }
 
+// Tz and Tb are reduced by the stored (float) tc_abs, so their bounds are thirds of it.
 TEST(Validation, ValuesOnTheirBoundsPass)
 {
     const Case cases[] = {
@@ -122,10 +123,11 @@ TEST(Validation, ValuesOnTheirBoundsPass)
              s.Tb = (float)(0.6 * 10458.67 - 459.67);
          },
          nullptr},
-        {"Tz Tc/3", [](Substance &s) { s.Tz = (float)(1164.67 / 3 - 459.67); }, nullptr},
+        {"Tz Tc/3", [](Substance &s) { s.Tz = (float)((double)1164.67f / 3 - 459.67); },
+         nullptr},
         {"Tz Tc", [](Substance &s) { s.Tz = s.Tc; }, nullptr},
         // every boiling point this low makes the table bend back at once
-        {"Tb Tc/3", [](Substance &s) { s.Tb = (float)(1164.67 / 3 - 459.67); },
+        {"Tb Tc/3", [](Substance &s) { s.Tb = (float)((double)1164.67f / 3 - 459.67); },
          model_messages[17]},
         {"Tb 3Tc/4",
          [](Substance &s) {
@@ -443,4 +445,32 @@ TEST(Constants, RaisingStopsAtTheReferenceTemperature)
     s.Tz = 0.34f * 1000 - 459.67f;
     EXPECT_STREQ(build_bare(s), "anomalous saturation properties - check critical data");
     EXPECT_FLOAT_EQ(model.tr_min, (float)(1.0 / 3.0 * 1.05));
+}
+
+// Near ethylene glycol: the first saturation point sits on an unconverged substitution, so
+// tb and tz_red must be reduced by the stored tc_abs, to the last bit, for the table to
+// bend back twice at its foot.
+TEST(Constants, ReducedBoilingPointUsesTheStoredCriticalTemperature)
+{
+    Substance s = make_substance("GLYCOL", 62.1f, 32, 387.1f, 836.33f, 1190, 0.246f, 0.3f,
+                                 -0.02f, -0.008f);
+    ASSERT_EQ(build_bare(s), nullptr);
+    float want = (float)(1.0 / 3.0);
+    for (int i = 0; i < 2; i++)
+        want = (float)(want * 1.05);
+    EXPECT_EQ(model.tr_min, want);
+    EXPECT_EQ(model.tz_red, (float)(491.67 / (double)model.tc_abs));
+}
+
+// Cp over R is formed in double: a float quotient is off in the last bit for these.
+TEST(Constants, IdealGasHeatCapacityIsFormedInDouble)
+{
+    for (const Substance &s :
+         {r134a(), make_substance("ARGON", 39.9f, -303, -303, -188, 705, 0.290f, 0.125f,
+                                  -0.05467f, -0.01023f)}) {
+        ASSERT_EQ(build_bare(s), nullptr) << s.name;
+        double t77 = 536.67 / model.tc_abs;
+        float want = (float)(((double)s.Cp / model.gas_const) / (1 + 0.3 * model.omega * t77));
+        EXPECT_EQ(model.cp0_a, want) << s.name;
+    }
 }

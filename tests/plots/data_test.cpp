@@ -140,6 +140,23 @@ TEST_F(PlotData, IsobarListEdges)
         EXPECT_FLOAT_EQ(plot.steplist[i], (float)(bars[i] / 3200.0 / 0.06894745)) << i;
 }
 
+// Only the power of ten is a 4-byte real: m x 10^k is formed in double, so the small SI
+// isobars (0.005 and 0.05 bar) come out of the division unrounded.
+TEST_F(PlotData, IsobarMantissaTimesPowerOfTenIsDouble)
+{
+    use_si();
+    static const struct { int m, k; } bars[7] = {{5, -3}, {1, -2}, {2, -2}, {5, -2},
+                                                  {1, -1}, {2, -1}, {5, -1}};
+    ASSERT_EQ(isobarlist(2e-5, 3e-3), 7);   // 0.0044 to 0.66 bar
+    for (int i = 0; i < 7; i++) {
+        float p10 = 1;
+        for (int k = bars[i].k; k < 0; k++)
+            p10 /= 10.0f;
+        float want = (float)((double)bars[i].m * p10 / 3200.0f / units.p_factor);
+        EXPECT_EQ(plot.steplist[i], want) << bars[i].m << "e" << bars[i].k;
+    }
+}
+
 struct IsothermCase {
     double lo, hi;
     bool si;

@@ -90,7 +90,7 @@ TEST_F(PlotterFixture, DomeStandsOutFromTheIsolines)
         std::string svg;
         for (const ChartCase &c : chart_cases)
             if (c.type == type)
-                svg = read_file(std::string("WATER-") + c.name + ".svg");
+                svg = read_file(pl_svg_name(c.name, type == 4));
         std::vector<std::string> strokes;
         std::vector<double> widths;
         std::vector<std::vector<double>> paths = group_paths(svg, &strokes, &widths);

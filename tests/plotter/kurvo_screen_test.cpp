@@ -54,7 +54,7 @@ TEST_P(KurvoScreen, FitsEightyByTwentyFourWithItsTitles)
     ASSERT_EQ(r.status, 0) << r.out;
     expect_one_line(r, "kurvo");
     EXPECT_NE(r.out.find("screen.txt"), std::string::npos);
-    EXPECT_TRUE(file_exists(std::string("WATER-") + c.name + ".svg")) << "the SVG copy as well";
+    EXPECT_TRUE(file_exists(pl_svg_name(c.name, si))) << "the SVG copy as well";
     std::string pic = read_file("screen.txt");
     expect_fits(pic, 80, 24);
     std::string seen = visible(pic);

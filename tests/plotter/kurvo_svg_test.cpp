@@ -55,7 +55,7 @@ TEST_P(KurvoSvg, AxesCurvesAndLabelsAsTheCommandFileSays)
     RunResult r = run("kurvo", "NOBEEP LU=? " + scratch->path("QUARN.PLT"));
     ASSERT_EQ(r.status, 0) << r.out;
     expect_one_line(r, "kurvo");
-    std::string name = std::string("WATER-") + c.name + ".svg";
+    std::string name = pl_svg_name(c.name, si);
     EXPECT_NE(r.out.find(name), std::string::npos) << r.out;
     std::string svg = read_file(name);
     ASSERT_NE(svg.find("<svg"), std::string::npos) << name;
@@ -101,16 +101,19 @@ TEST_P(KurvoSvg, AxesCurvesAndLabelsAsTheCommandFileSays)
 
 INSTANTIATE_TEST_SUITE_P(Charts, KurvoSvg, chart_params(), chart_param_name);
 
-// The degree mark of the critical isotherm's label, in both unit systems.
+// The degree mark of the critical isotherm's label, in both unit systems; the two
+// pictures of one chart lie side by side.
 TEST_F(PlotterFixture, CriticalIsothermLabelShowsDegrees)
 {
     for (bool si : {false, true}) {
         make_chart(1, si);
         RunResult r = run("kurvo", "NOBEEP LU=? QUARN.PLT");
         ASSERT_EQ(r.status, 0) << r.out;
-        std::string svg = read_file("WATER-P-V.svg");
+        std::string svg = read_file(pl_svg_name("P-V", si));
         EXPECT_NE(svg.find(si ? "T=374\xC2\xB0" "C" : "T=705\xC2\xB0" "F"), std::string::npos);
     }
+    EXPECT_NE(read_file(pl_svg_name("P-V", false)).find("T=705\xC2\xB0" "F"), std::string::npos)
+        << "the SI run left the English picture alone";
 }
 
 // The tail as quarn builds it: the path may hold blanks; from a shell it may come in words;

@@ -66,6 +66,12 @@ inline std::vector<std::string> pl_lines(const std::string &text)
     return out;
 }
 
+// The SVG copy kurvo leaves of a water chart: SI charts are named apart.
+inline std::string pl_svg_name(const char *chart, bool si)
+{
+    return std::string("WATER-") + chart + (si ? "-SI" : "") + ".svg";
+}
+
 inline bool pl_has_program(const char *prog)
 {
     return file_exists(std::string(QUARN_BINARY_DIR) + "/" + prog);

@@ -128,20 +128,25 @@ std::string last_line(const std::string &out)
 }
 
 RunResult run_program(const std::string &prog, const std::vector<std::string> &args,
-                      const std::string &env)
+                      const std::string &env, bool split_stderr)
 {
-    RunResult r = {-1, ""};
-    std::string path = std::string(QUARN_BINARY_DIR) + "/" + prog;
+    RunResult r = {-1, "", ""};
+    std::string path = prog[0] == '/' ? prog : std::string(QUARN_BINARY_DIR) + "/" + prog;
     int fds[2];
     if (pipe(fds) != 0)
         return r;
+    // A file, not a second pipe: nothing to juggle while both are being written.
+    char errname[] = "/tmp/quarn-stderr-XXXXXX";
+    int errfd = split_stderr ? mkstemp(errname) : -1;
     pid_t pid = fork();
     if (pid == 0) {
         setsid();   // no controlling terminal, as in cron or CI
         int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
         dup2(fds[1], 1);
-        dup2(fds[1], 2);
+        dup2(errfd >= 0 ? errfd : fds[1], 2);
+        if (errfd >= 0)
+            close(errfd);
         close(fds[0]);
         close(fds[1]);
         std::stringstream es(env);
@@ -166,5 +171,10 @@ RunResult run_program(const std::string &prog, const std::vector<std::string> &a
     int st = 0;
     waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    if (errfd >= 0) {
+        close(errfd);
+        r.err = read_file(errname);
+        unlink(errname);
+    }
     return r;
 }

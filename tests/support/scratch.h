@@ -51,9 +51,11 @@ std::string last_line(const std::string &out);
 struct RunResult {
     int status;          // exit status, or 128+signal
     std::string out;     // standard output and standard error together
+    std::string err;     // standard error alone, when asked for (out is then stdout alone)
 };
-// Runs a built program (build/<prog>) in the current directory with the arguments,
+// Runs a built program (build/<prog>, or prog itself when it is an absolute path) in the
+// current directory with the arguments,
 // standard input from /dev/null, without a controlling terminal, the environment extended
 // by env ("NAME=value" entries separated by newlines).
 RunResult run_program(const std::string &prog, const std::vector<std::string> &args,
-                      const std::string &env = "");
+                      const std::string &env = "", bool split_stderr = false);

@@ -45,12 +45,30 @@ TEST_F(CrtTeletype, TextGoesToStdoutAndIntoTheCells)
     EXPECT_EQ(std::string(buf, 6), "second");
 }
 
-TEST_F(CrtTeletype, LinesWrapAt80LikeTheScreen)
+// A message stays one line for grep, however long; the cells still wrap like the screen.
+TEST_F(CrtTeletype, LinesAreNeverBrokenAt80)
 {
     std::string s(85, 'x');
     crtputs(s.c_str());
     crtputs("\n");
-    EXPECT_EQ(out(), std::string(80, 'x') + "\n" + std::string(5, 'x') + "\n");
+    EXPECT_EQ(out(), s + "\n");
+    char buf[81];
+    crt_row_text(1, buf);
+    EXPECT_EQ(std::string(buf, 5), "xxxxx");
+}
+
+TEST_F(CrtTeletype, ErrorTextGoesToStderrAfterWhatStdoutHeld)
+{
+    testing::internal::CaptureStderr();
+    crtputs("report");
+    crtputs("\r");
+    crterror("error: failed\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out(), "report\n");
+    EXPECT_EQ(err, "error: failed\n");
+    char buf[81];
+    crt_row_text(0, buf);
+    EXPECT_EQ(std::string(buf, 13), "error: failed");
 }
 
 TEST_F(CrtTeletype, CarriageReturnStartsAFreshLineOnlyMidLine)
