@@ -219,7 +219,7 @@ static void banner()
 static const char *const usage_text[] = {
     "",
     "usage: quarn [NAME=substance] [TABLE=Short|Medium|Long | PLOT=type=device]",
-    "             [SPOOL=file] [UNITS=English|SI]",
+    "             [SPOOL=file] [UNITS=English|SI] [CSV=name]",
     "       quarn --help | --version",
     "",
     "With no commands, in a terminal of at least 80 x 25, quarn shows its main",
@@ -236,6 +236,8 @@ static const char *const usage_text[] = {
     "  SPOOL=file        copy the report to a new file (at most 12 characters, never",
     "                    one that exists), or to the printer with SPOOL=PRN",
     "  UNITS=system      English or SI",
+    "  CSV=name          with TABLE: each table of the book also as a file",
+    "                    NAME-<n>-<what>.csv beside QUARN.OUT (never one that exists)",
     "A batch job ends with status 0, or 1 with a one-line message on standard error.",
     "",
     "QUARN.DAT (the substances) and QUARN.HLP (the help) are looked for in the",
