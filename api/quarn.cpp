@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 namespace quarn {
 
@@ -424,11 +425,10 @@ Fluid load(const std::string &name, const std::string &path)
 std::vector<std::string> substances(const std::string &path)
 {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;   // a database may hold 100,000 records
     read_database(path, [&](const Substance &s) {
-        for (const std::string &n : names)
-            if (n == s.name)
-                return false;
-        names.push_back(s.name);
+        if (seen.insert(s.name).second)
+            names.push_back(s.name);
         return false;
     });
     return names;

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 bool plat_exists(const char *path)
 {
@@ -278,16 +279,20 @@ static std::string module_dir()
 // for; else where the build put it.
 static std::string data_dir()
 {
+    std::vector<std::string> cands;
     const std::string exe = exe_dir(), mod = module_dir();
-    const std::string cands[] = {exe + "/data", exe + "/../share/quarn", mod + "/../share/quarn",
-                                 mod + "/../../../share/quarn",
+    if (!exe.empty())
+        cands = {exe + "/data", exe + "/../share/quarn"};
+    if (!mod.empty()) {
+        cands.push_back(mod + "/../share/quarn");
+        cands.push_back(mod + "/../../../share/quarn");
+    }
 #ifdef QUARN_INSTALL_DATA_DIR
-                                 QUARN_INSTALL_DATA_DIR
+    cands.push_back(QUARN_INSTALL_DATA_DIR);
 #endif
-    };
     for (const std::string &c : cands) {
         char real[PATH_MAX];
-        if (c[0] == '/' && realpath(c.c_str(), real) && plat_is_dir(real))
+        if (realpath(c.c_str(), real) && plat_is_dir(real))
             return real;
     }
 #ifdef QUARN_DATA_DIR
