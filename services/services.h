@@ -12,6 +12,7 @@ struct BatchCommands {
     int table_length;   // 0 none, 1 Short, 2 Medium, 3 Long
     int spool_pos;      // argument index of SPOOL, 0 = not seen
     int units_pos;      // argument index of UNITS, 0 = not seen
+    char csv_name[13];  // CSV=name: the book also as CSV files; empty = none
 };
 extern BatchCommands batch;
 extern bool batch_mode;

@@ -167,6 +167,24 @@ static void cmd_units(const char *value, int pos)
     terminate("U[nits] command neither E[nglish] nor S[I]");
 }
 
+// CSV=name: the book of the TABLE command also as CSV files beside QUARN.OUT.
+static void cmd_csv(const char *value)
+{
+    if (batch.csv_name[0])
+        terminate("duplicate C[sv] command");
+    if (!*value)
+        terminate("null C[sv] command");
+    if (slen(value) > 12)
+        terminate("csv name too long (>12 characters)");
+    // The files go beside QUARN.OUT and nowhere else.
+    if (strchr(value, '/'))
+        terminate("csv name must not contain /");
+    std::string taken = csv_taken(value);
+    if (!taken.empty())
+        terminate(("csv file already exists: " + taken).c_str());
+    scopy(value, batch.csv_name);
+}
+
 void batch_argument(const char *arg, int pos)
 {
     // The whole argument, however long: a delimiter far out still decides the value.
@@ -184,6 +202,8 @@ void batch_argument(const char *arg, int pos)
         cmd_table(v);
     else if ((v = cmdmatch(word, "UNITS")))
         cmd_units(v, pos);
+    else if ((v = cmdmatch(word, "CSV")))
+        cmd_csv(v);
     else
         terminate((std::string("unknown command: ") + arg).c_str());
 }
@@ -199,7 +219,7 @@ static void banner()
 static const char *const usage_text[] = {
     "",
     "usage: quarn [NAME=substance] [TABLE=Short|Medium|Long | PLOT=type=device]",
-    "             [SPOOL=file] [UNITS=English|SI]",
+    "             [SPOOL=file] [UNITS=English|SI] [CSV=name]",
     "       quarn --help | --version",
     "",
     "With no commands, in a terminal of at least 80 x 25, quarn shows its main",
@@ -216,6 +236,8 @@ static const char *const usage_text[] = {
     "  SPOOL=file        copy the report to a new file (at most 12 characters, never",
     "                    one that exists), or to the printer with SPOOL=PRN",
     "  UNITS=system      English or SI",
+    "  CSV=name          with TABLE: each table of the book also as a file",
+    "                    NAME-<n>-<what>.csv beside QUARN.OUT (never one that exists)",
     "A batch job ends with status 0, or 1 with a one-line message on standard error.",
     "",
     "QUARN.DAT (the substances) and QUARN.HLP (the help) are looked for in the",
@@ -275,6 +297,8 @@ int quarn_main(int argc, char **argv)
     selected.name[0] = 0;
     for (int i = 1; i < argc; i++)
         batch_argument(argv[i], i);
+    if (batch.csv_name[0] && !batch.table_length)
+        terminate("C[sv] command but no T[able] command");
     if (selected.name[0])
         dbfind();
     else if (batch.plot_type || batch.table_length)
