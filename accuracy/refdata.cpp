@@ -151,12 +151,18 @@ bool refdata_parse(const std::string &text, const std::string &file, RefData *ou
         return fail(out, error, where(file, header_line) + "unterminated quote");
 
     // Every column must be there even if some rows leave it empty: a misspelt name must
-    // not quietly drop a property from the report.
-    const char *needed[3 + REF_PROPERTIES] = {NAME_COLUMN, T_COLUMN, H_VAP_COLUMN};
-    for (int p = 0; p < REF_PROPERTIES; p++)
-        needed[3 + p] = ref_columns[p];
-    int col[3 + REF_PROPERTIES];
-    for (int c = 0; c < 3 + REF_PROPERTIES; c++) {
+    // not quietly drop a property from the report. Looked for in the file's own order.
+    const char *needed[] = {NAME_COLUMN,      T_COLUMN,      ref_columns[REF_PSAT],
+                            ref_columns[REF_VLIQ], ref_columns[REF_VVAP],
+                            ref_columns[REF_LATENT], H_VAP_COLUMN, ref_columns[REF_CPLIQ],
+                            ref_columns[REF_MULIQ], ref_columns[REF_KLIQ]};
+    enum { C_NAME, C_T, C_PSAT, C_VLIQ, C_VVAP, C_HLIQ, C_HVAP, C_CP, C_MU, C_K, C_COUNT };
+    static_assert(sizeof needed / sizeof needed[0] == C_COUNT);
+    // The column of each property, in report order (the latent heat from h_liq).
+    static const int property_col[REF_PROPERTIES] = {C_PSAT, C_VLIQ, C_VVAP, C_HLIQ,
+                                                     C_CP,   C_MU,   C_K};
+    int col[C_COUNT];
+    for (int c = 0; c < C_COUNT; c++) {
         col[c] = find_column(header, needed[c]);
         if (col[c] < 0)
             return fail(out, error,
@@ -179,7 +185,7 @@ bool refdata_parse(const std::string &text, const std::string &file, RefData *ou
                             std::to_string(header.size()));
         RefPoint pt;
         pt.line = ln;
-        pt.substance = f[col[0]];
+        pt.substance = f[col[C_NAME]];
         if (pt.substance.empty())
             return fail(out, error, where(file, ln) + "no substance name");
         if (pt.substance.size() > NAME_MAX_CHARS)
@@ -190,21 +196,22 @@ bool refdata_parse(const std::string &text, const std::string &file, RefData *ou
 
         std::string what;
         double h_vap = NAN;
-        if (!parse_number(f[col[1]], T_COLUMN, &pt.T, &what) ||
-            !parse_number(f[col[2]], H_VAP_COLUMN, &h_vap, &what))
+        if (!parse_number(f[col[C_T]], T_COLUMN, &pt.T, &what) ||
+            !parse_number(f[col[C_HVAP]], H_VAP_COLUMN, &h_vap, &what))
             return fail(out, error, where(file, ln) + what);
         if (std::isnan(pt.T))
             return fail(out, error, where(file, ln) + "no temperature (T_K is empty)");
         if (pt.T <= 0)
-            return fail(out, error, where(file, ln) + "T_K must be above 0 K: " + f[col[1]]);
+            return fail(out, error, where(file, ln) + "T_K must be above 0 K: " + f[col[C_T]]);
         for (int p = 0; p < REF_PROPERTIES; p++) {
-            if (!parse_number(f[col[3 + p]], ref_columns[p], &pt.value[p], &what))
+            const std::string &field = f[col[property_col[p]]];
+            if (!parse_number(field, ref_columns[p], &pt.value[p], &what))
                 return fail(out, error, where(file, ln) + what);
             // Enthalpies have an arbitrary zero; every other property is a positive
             // magnitude, and a zero would make its deviation infinite.
             if (p != REF_LATENT && pt.value[p] <= 0)
                 return fail(out, error, where(file, ln) + ref_columns[p] +
-                                            " must be positive: " + f[col[3 + p]]);
+                                            " must be positive: " + field);
         }
         double &latent = pt.value[REF_LATENT];
         if (std::isnan(latent) != std::isnan(h_vap))
