@@ -70,8 +70,9 @@ struct AccuracyFluid {
 // Builds the model of the record; false with the model's own message when it fails.
 bool accuracy_fluid_build(const Substance &s, AccuracyFluid *out, std::string *error);
 // The record named name from a QUARN.DAT (database empty: found as the program finds it).
+// missing, when given, tells a name the database lacks from the other failures.
 bool accuracy_fluid_load(const std::string &name, const std::string &database,
-                         AccuracyFluid *out, std::string *error);
+                         AccuracyFluid *out, std::string *error, bool *missing = nullptr);
 // The temperatures, K, where the model has a saturation curve: [low, high).
 void accuracy_fluid_range(const AccuracyFluid &f, double *low, double *high);
 // The model's saturation properties at T (K) in report order, SI units.

@@ -130,9 +130,10 @@ int main(int argc, char **argv)
         for (char &c : name)
             c = (char)toupper((unsigned char)c);
         AccuracyFluid fluid;
-        if (!accuracy_fluid_load(name, database, &fluid, &error)) {
+        bool missing;
+        if (!accuracy_fluid_load(name, database, &fluid, &error, &missing)) {
             for (const RefPoint &p : data.points)
-                if (all && p.substance == name) {
+                if (all && missing && p.substance == name) {
                     error = data.file + ", line " + std::to_string(p.line) + ": " + error;
                     break;
                 }

@@ -15,8 +15,10 @@ bool accuracy_fluid_build(const Substance &s, AccuracyFluid *out, std::string *e
 }
 
 bool accuracy_fluid_load(const std::string &name, const std::string &database,
-                         AccuracyFluid *out, std::string *error)
+                         AccuracyFluid *out, std::string *error, bool *missing)
 {
+    if (missing)
+        *missing = false;
     const char *path = database.empty() ? findfile("QUARN.DAT") : database.c_str();
     FILE *f = path ? fopen(path, "r") : nullptr;
     if (!f) {
@@ -34,6 +36,8 @@ bool accuracy_fluid_load(const std::string &name, const std::string &database,
         }
     fclose(f);
     if (!found) {
+        if (missing)
+            *missing = true;
         *error = name + " is not in " + shown;
         return false;
     }
