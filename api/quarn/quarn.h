@@ -1,0 +1,154 @@
+// QUARN as a library: fluids fitted from nine constants and their states from any of the
+// eight input pairs of the property screens, with the numbers the program prints.
+//
+// Units. Every call takes and gives SI base units unless told otherwise:
+//   temperature K, pressure Pa, specific volume m3/kg, enthalpy J/kg,
+//   entropy and heat capacities J/(kg K), viscosity Pa s, conductivity W/(m K),
+//   sound speed m/s, molecular weight kg/kmol.
+// Units::english gives the units of QUARN.DAT and the program's English screens:
+//   degrees F, psia, ft3/lbm, Btu/lbm, Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F), ft/s.
+//
+// A Fluid is immutable once built: copy it freely (copies share one fitted model) and
+// evaluate it from as many threads at once as you like.
+//
+// Errors are exceptions derived from quarn::Error (a std::runtime_error):
+//   ValidationError  the nine constants fail a check of the model; what() is the
+//                    program's own message, such as "critical pressure < 5 atmospheres"
+//   RangeError       an input lies outside the model's range; what() names the limit
+//   FileError        QUARN.DAT cannot be found or read, or lacks the substance
+// Inputs are never moved into range silently: a scalar call throws RangeError, an array
+// call writes NaN at those points and reports their indices.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+enum class Units { si, english };
+
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct ValidationError : Error {
+    using Error::Error;
+};
+struct RangeError : Error {
+    using Error::Error;
+};
+struct FileError : Error {
+    using Error::Error;
+};
+
+// The nine characteristic constants. In Units::english they are the fields of a QUARN.DAT
+// line: Wm, Tz, Tb, Tc (degrees F), Pc (psia), Zc, Cp (Btu/(lbm F)), Dc (lbm/(hr ft)),
+// Kc (Btu/(hr ft F)). In Units::si: Wm kg/kmol, Tz, Tb, Tc in K, Pc in Pa, Zc, Cp in
+// J/(kg K), Dc in Pa s, Kc in W/(m K). A negative Dc or Kc is the dilute-gas value at
+// 77 F (298.15 K) instead of the value at the critical point.
+struct Constants {
+    double Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc;
+};
+
+struct FluidModel;   // the fitted model; opaque
+
+// A fitted substance. Default-constructed it is empty and every call on it throws Error.
+struct Fluid {
+    std::shared_ptr<const FluidModel> model;
+    explicit operator bool() const { return model != nullptr; }
+};
+
+// Builds a fluid from its constants, in the units given. The name (1 to 12 characters)
+// is upper-cased. Throws ValidationError with the program's message when the constants
+// fail a check or the saturation curve cannot be fitted, Error for an empty or
+// over-long name.
+Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si);
+
+// The substance of that name (case ignored) from a QUARN.DAT. With path empty the file is
+// looked for as the program looks for it: the current directory, then each directory of
+// PATH, then the bundled data directory. A path names the database file itself.
+// Throws FileError (no file, or no such substance) or ValidationError.
+Fluid load(const std::string &name, const std::string &path = "");
+
+// The names in a QUARN.DAT found the same way, in file order, each once.
+std::vector<std::string> substances(const std::string &path = "");
+
+// The fluid's name and its constants, in the units asked for.
+std::string name(const Fluid &f);
+Constants constants(const Fluid &f, Units units = Units::si);
+
+// One state. x is the quality (0 to 1) in the two-phase dome and NaN outside it, where
+// phase tells the side: liquid-like (v at or below the critical volume) or vapour-like.
+// w is NaN unless the sound speed was asked for.
+enum class Phase { two_phase, liquid, vapour };
+struct State {
+    double T, P, v, h, s, x;
+    double cp, cv, mu, k;
+    double w;
+    Phase phase;
+};
+
+// The saturated liquid and vapour at one saturation temperature and pressure.
+struct Saturation {
+    State liquid, vapour;
+};
+
+struct Options {
+    Units units = Units::si;
+    bool sound_speed = false;   // the slowest property; computed only on request
+};
+
+// The critical point (x is NaN) and the range of the model: temperatures from Tc/3 (raised
+// where the saturation curve needed it) to 5 Tc, pressures from the saturation pressure at
+// the lowest temperature to 10 Pc.
+State critical(const Fluid &f, Options opt = {});
+struct Limits {
+    double T_min, T_max, P_min, P_max;
+};
+Limits limits(const Fluid &f, Units units = Units::si);
+
+// The eight input pairs. Each throws RangeError for an input outside the model's range:
+// T within limits (a saturation temperature at most Tc), P within limits (a saturation
+// pressure at most Pc), v above the smallest volume of the equation of state at T,
+// 0 <= x <= 1, h and s between those of the saturated liquid at the lowest temperature and
+// of the gas at the highest temperature and lowest pressure. NaN is out of range.
+Saturation saturation_t(const Fluid &f, double T, Options opt = {});   // Tsat
+Saturation saturation_p(const Fluid &f, double P, Options opt = {});   // Psat
+State state_tp(const Fluid &f, double T, double P, Options opt = {});
+State state_tv(const Fluid &f, double T, double v, Options opt = {});
+State state_tx(const Fluid &f, double T, double x, Options opt = {});  // Tsat and X
+State state_px(const Fluid &f, double P, double x, Options opt = {});  // Psat and X
+State state_ph(const Fluid &f, double P, double h, Options opt = {});
+State state_ps(const Fluid &f, double P, double s, Options opt = {});
+
+// Array forms: n points, the loop in C++. The pair says what a[i] and b[i] are.
+enum class Pair { tp, tv, tx, px, ph, ps };
+
+// Output columns, each of n doubles, owned by the caller; a null column is not written.
+// phase, when given, gets the Phase of each point as an int (NaN points get -1).
+struct Columns {
+    double *T = nullptr, *P = nullptr, *v = nullptr, *h = nullptr, *s = nullptr,
+           *x = nullptr, *cp = nullptr, *cv = nullptr, *mu = nullptr, *k = nullptr,
+           *w = nullptr;
+    int *phase = nullptr;
+};
+
+// Evaluates n points of the pair; a point out of range gets NaN in every column and its
+// index in out_of_range (when given, in increasing order). Returns the number of such
+// points. Throws only for an empty fluid.
+std::size_t states(const Fluid &f, Pair pair, const double *a, const double *b,
+                   std::size_t n, const Columns &out, Options opt = {},
+                   std::vector<std::size_t> *out_of_range = nullptr);
+
+// The saturation states at n temperatures (by_pressure false) or pressures (true).
+std::size_t saturations(const Fluid &f, bool by_pressure, const double *a, std::size_t n,
+                        const Columns &liquid, const Columns &vapour, Options opt = {},
+                        std::vector<std::size_t> *out_of_range = nullptr);
+
+// Convenience forms over vectors: out-of-range points are States whose fields are NaN.
+std::vector<State> states(const Fluid &f, Pair pair, const std::vector<double> &a,
+                          const std::vector<double> &b, Options opt = {},
+                          std::vector<std::size_t> *out_of_range = nullptr);
+
+}   // namespace quarn
