@@ -1,6 +1,7 @@
 // Speed of the property model: initialisation and the solvers over every region.
 // Every benchmark also counts heap allocations inside its timed loop; the model makes none.
 #include "model/model.h"
+#include "services/selection.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "model/model.h"
 #include "plots/plots.h"
 #include "shell/shell.h"
-#include "shell/units.h"
+#include "services/units.h"
 #include "substance/substance.h"
 #include "ui/crt.h"
 #include "bench/bench_support.h"

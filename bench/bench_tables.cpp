@@ -1,9 +1,9 @@
 // The long book of tables for water, written once in English and once in SI units.
 #include "model/model.h"
 #include "reports/reports.h"
-#include "shell/output.h"
+#include "services/output.h"
 #include "shell/shell.h"
-#include "shell/units.h"
+#include "services/units.h"
 #include "substance/substance.h"
 #include "ui/crt.h"
 #include "bench/bench_support.h"

@@ -3,9 +3,9 @@
 #include "equipment/equipment.h"
 #include "equipment/stream.h"
 #include "model/model.h"
-#include "reports/format.h"
-#include "shell/output.h"
-#include "shell/units.h"
+#include "services/format.h"
+#include "services/output.h"
+#include "services/units.h"
 #include "ui/crt.h"
 
 // Isentropic efficiency of a compression, percent. A compression with no enthalpy

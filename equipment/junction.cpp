@@ -5,9 +5,9 @@
 #include "equipment/equipment.h"
 #include "equipment/stream.h"
 #include "model/model.h"
-#include "reports/format.h"
-#include "shell/output.h"
-#include "shell/units.h"
+#include "services/format.h"
+#include "services/output.h"
+#include "services/units.h"
 #include "ui/crt.h"
 
 // "irreversibility=" and the kW of a reduced entropy rate, as the pending message.

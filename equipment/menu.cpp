@@ -1,9 +1,9 @@
 #include "equipment/equipment.h"
 
 #include "model/model.h"
-#include "shell/output.h"
-#include "shell/shell.h"
-#include "shell/units.h"
+#include "services/output.h"
+#include "services/services.h"
+#include "services/units.h"
 #include "ui/crt.h"
 #include "ui/menu.h"
 

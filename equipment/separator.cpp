@@ -3,9 +3,9 @@
 #include "equipment/equipment.h"
 #include "equipment/stream.h"
 #include "model/model.h"
-#include "reports/format.h"
-#include "shell/output.h"
-#include "shell/units.h"
+#include "services/format.h"
+#include "services/output.h"
+#include "services/units.h"
 #include "ui/crt.h"
 
 // Removes liquid from a two-phase stream at its pressure and temperature.

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "model/model.h"
-#include "reports/format.h"
-#include "shell/output.h"
-#include "shell/units.h"
+#include "services/format.h"
+#include "services/output.h"
+#include "services/units.h"
 #include "ui/crt.h"
 
 const char *const STREAM_HEADING =

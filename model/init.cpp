@@ -224,11 +224,11 @@ const char *model_build(const Substance &s)
     return nullptr;
 }
 
-void initialize_properties()
+void initialize_properties(const Substance &s)
 {
     if (model_hooks.interactive && model_hooks.interactive() && model_hooks.clear_screen)
         model_hooks.clear_screen();
-    const char *msg = model_build(selected);
+    const char *msg = model_build(s);
     if (msg && model_hooks.fail)
         model_hooks.fail(msg);
 }

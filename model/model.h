@@ -6,7 +6,7 @@
 // dome, +1e9 (vr > 1) or -1e9 (vr <= 1) outside it. EOS functions give -999.0 outside
 // their domain. Every stored field is a float; arithmetic is double.
 #pragma once
-#include "substance/substance.h"
+#include "model/substance.h"
 
 struct SplineCoef { float b, c, d; };   // y[i] + b t + c t^2 + d t^3, t = u - x[i]
 
@@ -42,9 +42,9 @@ struct ModelHooks {
 void model_set_hooks(const ModelHooks &h);
 
 // Validation, fits, saturation table, reference state, limits, transport scales,
-// for the selected substance. Clears the screen first when interactive; a failure goes
+// for the substance in use. Clears the screen first when interactive; a failure goes
 // to hooks.fail and leaves model_ready at 0.
-void initialize_properties();
+void initialize_properties(const Substance &s);
 // The same work for any record (no screen clear, no fail hook); returns null on
 // success, else the failure message (one of model_messages).
 const char *model_build(const Substance &s);

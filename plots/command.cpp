@@ -1,8 +1,8 @@
 // The plot command file QUARN.PLT: page set-up, axes, the data files to draw, the labels.
 #include "plots/plots.h"
 #include "model/model.h"
-#include "shell/units.h"
-#include "substance/substance.h"
+#include "services/selection.h"
+#include "services/units.h"
 #include "ui/msg.h"
 #include <cmath>
 

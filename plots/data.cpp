@@ -3,9 +3,9 @@
 #include "plots/plots.h"
 #include "model/model.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
-#include "shell/units.h"
-#include "substance/substance.h"
+#include "services/selection.h"
+#include "services/services.h"
+#include "services/units.h"
 #include "ui/crt.h"
 #include "ui/msg.h"
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "plots/plots.h"
 #include "model/model.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "services/services.h"
 #include "ui/box.h"
 #include "ui/crt.h"
 #include "ui/file.h"

@@ -1,12 +1,13 @@
 // The critical-properties page: the first page of every QUARN.OUT.
-#include "reports/format.h"
 #include "reports/reports.h"
+#include "database/database.h"
 #include "model/model.h"
 #include "platform/platform.h"
-#include "shell/output.h"
-#include "shell/shell.h"
-#include "shell/units.h"
-#include "substance/substance.h"
+#include "services/format.h"
+#include "services/output.h"
+#include "services/selection.h"
+#include "services/services.h"
+#include "services/units.h"
 #include "ui/str.h"
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 // The properties menu and its question-and-answer screens: a title, one typed line at a
 // time, the state printed, until a blank or incomplete line.
-#include "reports/format.h"
 #include "reports/reports.h"
 #include "model/model.h"
-#include "shell/output.h"
-#include "shell/shell.h"
-#include "shell/units.h"
+#include "services/format.h"
+#include "services/output.h"
+#include "services/services.h"
+#include "services/units.h"
 #include "ui/crt.h"
 #include "ui/menu.h"
 #include <cstdio>

@@ -1,12 +1,12 @@
 // The book of tables of properties in QUARN.OUT: the critical page, four saturation tables
 // and the single-phase blocks, one per pressure.
-#include "reports/format.h"
 #include "reports/reports.h"
 #include "model/model.h"
 #include "platform/platform.h"
-#include "shell/output.h"
-#include "shell/shell.h"
-#include "shell/units.h"
+#include "services/format.h"
+#include "services/output.h"
+#include "services/services.h"
+#include "services/units.h"
 #include "ui/crt.h"
 #include "ui/menu.h"
 #include "ui/msg.h"

@@ -1,32 +1,9 @@
-// Start-up, batch commands, the single way out and the help-or-fail routine.
+// Start-up and the batch command parser.
 #pragma once
-#include "ui/colours.h"
+#include "services/services.h"
 
-extern const char *const BANNER1;   // "QUARN/V4.00: fast estimation of properties"
-extern const char *const BANNER2;   // the second banner line
-
-struct BatchCommands {
-    int plot_type;      // 0 none, 1..10
-    int plot_device;    // 0 none, 1..10 in plot_device_table
-    int table_length;   // 0 none, 1 Short, 2 Medium, 3 Long
-    int spool_pos;      // argument index of SPOOL, 0 = not seen
-    int units_pos;      // argument index of UNITS, 0 = not seen
-};
-extern BatchCommands batch;
-extern bool batch_mode;
 extern const char *const plot_device_table[10];
-
-extern ColourSet menu_colours, message_colours, help_colours, warning_colours;
 
 int quarn_main(int argc, char **argv);
 const char *cmdmatch(const char *word, const char *keyword);
 void batch_argument(const char *arg, int pos);   // one command-line argument
-[[noreturn]] void terminate(const char *msg);
-int showhelp(const ColourSet &c, const char *topic);
-// Clears the screen and starts a menu in menu_colours headed by the two banner lines.
-void menu_open();
-// Adds the footer of the program's menus, its Esc naming esc_text, and shows the menu.
-void menu_show(const char *esc_text);
-// Runs the shown menu until Enter or Esc, with "?" showing help_topic; ends the menu and
-// returns the item chosen with Enter, or 0 for Esc.
-int menu_choose(const char *help_topic);

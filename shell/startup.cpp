@@ -1,13 +1,13 @@
-// Start-up checks, batch commands, and the two routines every part leaves or asks through.
+// Start-up checks and the batch commands.
 #include "shell/shell.h"
 #include "equipment/equipment.h"
 #include "model/model.h"
 #include "platform/platform.h"
 #include "plots/plots.h"
 #include "reports/reports.h"
+#include "services/output.h"
+#include "services/units.h"
 #include "shell/mainmenu.h"
-#include "shell/output.h"
-#include "shell/units.h"
 #include "substance/substance.h"
 #include "ui/crt.h"
 #include "ui/file.h"
@@ -22,25 +22,11 @@
 #include <cstring>
 #include <string>
 
-const char *const BANNER1 = "QUARN/V4.00: fast estimation of properties";
-const char *const BANNER2 = "properties of pure substances from nine constants (Linux)";
-
-BatchCommands batch;
-bool batch_mode = true;
 const char *const plot_device_table[10] = {"CRT",     "HI-80", "HP-7240",      "HP-7470",
                                            "HP-7475", "HP-7550", "IBM", "Star SG10/15",
                                            "Epson",   "HP LaserJet"};
 
-ColourSet menu_colours = {0x01, 0x17, 0x17, 0x13, 0x17, 0x1E};
-ColourSet message_colours = {0x01, 0x71, 0x71, 0x71, 0x71, 0x75};
-ColourSet help_colours = {0x01, 0x31, 0x31, 0x31, 0x3E, 0x3E};
-ColourSet warning_colours = {0x01, 0x74, 0x74, 0x74, 0x74, 0x74};
 static const ColourSet monochrome_colours = {0x01, 0x07, 0x07, 0x07, 0x07, 0x70};
-
-static const char *const temporary_files[10] = {"QUARN.PLT", "QUARN.OUT", "QUARN.CRI",
-                                                "QUARN.TCR", "QUARN.PCR", "QUARN.SAT",
-                                                "QUARN.TSB", "QUARN.PSB", "QUARN.TSH",
-                                                "QUARN.PSH"};
 
 const char *cmdmatch(const char *word, const char *keyword)
 {
@@ -57,86 +43,9 @@ const char *cmdmatch(const char *word, const char *keyword)
     return word + slen(word);
 }
 
-static bool ending_on_signal;
-
-void terminate(const char *msg)
-{
-    prneject();
-    channel_close();
-    // Ending on a signal is not a programming fault: the open menus are not reported.
-    if (!ending_on_signal)
-        leftopen();
-    Mfreeall();
-    if (!envhas("QUARN", 'O')) {
-        char path[4096];
-        for (const char *name : temporary_files)
-            if (plat_find_nocase(nullptr, name, path, sizeof path))
-                plat_remove(path);
-    }
-    crt_teletype();
-    bool failed = msg && *msg;
-    if (failed) {
-        crtputs("\r");
-        crtputs(msg);
-        crtputs("\n");
-    }
-    curshow(true);
-    fflush(stdout);
-    // Every message is an error: a script must be able to tell a failed job from a good one.
-    exit(failed ? 1 : 0);
-}
-
-int showhelp(const ColourSet &c, const char *topic)
-{
-    if (!batch_mode)
-        return helpview("QUARN.HLP", c, topic);
-    char msg[512];
-    snprintf(msg, sizeof msg, "error: %s (see QUARN.HLP for details)", topic);
-    terminate(msg);
-}
-
-void menu_open()
-{
-    crtclear();
-    const ColourSet &c = menu_colours;
-    menini(c.style, c.frame, c.header, c.text, c.footer);
-    menhed(BANNER1);
-    menhed(BANNER2);
-}
-
-void menu_show(const char *esc_text)
-{
-    char line[64];
-    snprintf(line, sizeof line, " then Enter to select, ?=help, Esc=%s", esc_text);
-    menfot("press key for first upper case letter or...");
-    menfot(line);
-    mensho();
-}
-
-int menu_choose(const char *help_topic)
-{
-    for (;;) {
-        int key, item;
-        mensel(menu_colours.highlight, &key, &item);
-        if (key == '?') {
-            showhelp(help_colours, help_topic);
-            continue;
-        }
-        if (key == KEY_ESC || key == KEY_ENTER) {
-            menend();
-            return key == KEY_ENTER ? item : 0;
-        }
-    }
-}
-
 // The model reaches the screen, the keyboard and the help only through these.
 static void hook_fail(const char *m) { showhelp(warning_colours, m); }
 static void hook_fatal(const char *m) { terminate(m); }
-static void hook_signal(const char *m)
-{
-    ending_on_signal = true;
-    terminate(m);
-}
 static bool hook_interactive() { return !batch_mode; }
 static void hook_clear() { crtclear(); }
 
@@ -288,7 +197,7 @@ static void banner()
 
 int quarn_main(int argc, char **argv)
 {
-    plat_on_signal(hook_signal);
+    plat_on_signal(terminate_on_signal);
     banner();
     install_model_hooks();
     if (plat_os_version() / 100 < 2)

@@ -2,8 +2,8 @@
 // substance in display units, with estimates, restores, physical checks and the save.
 #include "substance/substance.h"
 #include "model/model.h"
-#include "shell/shell.h"
-#include "shell/units.h"
+#include "services/services.h"
+#include "services/units.h"
 #include "ui/blk.h"
 #include "ui/crt.h"
 #include "ui/msg.h"

@@ -1,6 +1,6 @@
 // Listing the database in a scrolling box, or picking the substance to work on.
 #include "model/model.h"
-#include "shell/shell.h"
+#include "services/services.h"
 #include "substance/substance.h"
 #include "ui/box.h"
 #include "ui/crt.h"

@@ -1,34 +1,8 @@
-// The substance record, QUARN.DAT, and the batch search.
+// The substance screens: the list, the selection, the add/modify form and the batch search.
 #pragma once
+#include "database/database.h"
+#include "services/selection.h"
 
-struct Substance {
-    char name[13];
-    float Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc;
-};
-extern Substance selected;              // the substance in use; name "" = none
-
-// Field labels and unit texts in field order Wm..Kc (nine entries).
-extern const char *const substance_labels[9];
-extern const char *const substance_units_english[9];
-extern const char *const substance_units_si[9];
-
-struct SubstanceTable {
-    Substance *rec;
-    int count;
-    int capacity;
-};
-
-enum { DB_CAPACITY = 1310 };
-bool substance_parse(const char *line, Substance *out);
-void dbload(SubstanceTable *t, int capacity, const char *dup_text);
-void dbsave(SubstanceTable *t, const Substance &edited, bool replaced);
-void dbfree(SubstanceTable *t);
 void dbfind();
 void dbaccess(int mode);                // 0 list, 1 select
 void dbedit();
-
-// The steps of dbload, for callers that show notices between them.
-#include <cstdio>
-void db_table_init(SubstanceTable *t);
-FILE *db_open();                                  // terminates when it cannot
-void db_read(SubstanceTable *t, FILE *f, const char *dup_text);   // reads and closes

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-// Set by the shell until the main menu is first shown: no person to draw for.
-extern bool batch_mode;
+// False (or unset) in a batch job: no person to draw for.
+static bool (*crt_interactive)();
 
 enum { CELL_BYTES = CRT_ROWS * CRT_COLS * 2, SAVE_DEPTH = 32, SAVE_BYTES = CELL_BYTES + 6,
        CURSOR_SHAPE = 0x0607, CURSOR_HIDDEN = 0x2000, MICKEY_STEP = 32 };
@@ -122,6 +122,11 @@ static void new_line()
     }
 }
 
+void crt_set_interactive(bool (*interactive)())
+{
+    crt_interactive = interactive;
+}
+
 void crtclear()
 {
     ready();
@@ -133,7 +138,7 @@ void crtclear()
     if (teletype())
         tty_break();
     // The first clear for a person present is the moment the whole screen is needed.
-    if (teletype() && !batch_mode && !crt.handed_back)
+    if (teletype() && crt_interactive && crt_interactive() && !crt.handed_back)
         plat_enter_fullscreen();
 }
 

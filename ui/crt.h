@@ -36,9 +36,11 @@ bool crtgets(char *buf, int size);
 
 // How the cells reach a person. The program starts as a teletype: crtputs text goes to
 // stdout as UTF-8 and no key can be read (getkey answers Esc, pollkey 0, crtgets false).
-// The first crtclear after batch mode is cleared switches to the full screen on the
-// terminal, if there is one. crt_teletype hands the terminal back for good: later text
-// lands in the normal scrollback.
+// The first crtclear once the interactive hook says a person is there (batch mode is
+// over) switches to the full screen on the terminal, if there is one. Without the hook
+// the program is a batch job throughout. crt_teletype hands the terminal back for good:
+// later text lands in the normal scrollback.
+void crt_set_interactive(bool (*interactive)());
 void crt_teletype();
 bool crt_can_interact();        // a person can answer (full screen, or a terminal to enter it)
 // In a teletype, text as a line of its own on stdout (the message of a box nobody sees);

@@ -11,10 +11,10 @@
 
 #include "equipment/equipment.h"
 #include "model/model.h"
-#include "reports/format.h"
-#include "shell/output.h"
+#include "services/format.h"
+#include "services/output.h"
 #include "shell/shell.h"
-#include "shell/units.h"
+#include "services/units.h"
 #include "substance/substance.h"
 #include "ui/crt.h"
 

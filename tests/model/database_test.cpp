@@ -1,4 +1,5 @@
 // The bundled database: well formed, and every record initialises.
+#include "database/database.h"
 #include "substances.h"
 #include <cmath>
 #include <cstdio>

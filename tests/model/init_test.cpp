@@ -1,3 +1,4 @@
+#include "services/selection.h"
 #include "substances.h"
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "model/model.h"
 #include "plots/plots.h"
 #include "shell/shell.h"
-#include "shell/units.h"
+#include "services/units.h"
 #include "substance/substance.h"
 #include "tests/support/scratch.h"
 #include "ui/crt.h"

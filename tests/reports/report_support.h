@@ -2,9 +2,9 @@
 // headless screen as text.
 #pragma once
 #include "model/model.h"
-#include "shell/output.h"
+#include "services/output.h"
 #include "shell/shell.h"
-#include "shell/units.h"
+#include "services/units.h"
 #include "substance/substance.h"
 #include "ui/crt.h"
 #include <cstdio>

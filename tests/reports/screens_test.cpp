@@ -1,4 +1,4 @@
-#include "reports/format.h"
+#include "services/format.h"
 #include "reports/reports.h"
 #include "tests/reports/report_support.h"
 #include "tests/support/scratch.h"

@@ -45,7 +45,7 @@ TEST(CmdMatch, RemainderPointsIntoTheWord)
     EXPECT_EQ(cmdmatch(w, "PLOT"), w + 5);
 }
 
-#include "shell/units.h"
+#include "services/units.h"
 #include "substance/substance.h"
 
 struct PlotCase {

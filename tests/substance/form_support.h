@@ -3,7 +3,7 @@
 #pragma once
 #include "model/model.h"
 #include "shell/shell.h"
-#include "shell/units.h"
+#include "services/units.h"
 #include "substance/substance.h"
 #include "tests/support/scratch.h"
 #include "ui/blk.h"

@@ -80,7 +80,8 @@ std::set<std::string> showhelp_literals()
 {
     std::set<std::string> names;
     namespace fs = std::filesystem;
-    for (const char *dir : {"shell", "substance", "model", "reports", "equipment", "plots", "ui"}) {
+    for (const char *dir : {"shell", "services", "substance", "database", "model", "reports",
+                            "equipment", "plots", "ui"}) {
         fs::path d = fs::path(QUARN_SOURCE_DIR) / dir;
         if (!fs::exists(d))
             continue;

@@ -1,9 +1,9 @@
 // English or SI: every value is held in English units; SI is a display and entry
 // conversion only.
-#include "shell/units.h"
-#include "shell/output.h"
-#include "shell/shell.h"
-#include "substance/substance.h"
+#include "services/units.h"
+#include "services/output.h"
+#include "services/selection.h"
+#include "services/services.h"
 #include "ui/crt.h"
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // The echo channel: report text goes to the screen and, while printing is on, to the
 // printer or spool file; finished report files are copied or offered from here.
-#include "shell/output.h"
+#include "services/output.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
-#include "substance/substance.h"
+#include "services/selection.h"
+#include "services/services.h"
 #include "ui/crt.h"
 #include "ui/file.h"
 #include "ui/str.h"

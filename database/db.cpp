@@ -1,17 +1,12 @@
 // QUARN.DAT: one substance a line; anything that does not parse is passed over.
-#include "substance/substance.h"
-#include "model/model.h"
+#include "database/database.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "ui/crt.h"
 #include "ui/file.h"
-#include "ui/msg.h"
 #include "ui/str.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-Substance selected;
 
 const char *const substance_labels[9] = {
     "molecular weight",           "reference temperature",        "boiling point at 1 atm",
@@ -39,9 +34,23 @@ bool substance_parse(const char *line, Substance *out)
     return true;
 }
 
+static DatabaseHooks db_hooks;
+
+void db_set_hooks(const DatabaseHooks &h)
+{
+    db_hooks = h;
+}
+
+[[noreturn]] static void db_fatal(const char *message)
+{
+    if (db_hooks.fatal)
+        db_hooks.fatal(message);
+    std::abort();
+}
+
 static void db_fail_open()
 {
-    terminate("can't open datafile QUARN.DAT");
+    db_fatal("can't open datafile QUARN.DAT");
 }
 
 // The table grows as needed: a file of more records than the old fixed table held is
@@ -52,7 +61,7 @@ static void db_insert(SubstanceTable *t, const Substance &s, int at)
         int cap = t->capacity ? t->capacity * 2 : DB_CAPACITY;
         Substance *p = (Substance *)realloc(t->rec, (size_t)cap * sizeof(Substance));
         if (!p)
-            terminate("can't allocate memory");
+            db_fatal("can't allocate memory");
         t->rec = p;
         t->capacity = cap;
     }
@@ -97,7 +106,8 @@ void db_read(SubstanceTable *t, FILE *f, const char *dup_text)
         if (dup) {
             char msg[128];
             snprintf(msg, sizeof msg, "duplicate %s%s", s.name, dup_text);
-            msgkey(warning_colours, msg);
+            if (db_hooks.notice)
+                db_hooks.notice(msg);
             continue;
         }
         db_insert(t, s, at);
@@ -109,7 +119,7 @@ void db_table_init(SubstanceTable *t)
 {
     t->rec = (Substance *)malloc((size_t)DB_CAPACITY * sizeof(Substance));
     if (!t->rec)
-        terminate("can't allocate memory");
+        db_fatal("can't allocate memory");
     t->count = 0;
     t->capacity = DB_CAPACITY;
 }
@@ -164,37 +174,11 @@ void dbsave(SubstanceTable *t, const Substance &edited, bool replaced)
     if (found)
         snprintf(path, sizeof path, "%s", found);
     else if (!plat_local_name(DB_NAME, path, sizeof path))
-        terminate("can't reopen datafile QUARN.DAT");
+        db_fatal("can't reopen datafile QUARN.DAT");
     DbSave d = {t, &edited, replaced};
     bool ok = plat_write_atomic(path, db_writer, &d);
     dbfree(t);
     // A failed rewrite leaves the old file exactly as it was; say so.
     if (!ok)
-        terminate("can't reopen datafile QUARN.DAT (the database is unchanged)");
-}
-
-void dbfind()
-{
-    crtputs("accessing database\n");
-    FILE *f = openfile(DB_NAME, "rt");
-    if (!f)
-        db_fail_open();
-    crtputs("searching database for ");
-    crtputs(selected.name);
-    crtputs("\n");
-    char line[256];
-    bool found = false;
-    Substance s;
-    while (readline(f, line, sizeof line)) {
-        pollkey();
-        if (substance_parse(line, &s) && cisame(s.name, selected.name)) {
-            found = true;
-            break;
-        }
-    }
-    fclose(f);
-    if (!found)
-        terminate("can't find substance in database");
-    selected = s;
-    initialize_properties();
+        db_fatal("can't reopen datafile QUARN.DAT (the database is unchanged)");
 }

@@ -1,9 +1,9 @@
 // Number formatting, unit conversions, clamping and the report line printers.
 // Every report goes through these so that columns line up from one report to the next.
-#include "reports/format.h"
+#include "services/format.h"
 #include "model/model.h"
-#include "shell/output.h"
-#include "shell/units.h"
+#include "services/output.h"
+#include "services/units.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
