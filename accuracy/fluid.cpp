@@ -1,5 +1,6 @@
 // The model of one substance for the report.
 #include "accuracy/accuracy.h"
+#include "database/database.h"
 #include "ui/file.h"
 #include <cstdio>
 
