@@ -84,23 +84,23 @@ static std::vector<State> grid()
 {
     std::vector<State> g;
     for (double tr : {0.45, 0.6, 0.75, 0.9, 0.97}) {
-        double pr = 2 * sat_pressure(tr), v = volume_tp(tr, pr);
-        g.push_back({tr, pr, v, enthalpy_tvp(tr, v, pr), entropy_tvp(tr, v, pr)});
+        double pr = 2 * sat_pressure(model, tr), v = volume_tp(model, tr, pr);
+        g.push_back({tr, pr, v, enthalpy_tvp(model, tr, v, pr), entropy_tvp(model, tr, v, pr)});
     }
     for (double tr : {0.45, 0.6, 0.75, 0.9, 0.97}) {
-        double pr = sat_pressure(tr), vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
+        double pr = sat_pressure(model, tr), vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
         double x = 0.4, v = vl + x * (vv - vl);
         float h, s, q;
-        caloric_tvp(tr, v, pr, &h, &s, &q);
+        caloric_tvp(model, tr, v, pr, &h, &s, &q);
         g.push_back({tr, pr, v, h, s});
     }
     for (double tr : {0.6, 0.8, 0.95, 1.3, 2.5}) {
-        double pr = tr < 1 ? 0.5 * sat_pressure(tr) : 0.3, v = volume_tp(tr, pr);
-        g.push_back({tr, pr, v, enthalpy_tvp(tr, v, pr), entropy_tvp(tr, v, pr)});
+        double pr = tr < 1 ? 0.5 * sat_pressure(model, tr) : 0.3, v = volume_tp(model, tr, pr);
+        g.push_back({tr, pr, v, enthalpy_tvp(model, tr, v, pr), entropy_tvp(model, tr, v, pr)});
     }
     for (double tr : {1.02, 1.2, 1.6, 2.5, 4.5}) {
-        double pr = tr < 1.5 ? 1.5 : 6.0, v = volume_tp(tr, pr);
-        g.push_back({tr, pr, v, enthalpy_tvp(tr, v, pr), entropy_tvp(tr, v, pr)});
+        double pr = tr < 1.5 ? 1.5 : 6.0, v = volume_tp(model, tr, pr);
+        g.push_back({tr, pr, v, enthalpy_tvp(model, tr, v, pr), entropy_tvp(model, tr, v, pr)});
     }
     return g;
 }
@@ -119,7 +119,7 @@ static void BM_volume_tp(benchmark::State &state, const Substance *sub)
     model_allocations = 0;
     for (auto _ : state)
         for (const State &p : single)
-            COUNTED(benchmark::DoNotOptimize(volume_tp(p.tr, p.pr)));
+            COUNTED(benchmark::DoNotOptimize(volume_tp(model, p.tr, p.pr)));
     report(state, (double)single.size());
 }
 BENCHMARK_CAPTURE(BM_volume_tp, water, &WATER);
@@ -135,7 +135,7 @@ static void BM_state_ph(benchmark::State &state, const Substance *sub)
     float tr, vr, x, s;
     for (auto _ : state)
         for (const State &p : g) {
-            COUNTED(state_ph(p.pr, p.h, &tr, &vr, &x, &s));
+            COUNTED(state_ph(model, p.pr, p.h, &tr, &vr, &x, &s));
             benchmark::DoNotOptimize(tr);
         }
     report(state, (double)g.size());
@@ -153,7 +153,7 @@ static void BM_state_ps(benchmark::State &state, const Substance *sub)
     float tr, vr, x, h;
     for (auto _ : state)
         for (const State &p : g) {
-            COUNTED(state_ps(p.pr, p.s, &tr, &vr, &x, &h));
+            COUNTED(state_ps(model, p.pr, p.s, &tr, &vr, &x, &h));
             benchmark::DoNotOptimize(tr);
         }
     report(state, (double)g.size());
@@ -170,7 +170,7 @@ static void BM_sound_speed(benchmark::State &state, const Substance *sub)
     model_allocations = 0;
     for (auto _ : state)
         for (const State &p : g)
-            COUNTED(benchmark::DoNotOptimize(sound_speed(p.tr, p.vr, p.pr)));
+            COUNTED(benchmark::DoNotOptimize(sound_speed(model, p.tr, p.vr, p.pr)));
     report(state, (double)g.size());
 }
 BENCHMARK_CAPTURE(BM_sound_speed, water, &WATER);

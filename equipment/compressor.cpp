@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "services/format.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/units.h"
 #include "ui/crt.h"
 
@@ -63,7 +64,7 @@ void solve_compressor()
             continue;
         }
 
-        state_ps(ideal.pr, in.s, &ideal.tr, &ideal.vr, &ideal.x, &ideal.h);
+        state_ps(model, ideal.pr, in.s, &ideal.tr, &ideal.vr, &ideal.x, &ideal.h);
         ideal.s = in.s;
         if (given_eff) {
             out.h = (float)eq_finite_h(in.h + ((double)ideal.h - in.h) * 100.0 / eff);

@@ -2,6 +2,7 @@
 
 #include "model/model.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/services.h"
 #include "services/units.h"
 #include "ui/crt.h"

@@ -3,21 +3,22 @@
 #include "equipment/equipment.h"
 #include "equipment/stream.h"
 #include "model/model.h"
+#include "model/unit_factors.h"
 #include "services/format.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/units.h"
 #include "ui/crt.h"
 
-// ft2/s2 per Btu/lbm (2 gc J) and ft-lbf/in2 per psia (144 gc).
+// ft2/s2 per Btu/lbm (2 gc J).
 static const double VELOCITY_SQ_PER_H = 50056.3092;
-static const double SOUND_SQ_PER_PV = 4633.056;
 
 static const int CHOKE_STEPS = 11;
 
 // Speed of sound in ft/s; 0 where the model gives nothing usable.
 static double nozzle_sound(double tr, double vr, double pr)
 {
-    double c = std::sqrt(model.Pc * model.vc * SOUND_SQ_PER_PV) * sound_speed(tr, vr, pr);
+    double c = std::sqrt(model.Pc * model.vc * SOUND_SQ_PER_PV) * sound_speed(model, tr, vr, pr);
     return std::isfinite(c) && c > 0 ? c : 0;
 }
 
@@ -43,7 +44,7 @@ struct NozzleExit {
 
 static void nozzle_isentropic(NozzleExit &e, const Stream &in)
 {
-    state_ps(e.pr, in.s, &e.tr, &e.vr, &e.x, &e.h);
+    state_ps(model, e.pr, in.s, &e.tr, &e.vr, &e.x, &e.h);
     e.s = in.s;
     e.u = (float)nozzle_velocity((double)in.h - e.h);
     e.c = nozzle_sound(e.tr, e.vr, e.pr);
@@ -51,7 +52,7 @@ static void nozzle_isentropic(NozzleExit &e, const Stream &in)
 
 static void nozzle_isenthalpic(NozzleExit &e, const Stream &in)
 {
-    state_ph(e.pr, in.h, &e.tr, &e.vr, &e.x, &e.s);
+    state_ph(model, e.pr, in.h, &e.tr, &e.vr, &e.x, &e.s);
     e.h = in.h;
     e.u = (float)nozzle_velocity(((double)e.s - in.s) * ((double)in.tr + e.tr) / 2);
     e.c = nozzle_sound(e.tr, e.vr, e.pr);

@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "services/format.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/units.h"
 #include "ui/crt.h"
 
@@ -31,7 +32,7 @@ void solve_separator()
             eq_pend("flow is zero or negative\n");
             continue;
         }
-        if (in.pr < sat_pressure(model.tr_min)) {
+        if (in.pr < sat_pressure(model, model.tr_min)) {
             eq_pend("P is below minimum Psat\n");
             continue;
         }
@@ -65,9 +66,9 @@ void solve_separator()
             e = (float)(liquid * eff / 100.0);
         }
 
-        double vf = sat_liquid_volume(in.tr), vg = sat_vapour_volume(in.tr);
-        double hf = enthalpy_tvp(in.tr, vf, in.pr), hg = enthalpy_tvp(in.tr, vg, in.pr);
-        double sf = entropy_tvp(in.tr, vf, in.pr), sg = entropy_tvp(in.tr, vg, in.pr);
+        double vf = sat_liquid_volume(model, in.tr), vg = sat_vapour_volume(model, in.tr);
+        double hf = enthalpy_tvp(model, in.tr, vf, in.pr), hg = enthalpy_tvp(model, in.tr, vg, in.pr);
+        double sf = entropy_tvp(model, in.tr, vf, in.pr), sg = entropy_tvp(model, in.tr, vg, in.pr);
 
         Stream out = {in.tr, in.pr, (float)vf, (float)hf, (float)sf, 0.0f, e};
         Stream rest;

@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "services/format.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/units.h"
 #include "ui/crt.h"
 
@@ -79,7 +80,7 @@ double eq_bounded(double value, double limit)
 
 void eq_complete(Stream &st)
 {
-    state_ph(st.pr, st.h, &st.tr, &st.vr, &st.x, &st.s);
+    state_ph(model, st.pr, st.h, &st.tr, &st.vr, &st.x, &st.s);
 }
 
 bool eq_read_stream(const char *prompt, Stream &st)
@@ -98,7 +99,7 @@ const char *eq_inlet_fault(const Stream &in)
 {
     if (in.f <= 0)
         return "flow is zero or negative\n";
-    if (in.pr < sat_pressure(model.tr_min))
+    if (in.pr < sat_pressure(model, model.tr_min))
         return "P is below minimum\n";
     if (!(in.pr < model.pr_max))
         return "P is at or above maximum\n";

@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "services/format.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/units.h"
 #include "ui/crt.h"
 
@@ -63,7 +64,7 @@ static StageResult turbine_stage(Expansion &t, Stream &st)
         echotext("exit pressure is greater than or equal to inlet pressure\n");
         return STAGE_END;
     }
-    if (pr < sat_pressure(model.tr_min)) {
+    if (pr < sat_pressure(model, model.tr_min)) {
         echotext("P is below minimum\n");
         return STAGE_END;
     }
@@ -77,7 +78,7 @@ static StageResult turbine_stage(Expansion &t, Stream &st)
 
     Stream ideal;
     ideal.pr = pr;
-    state_ps(pr, st.s, &ideal.tr, &ideal.vr, &ideal.x, &ideal.h);
+    state_ps(model, pr, st.s, &ideal.tr, &ideal.vr, &ideal.x, &ideal.h);
     ideal.s = st.s;
     ideal.f = st.f;
 
@@ -105,8 +106,8 @@ static StageResult turbine_stage(Expansion &t, Stream &st)
         e = (float)dmin(e, (1.0 - ex.x) * fc);
         // The whole saturated volume goes to the model: rounded to a float first, it can
         // fall just outside the dome and the removed water would show no quality.
-        double vl = sat_liquid_volume(ex.tr);
-        caloric_tvp(ex.tr, vl, pr, &moist.h, &moist.s, &moist.x);
+        double vl = sat_liquid_volume(model, ex.tr);
+        caloric_tvp(model, ex.tr, vl, pr, &moist.h, &moist.s, &moist.x);
         moist.vr = (float)vl;
         removal = 100.0 * e / fc / (1.0 - ex.x);
     } else {
@@ -165,7 +166,7 @@ static StageResult turbine_stage(Expansion &t, Stream &st)
 static void turbine_summary(const Expansion &t)
 {
     float tr, vr, x, h_ideal;
-    state_ps(t.pr_last, t.inlet.s, &tr, &vr, &x, &h_ideal);
+    state_ps(model, t.pr_last, t.inlet.s, &tr, &vr, &x, &h_ideal);
     float eff = (float)turbine_efficiency(t.inlet.h, t.h_last, h_ideal);
     eq_value_line("\ntotal power output..... ", eq_power(t.work));
     eq_value_line("total irreversibility.. ", eq_irreversibility(t.entropy));

@@ -3,12 +3,11 @@
 #include "model/internal.h"
 #include <cmath>
 
-EosTerms eos_memo;
-
-const EosTerms &eos_terms_at(double tr)
+const EosTerms &eos_terms_at(const ModelEval &model, double tr)
 {
-    double a0 = model.eos_a_coef, m = model.eos_c_coef, n = model.eos_c_exp, w = model.omega;
-    EosTerms &t = eos_memo;
+    double a0 = model->eos_a_coef, m = model->eos_c_coef, n = model->eos_c_exp,
+           w = model->omega;
+    EosTerms &t = model.memo;
     double f = 49.0 * w / 60.0;
     double p06 = std::pow(tr, -0.6), p16 = std::pow(tr, -1.6), p26 = std::pow(tr, -2.6),
            p36 = std::pow(tr, -3.6);
@@ -27,60 +26,60 @@ const EosTerms &eos_terms_at(double tr)
     return t;
 }
 
-double eos_a(double tr)
+double eos_a(const ModelEval &model, double tr)
 {
-    return eos_terms(tr).a;
+    return eos_terms(model, tr).a;
 }
 
-double eos_b(double)
+double eos_b(const ModelEval &model, double)
 {
-    return model.eos_b_coef;
+    return model->eos_b_coef;
 }
 
-double eos_c(double tr)
+double eos_c(const ModelEval &model, double tr)
 {
-    return eos_terms(tr).c;
+    return eos_terms(model, tr).c;
 }
 
-double eos_a_energy(double tr)
+double eos_a_energy(const ModelEval &model, double tr)
 {
-    const EosTerms &t = eos_terms(tr);
+    const EosTerms &t = eos_terms(model, tr);
     return (t.a - tr * t.dadt) / t.c;
 }
 
-double eos_b_energy(double)
+double eos_b_energy(const ModelEval &, double)
 {
     return 0;
 }
 
-double eos_c_energy(double tr)
+double eos_c_energy(const ModelEval &model, double tr)
 {
-    const EosTerms &t = eos_terms(tr);
+    const EosTerms &t = eos_terms(model, tr);
     return t.a * tr * t.dcdt / t.c;
 }
 
-double eos_min_volume(double tr)
+double eos_min_volume(const ModelEval &model, double tr)
 {
-    return 1.0001 * eos_b(tr);
+    return 1.0001 * eos_b(model, tr);
 }
 
-double eos_pressure(double tr, double vr)
+double eos_pressure(const ModelEval &model, double tr, double vr)
 {
-    double b = eos_b(tr);
+    double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;
-    const EosTerms &t = eos_terms(tr);
-    return (tr / (vr - b) - t.a / (vr * (vr + t.c))) / model.Zc;
+    const EosTerms &t = eos_terms(model, tr);
+    return (tr / (vr - b) - t.a / (vr * (vr + t.c))) / model->Zc;
 }
 
-double eos_dpdv(double tr, double vr)
+double eos_dpdv(const ModelEval &model, double tr, double vr)
 {
-    double b = eos_b(tr);
+    double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;
-    const EosTerms &t = eos_terms(tr);
+    const EosTerms &t = eos_terms(model, tr);
     return (t.a * (2 * vr + t.c) / ipow(vr * (vr + t.c), 2) - tr / ipow(vr - b, 2)) /
-           model.Zc;
+           model->Zc;
 }
 
 static double cube_root(double t)
@@ -125,9 +124,10 @@ void cubic_roots(double p, double q, double r, double *x1, double *y1, double *x
     if (*x2 < *x1) { w = *x1; *x1 = *x2; *x2 = w; }
 }
 
-void liquid_cubic(double tr, double pr, double a, double b, double c, CubicRoots *r)
+void liquid_cubic(const ModelEval &model, double tr, double pr, double a, double b,
+                  double c, CubicRoots *r)
 {
-    double q = model.Zc * pr / tr;
+    double q = model->Zc * pr / tr;
     double a1 = c - 1 / q - b;
     double a2 = a / tr / q - c / q - b * c;
     double a3 = -a * b / tr / q;
@@ -135,9 +135,10 @@ void liquid_cubic(double tr, double pr, double a, double b, double c, CubicRoots
                 &r->y[2]);
 }
 
-void vapour_cubic(double tr, double pr, double a, double b, double c, CubicRoots *r)
+void vapour_cubic(const ModelEval &model, double tr, double pr, double a, double b,
+                  double c, CubicRoots *r)
 {
-    double q = model.Zc * pr / tr;
+    double q = model->Zc * pr / tr;
     double b1 = q * c - q * b - 1;
     double b2 = a * q / tr - b * c * q * q - q * c;
     double b3 = -a * b * q * q / tr;
@@ -150,46 +151,47 @@ static bool three_positive(const CubicRoots &r)
            r.x[2] > 0;
 }
 
-double Vs(double tr, double pr, double a, double b, double c, int liquid)
+double Vs(const ModelEval &model, double tr, double pr, double a, double b, double c,
+          int liquid)
 {
     if (!(tr > 0 && tr < 1))
-        model_fatal("illegal call to Vs");
-    double vmin = eos_min_volume(tr);
+        model_fatal(model, "illegal call to Vs");
+    double vmin = eos_min_volume(model, tr);
     double tol = 1e-5 * pr;
     CubicRoots r;
     double v = 0;
     if (liquid) {
-        liquid_cubic(tr, pr, a, b, c, &r);
+        liquid_cubic(model, tr, pr, a, b, c, &r);
         if (three_positive(r) && 1 / r.x[2] > vmin)
             return 1 / r.x[2];
         // A point where the isotherm rises lowers the upper bound.
         double lo = vmin, hi = 1.0;
         for (int pass = 0; pass < 25; pass++) {
             v = std::sqrt(lo * hi);
-            double pv = eos_pressure(tr, v);
+            double pv = eos_pressure(model, tr, v);
             if (std::fabs(pv - pr) < tol)
                 return v;
             if (pv < pr)
                 hi = v;
-            else if (eos_dpdv(tr, v) < 0)
+            else if (eos_dpdv(model, tr, v) < 0)
                 lo = v;
             else
                 hi = v;
         }
         return v;
     }
-    vapour_cubic(tr, pr, a, b, c, &r);
-    if (three_positive(r) && r.x[2] < 1.0 && model.Zc < r.x[2])
-        return tr * r.x[2] / (model.Zc * pr);
-    double lo = 1.0, hi = model.vr_max;
+    vapour_cubic(model, tr, pr, a, b, c, &r);
+    if (three_positive(r) && r.x[2] < 1.0 && model->Zc < r.x[2])
+        return tr * r.x[2] / (model->Zc * pr);
+    double lo = 1.0, hi = model->vr_max;
     for (int pass = 0; pass < 25; pass++) {
         v = std::sqrt(lo * hi);
-        double pv = eos_pressure(tr, v);
+        double pv = eos_pressure(model, tr, v);
         if (std::fabs(pv - pr) < tol)
             return v;
         if (pv > pr)
             lo = v;
-        else if (eos_dpdv(tr, v) < 0)
+        else if (eos_dpdv(model, tr, v) < 0)
             hi = v;
         else
             lo = v;

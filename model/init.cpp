@@ -3,10 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-SubstanceModel model;
-short model_ready;
-ModelHooks model_hooks;
-
 const char *const model_messages[MODEL_MESSAGES] = {
     "critical data contain a non-finite number",
     "molecular weight < 1",
@@ -34,15 +30,10 @@ enum {
     MSG_ZC_HIGH, MSG_DC, MSG_KC
 };
 
-void model_set_hooks(const ModelHooks &h)
+void model_fatal(const ModelEval &model, const char *message)
 {
-    model_hooks = h;
-}
-
-void model_fatal(const char *message)
-{
-    if (model_hooks.fatal)
-        model_hooks.fatal(message);
+    if (model.hooks && model.hooks->fatal)
+        model.hooks->fatal(message);
     std::abort();
 }
 
@@ -59,7 +50,7 @@ static bool above(double v, double bound)
 }
 
 // tz_red and tb are computed before the checks; a non-positive tc_abs leaves them 0.
-static const char *validate(const Substance &s, double tb)
+static const char *validate(const SubstanceModel &model, const Substance &s, double tb)
 {
     const float k[9] = {s.Wm, s.Tz, s.Tb, s.Tc, s.Pc, s.Zc, s.Cp, s.Dc, s.Kc};
     for (float v : k)
@@ -100,7 +91,7 @@ static const char *validate(const Substance &s, double tb)
 
 // Fit 1: b and m so that both volume derivatives of the pressure vanish at the critical
 // point and the critical compressibility comes out as Zc.
-static void fit_critical()
+static void fit_critical(SubstanceModel &model)
 {
     double lo = 0, hi = 1, b = 0, m = 0;
     for (int step = 0; step < 25; step++) {
@@ -119,15 +110,16 @@ static void fit_critical()
 
 // Fit 2: the exponent of the volume shift so that the equal-area pressure at the normal
 // boiling point is 1 atm.
-static void fit_boiling(double tb, double pb, double ab, double b)
+static void fit_boiling(SubstanceModel &model, const ModelEval &view, double tb, double pb,
+                        double ab, double b)
 {
     double lo = -2, hi = 2;
     for (int step = 0; step < 25; step++) {
         double n = (lo + hi) / 2;
         model.eos_c_exp = (float)n;
-        double c = eos_c(tb);
-        double vl = Vs(tb, pb, ab, b, c, 1);
-        double vv = Vs(tb, pb, ab, b, c, 0);
+        double c = eos_c(view, tb);
+        double vl = Vs(view, tb, pb, ab, b, c, 1);
+        double vv = Vs(view, tb, pb, ab, b, c, 0);
         double pm = (tb * std::log((vv - b) / (vl - b)) +
                      (ab / c) * std::log((vv + c) * vl / (vv * (vl + c)))) /
                     model.Zc / (vv - vl);
@@ -138,17 +130,21 @@ static void fit_boiling(double tb, double pb, double ab, double b)
     }
 }
 
-static double scale_from(float given, double (*ratio)(double, double, double), double t77)
+static double scale_from(const SubstanceModel &model, float given,
+                         double (*ratio)(const ModelEval &, double, double, double),
+                                 double t77)
 {
     if (given > 0)
-        return given / ratio(1, 1, 1);
-    double p77 = eos_pressure(t77, model.vr_max);
-    return -given / ratio(t77, model.vr_max, p77);
+        return given / ratio(model, 1, 1, 1);
+    double p77 = eos_pressure(model, t77, model.vr_max);
+    return -given / ratio(model, t77, model.vr_max, p77);
 }
 
-const char *model_build(const Substance &s)
+const char *model_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks)
 {
-    model_ready = 0;
+    // One view for the fits and the table: it carries the hooks, and its terms cache
+    // follows the coefficients as the fits move them.
+    const ModelEval view(model, &hooks);
     model.Pc = s.Pc;
     model.Zc = s.Zc;
     double tc = (double)s.Tc + 459.67;
@@ -165,7 +161,7 @@ const char *model_build(const Substance &s)
     model.tr_max = 5;
     model.vr_max = 1e9f;
 
-    if (const char *msg = validate(s, tb))
+    if (const char *msg = validate(model, s, tb))
         return msg;
 
     model.gas_const = (float)(1.9872 / s.Wm);
@@ -173,62 +169,52 @@ const char *model_build(const Substance &s)
     model.omega = (float)dmax(0, dmin(0.75, (0.291 - s.Zc) / 0.08));
     model.alpha_c = (float)dmax(5.808, dmin(10.0, 3.846 / s.Zc - 7.308));
 
-    fit_critical();
+    fit_critical(model);
 
-    if (model_hooks.bar_start)
-        model_hooks.bar_start("initializing properties", 50);
+    if (hooks.bar_start)
+        hooks.bar_start("initializing properties", 50);
 
     double pb = 14.696 / s.Pc;
     double g = -model.alpha_c / 2.0;
     double k = (tb * std::log(pb) - (1 - tb * tb) * g) / (tb + 3) / ipow(1 - tb, 3);
 
-    double ab = eos_a(tb), b = eos_b(tb);
-    if (model_hooks.bar_step)
-        model_hooks.bar_step();
+    double ab = eos_a(model, tb), b = eos_b(model, tb);
+    if (hooks.bar_step)
+        hooks.bar_step();
 
-    fit_boiling(tb, pb, ab, b);
+    fit_boiling(model, view, tb, pb, ab, b);
 
-    if (const char *msg = sat_build(g, k, tb))
+    if (const char *msg = sat_build(view, model, g, k, tb))
         return msg;
 
-    if (model_hooks.bar_end)
-        model_hooks.bar_end();
+    if (hooks.bar_end)
+        hooks.bar_end();
 
     double t77 = 536.67 / model.tc_abs;
     model.cp0_a = (float)((s.Cp / model.gas_const) / (1 + 0.3 * model.omega * t77));
     model.cp0_b = (float)(0.3 * model.omega * model.cp0_a);
 
     // Saturated liquid at the reference temperature: internal energy 0, entropy 0.
-    double vz = sat_liquid_volume(model.tz_red), pz = sat_pressure(model.tz_red);
+    double vz = sat_liquid_volume(model, model.tz_red), pz = sat_pressure(model, model.tz_red);
     model.h_offset = 0;
-    model.h_offset = (float)(model.Zc * pz * vz - enthalpy_tvp(model.tz_red, vz, pz));
+    model.h_offset = (float)(model.Zc * pz * vz - enthalpy_tvp(model, model.tz_red, vz, pz));
     model.s_offset = 0;
-    model.s_offset = (float)(-entropy_tvp(model.tz_red, vz, pz));
+    model.s_offset = (float)(-entropy_tvp(model, model.tz_red, vz, pz));
 
-    model.h_crit = (float)enthalpy_tvp(1, 1, 1);
-    model.s_crit = (float)entropy_tvp(1, 1, 1);
+    model.h_crit = (float)enthalpy_tvp(model, 1, 1, 1);
+    model.s_crit = (float)entropy_tvp(model, 1, 1, 1);
 
-    model.pr_min = (float)sat_pressure(model.tr_min);
-    double vlow = sat_liquid_volume(model.tr_min);
-    model.h_min = (float)enthalpy_tvp(model.tr_min, vlow, model.pr_min);
-    model.s_min = (float)entropy_tvp(model.tr_min, vlow, model.pr_min);
+    model.pr_min = (float)sat_pressure(model, model.tr_min);
+    double vlow = sat_liquid_volume(model, model.tr_min);
+    model.h_min = (float)enthalpy_tvp(model, model.tr_min, vlow, model.pr_min);
+    model.s_min = (float)entropy_tvp(model, model.tr_min, vlow, model.pr_min);
 
-    double phigh = eos_pressure(model.tr_max, model.vr_max);
-    model.h_max = (float)enthalpy_tvp(model.tr_max, model.vr_max, phigh);
-    model.s_max = (float)entropy_tvp(model.tr_max, model.vr_max, phigh);
+    double phigh = eos_pressure(model, model.tr_max, model.vr_max);
+    model.h_max = (float)enthalpy_tvp(model, model.tr_max, model.vr_max, phigh);
+    model.s_max = (float)entropy_tvp(model, model.tr_max, model.vr_max, phigh);
 
-    model.visc_scale = (float)scale_from(s.Dc, viscosity_ratio, t77);
-    model.cond_scale = (float)scale_from(s.Kc, conductivity_ratio, t77);
+    model.visc_scale = (float)scale_from(model, s.Dc, viscosity_ratio, t77);
+    model.cond_scale = (float)scale_from(model, s.Kc, conductivity_ratio, t77);
 
-    model_ready = 50;
     return nullptr;
-}
-
-void initialize_properties(const Substance &s)
-{
-    if (model_hooks.interactive && model_hooks.interactive() && model_hooks.clear_screen)
-        model_hooks.clear_screen();
-    const char *msg = model_build(s);
-    if (msg && model_hooks.fail)
-        model_hooks.fail(msg);
 }

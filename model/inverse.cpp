@@ -5,30 +5,30 @@
 
 enum Given { GIVEN_H, GIVEN_S };
 
-static double prop(Given g, double tr, double vr, double pr)
+static double prop(const ModelEval &model, Given g, double tr, double vr, double pr)
 {
-    return g == GIVEN_H ? enthalpy_tvp(tr, vr, pr) : entropy_tvp(tr, vr, pr);
+    return g == GIVEN_H ? enthalpy_tvp(model, tr, vr, pr) : entropy_tvp(model, tr, vr, pr);
 }
 
-static double other(Given g, double tr, double vr, double pr)
+static double other(const ModelEval &model, Given g, double tr, double vr, double pr)
 {
-    return g == GIVEN_H ? entropy_tvp(tr, vr, pr) : enthalpy_tvp(tr, vr, pr);
+    return g == GIVEN_H ? entropy_tvp(model, tr, vr, pr) : enthalpy_tvp(model, tr, vr, pr);
 }
 
 // y is the given h or s; writes tr, vr, x and the other of h and s.
-static void state_from(Given g, double pr, double y, float *tr_out, float *vr_out,
-                       float *x_out, float *o_out)
+static void state_from(const ModelEval &model, Given g, double pr, double y,
+                       float *tr_out, float *vr_out, float *x_out, float *o_out)
 {
     double ts = 0, yl = 0, yv = 0;
     bool below_critical = pr < 1;
     if (below_critical) {
-        ts = sat_temperature(pr);
-        double vl = sat_liquid_volume(ts), vv = sat_vapour_volume(ts);
-        yl = prop(g, ts, vl, pr);
-        yv = prop(g, ts, vv, pr);
+        ts = sat_temperature(model, pr);
+        double vl = sat_liquid_volume(model, ts), vv = sat_vapour_volume(model, ts);
+        yl = prop(model, g, ts, vl, pr);
+        yv = prop(model, g, ts, vv, pr);
         if (yl <= y && y <= yv && yl < yv) {   // a dome without width has no lever rule
             double x = (y - yl) / (yv - yl);
-            double ol = other(g, ts, vl, pr), ov = other(g, ts, vv, pr);
+            double ol = other(model, g, ts, vl, pr), ov = other(model, g, ts, vv, pr);
             *tr_out = (float)ts;
             *x_out = (float)x;
             *vr_out = (float)(vl + x * (vv - vl));
@@ -38,25 +38,25 @@ static void state_from(Given g, double pr, double y, float *tr_out, float *vr_ou
     }
 
     // The bracket; an end that the saturation state replaces is not evaluated.
-    double tl = 1.01 * model.tr_min, th = model.tr_max / 1.01;
+    double tl = 1.01 * model->tr_min, th = model->tr_max / 1.01;
     bool liquid = below_critical && yl > y, vapour = below_critical && yv < y;
     double fl = 0, fh = 0;
     if (liquid) {
         th = ts;
         fh = yl;
     } else {
-        fh = prop(g, th, volume_tp(th, pr), pr);
+        fh = prop(model, g, th, volume_tp(model, th, pr), pr);
     }
     if (vapour) {
         tl = ts;
         fl = yv;
     } else {
-        fl = prop(g, tl, volume_tp(tl, pr), pr);
+        fl = prop(model, g, tl, volume_tp(model, tl, pr), pr);
     }
 
     // The slope floor keeps a flat stretch from throwing the step out of the bracket:
     // Cp/R >= 2.5 and, for entropy, that bound over the highest temperature.
-    double floor = g == GIVEN_H ? 2.5 : 2.5 / model.tr_max;
+    double floor = g == GIVEN_H ? 2.5 : 2.5 / model->tr_max;
     double t1 = tl, y1 = fl, t2 = th, y2 = fh;
     double tr = t2, vr = 0;
     bool converged = false;
@@ -68,8 +68,8 @@ static void state_from(Given g, double pr, double y, float *tr_out, float *vr_ou
         t1 = t2;
         y1 = y2;
         t2 = tn;
-        vr = volume_tp(t2, pr);
-        y2 = prop(g, t2, vr, pr);
+        vr = volume_tp(model, t2, pr);
+        y2 = prop(model, g, t2, vr, pr);
         tr = t2;
         if (std::fabs(y2 - y) < 0.0001) {
             converged = true;
@@ -77,11 +77,11 @@ static void state_from(Given g, double pr, double y, float *tr_out, float *vr_ou
         }
     }
     if (!converged) {
-        double lo = model.tr_min, hi = model.tr_max;
+        double lo = model->tr_min, hi = model->tr_max;
         for (int halving = 0; halving < 25; halving++) {
             tr = (lo + hi) / 2;
-            vr = volume_tp(tr, pr);
-            if (prop(g, tr, vr, pr) < y)
+            vr = volume_tp(model, tr, pr);
+            if (prop(model, g, tr, vr, pr) < y)
                 lo = tr;
             else
                 hi = tr;
@@ -90,15 +90,17 @@ static void state_from(Given g, double pr, double y, float *tr_out, float *vr_ou
     *tr_out = (float)tr;
     *vr_out = (float)vr;
     *x_out = vr > 1 ? 1e9f : -1e9f;
-    *o_out = (float)other(g, tr, vr, pr);
+    *o_out = (float)other(model, g, tr, vr, pr);
 }
 
-void state_ph(double pr, double h, float *tr, float *vr, float *x, float *s)
+void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
+              float *s)
 {
-    state_from(GIVEN_H, pr, h, tr, vr, x, s);
+    state_from(model, GIVEN_H, pr, h, tr, vr, x, s);
 }
 
-void state_ps(double pr, double s, float *tr, float *vr, float *x, float *h)
+void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,
+              float *h)
 {
-    state_from(GIVEN_S, pr, s, tr, vr, x, h);
+    state_from(model, GIVEN_S, pr, s, tr, vr, x, h);
 }

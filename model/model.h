@@ -1,5 +1,6 @@
-// The property model of the selected substance, in reduced quantities.
-// No I/O here: progress, BREAK polling, screen clearing and failures go through hooks.
+// The property model of a substance, in reduced quantities. Every routine computes from
+// the record it is given and nothing else: no state of its own, no I/O (progress, BREAK
+// polling and failures go through hooks).
 //
 // Reduced quantities: tr = T(R) / tc_abs, pr = P(psia) / Pc, vr = V(ft3/lbm) / vc,
 // h = H / (gas_const * tc_abs), s, Cp, Cv divided by gas_const. Quality x is 0..1 in the
@@ -24,8 +25,6 @@ struct SubstanceModel {
     SplineCoef lnpr_of_tr[SAT_POINTS], vl_of_tr[SAT_POINTS], zv_of_tr[SAT_POINTS],
                tr_of_lnpr[SAT_POINTS];
 };
-extern SubstanceModel model;
-extern short model_ready;               // 0 until initialisation succeeds, then 50
 
 // What the model needs from the rest of the program. Null members do nothing
 // (poll returns 0, interactive is false), so tests and benchmarks run the model bare.
@@ -39,15 +38,34 @@ struct ModelHooks {
     void (*fatal)(const char *message);         // "illegal call to Vs": ends the program
     bool (*interactive)();                      // false in batch mode
 };
-void model_set_hooks(const ModelHooks &h);
 
-// Validation, fits, saturation table, reference state, limits, transport scales,
-// for the substance in use. Clears the screen first when interactive; a failure goes
-// to hooks.fail and leaves model_ready at 0.
-void initialize_properties(const Substance &s);
-// The same work for any record (no screen clear, no fail hook); returns null on
-// success, else the failure message (one of model_messages).
-const char *model_build(const Substance &s);
+// The temperature functions of the equation of state at one tr. The solvers ask for them
+// at one temperature many times in a row, so the last set is kept together with
+// everything it depends on; a changed coefficient (fit 2 moves eos_c_exp) recomputes it.
+struct EosTerms {
+    double tr, a0, m, n, w;
+    double a, c, dadt, dcdt;
+    bool set;
+};
+
+// What every model routine is given: the record it computes from (read through ->), the
+// hooks of this call, and the equation-of-state terms at the last temperature asked for.
+// A routine called with a plain SubstanceModel gets a view of its own that lasts until the
+// call returns, so the record is only ever read and one record serves any number of
+// threads at once. A view itself belongs to one thread.
+struct ModelEval {
+    ModelEval(const SubstanceModel &m, const ModelHooks *h = nullptr) : rec(&m), hooks(h) {}
+    const SubstanceModel *operator->() const { return rec; }
+    const SubstanceModel *rec;
+    const ModelHooks *hooks;
+    mutable EosTerms memo = {};
+};
+
+// Validation, fits, saturation table, reference state, limits, transport scales, of the
+// record s into model; returns null on success, else the failure message (one of
+// model_messages). Progress and BREAK polling go through hooks.
+const char *model_build(SubstanceModel &model, const Substance &s,
+                        const ModelHooks &hooks = ModelHooks{});
 
 // Every message initialisation can fail with, in the order the checks run: the
 // validation messages, then "BREAK detected at keyboard" and the saturation anomaly.
@@ -63,48 +81,52 @@ short nearest_int(double x);             // halves away from zero
 double sig_digits(double x, unsigned short n);
 
 // equation of state
-double eos_a(double tr);
-double eos_b(double tr);
-double eos_c(double tr);
-double eos_a_energy(double tr);
-double eos_b_energy(double tr);
-double eos_c_energy(double tr);
-double eos_min_volume(double tr);
-double eos_pressure(double tr, double vr);
-double eos_dpdv(double tr, double vr);
+double eos_a(const ModelEval &model, double tr);
+double eos_b(const ModelEval &model, double tr);
+double eos_c(const ModelEval &model, double tr);
+double eos_a_energy(const ModelEval &model, double tr);
+double eos_b_energy(const ModelEval &model, double tr);
+double eos_c_energy(const ModelEval &model, double tr);
+double eos_min_volume(const ModelEval &model, double tr);
+double eos_pressure(const ModelEval &model, double tr, double vr);
+double eos_dpdv(const ModelEval &model, double tr, double vr);
 void cubic_roots(double p, double q, double r, double *x1, double *y1, double *x2,
                  double *y2, double *x3, double *y3);
-double Vs(double tr, double pr, double a, double b, double c, int liquid);
+double Vs(const ModelEval &model, double tr, double pr, double a, double b, double c,
+          int liquid);
 
 // saturation
 short spline_fit(const float *x, const float *y, unsigned n, SplineCoef *coef);
 double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef *coef,
                    double u, int deriv);
-double sat_pressure(double tr);
-double sat_temperature(double pr);
-double sat_liquid_volume(double tr);
-double sat_vapour_volume(double tr);
+double sat_pressure(const ModelEval &model, double tr);
+double sat_temperature(const ModelEval &model, double pr);
+double sat_liquid_volume(const ModelEval &model, double tr);
+double sat_vapour_volume(const ModelEval &model, double tr);
 
 // single phase and caloric
-double fugacity_coef(double tr, double vr, double pr);
-double enthalpy_departure(double tr, double vr, double pr);
-double entropy_departure(double tr, double vr, double pr);
-double enthalpy_tvp(double tr, double vr, double pr);
-double entropy_tvp(double tr, double vr, double pr);
-double volume_tp(double tr, double pr);
-double pressure_tv(double tr, double vr);
-void caloric_tvp(double tr, double vr, double pr, float *h, float *s, float *x);
+double fugacity_coef(const ModelEval &model, double tr, double vr, double pr);
+double enthalpy_departure(const ModelEval &model, double tr, double vr, double pr);
+double entropy_departure(const ModelEval &model, double tr, double vr, double pr);
+double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr);
+double entropy_tvp(const ModelEval &model, double tr, double vr, double pr);
+double volume_tp(const ModelEval &model, double tr, double pr);
+double pressure_tv(const ModelEval &model, double tr, double vr);
+void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,
+                 float *s, float *x);
 
 // heat capacities, transport, sound speed
-double cp_tvp(double tr, double vr, double pr);
-double cv_tvp(double tr, double vr, double pr);
-double viscosity_ratio(double tr, double vr, double pr);
-double conductivity_ratio(double tr, double vr, double pr);
-void transport_tvp(double tr, double vr, double pr, float *cp, float *cv, float *d,
-                   float *k);
-double sound_speed_1phase(double tr, double vr, double pr);
-double sound_speed(double tr, double vr, double pr);
+double cp_tvp(const ModelEval &model, double tr, double vr, double pr);
+double cv_tvp(const ModelEval &model, double tr, double vr, double pr);
+double viscosity_ratio(const ModelEval &model, double tr, double vr, double pr);
+double conductivity_ratio(const ModelEval &model, double tr, double vr, double pr);
+void transport_tvp(const ModelEval &model, double tr, double vr, double pr, float *cp,
+                   float *cv, float *d, float *k);
+double sound_speed_1phase(const ModelEval &model, double tr, double vr, double pr);
+double sound_speed(const ModelEval &model, double tr, double vr, double pr);
 
 // state from pressure and enthalpy or entropy
-void state_ph(double pr, double h, float *tr, float *vr, float *x, float *s);
-void state_ps(double pr, double s, float *tr, float *vr, float *x, float *h);
+void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
+              float *s);
+void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,
+              float *h);

@@ -116,58 +116,58 @@ double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef 
     }
 }
 
-double sat_pressure(double tr)
+double sat_pressure(const ModelEval &model, double tr)
 {
     if (tr >= 1)
         return 1.0;
-    if (tr < model.tr_min)
-        tr = model.tr_min;
-    return std::exp(spline_eval(model.sat_tr, model.sat_lnpr, SAT_POINTS, model.lnpr_of_tr,
+    if (tr < model->tr_min)
+        tr = model->tr_min;
+    return std::exp(spline_eval(model->sat_tr, model->sat_lnpr, SAT_POINTS, model->lnpr_of_tr,
                                 tr, 0));
 }
 
-double sat_temperature(double pr)
+double sat_temperature(const ModelEval &model, double pr)
 {
     if (pr >= 1)
         return 1.0;
-    if (pr < model.pr_min)
-        return model.tr_min;
-    return spline_eval(model.sat_lnpr, model.sat_tr, SAT_POINTS, model.tr_of_lnpr,
+    if (pr < model->pr_min)
+        return model->tr_min;
+    return spline_eval(model->sat_lnpr, model->sat_tr, SAT_POINTS, model->tr_of_lnpr,
                        std::log(pr), 0);
 }
 
-double sat_liquid_volume(double tr)
+double sat_liquid_volume(const ModelEval &model, double tr)
 {
     if (tr >= 1)
         return 1.0;
-    if (tr < model.tr_min)
-        tr = model.tr_min;
-    return spline_eval(model.sat_tr, model.sat_vl, SAT_POINTS, model.vl_of_tr, tr, 0);
+    if (tr < model->tr_min)
+        tr = model->tr_min;
+    return spline_eval(model->sat_tr, model->sat_vl, SAT_POINTS, model->vl_of_tr, tr, 0);
 }
 
-double sat_vapour_volume(double tr)
+double sat_vapour_volume(const ModelEval &model, double tr)
 {
     if (tr >= 1)
         return 1.0;
-    if (tr < model.tr_min)
-        tr = model.tr_min;
-    return spline_eval(model.sat_tr, model.sat_zv, SAT_POINTS, model.zv_of_tr, tr, 0) * tr /
-           (model.Zc * sat_pressure(tr));
+    if (tr < model->tr_min)
+        tr = model->tr_min;
+    return spline_eval(model->sat_tr, model->sat_zv, SAT_POINTS, model->zv_of_tr, tr, 0) * tr /
+           (model->Zc * sat_pressure(model, tr));
 }
 
 // One saturation point by successive substitution on the equal-area pressure.
-static void sat_point(double tr, double g, double k, double *pr_out, double *vl_out,
-                      double *vv_out)
+static void sat_point(const ModelEval &model, double tr, double g, double k,
+                      double *pr_out, double *vl_out, double *vv_out)
 {
-    double a = eos_a(tr), b = eos_b(tr), c = eos_c(tr);
+    double a = eos_a(model, tr), b = eos_b(model, tr), c = eos_c(model, tr);
     double pr = std::exp((g * (1 - tr * tr) + k * (tr + 3) * ipow(1 - tr, 3)) / tr);
     double vl = 0, vv = 0;
     for (int pass = 0; pass < 25; pass++) {
-        vl = Vs(tr, pr, a, b, c, 1);
-        vv = Vs(tr, pr, a, b, c, 0);
+        vl = Vs(model, tr, pr, a, b, c, 1);
+        vv = Vs(model, tr, pr, a, b, c, 0);
         double pm = (tr * std::log((vv - b) / (vl - b)) +
                      (a / c) * std::log((vv + c) * vl / (vv * (vl + c)))) /
-                    model.Zc / (vv - vl);
+                    model->Zc / (vv - vl);
         double next = dmax(pr / 2, dmin(0.9999, dmin(2 * pr, pm)));
         bool done = std::fabs(pr - next) < 1e-5 * next;
         pr = next;
@@ -179,46 +179,49 @@ static void sat_point(double tr, double g, double k, double *pr_out, double *vl_
     *vv_out = vv;
 }
 
-static bool sat_anomalous(int i)
+static bool sat_anomalous(const ModelEval &model, int i)
 {
-    return model.sat_lnpr[i - 1] >= model.sat_lnpr[i] || model.sat_vl[i - 1] >= model.sat_vl[i] ||
-           model.sat_zv[i - 1] <= model.sat_zv[i] || model.sat_zv[i] > 1.001;
+    return model->sat_lnpr[i - 1] >= model->sat_lnpr[i] ||
+           model->sat_vl[i - 1] >= model->sat_vl[i] ||
+           model->sat_zv[i - 1] <= model->sat_zv[i] || model->sat_zv[i] > 1.001;
 }
 
-const char *sat_build(double g, double k, double tb)
+// The table is written into out, which model views.
+const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, double k,
+                      double tb)
 {
     int i = 0;
     while (i < SAT_POINTS - 1) {
-        if (model_hooks.poll_key && model_hooks.poll_key())
+        if (model.hooks->poll_key && model.hooks->poll_key())
             return "BREAK detected at keyboard";
-        if (model_hooks.bar_step)
-            model_hooks.bar_step();
-        double tr_min = model.tr_min;
+        if (model.hooks->bar_step)
+            model.hooks->bar_step();
+        double tr_min = model->tr_min;
         double tr = tr_min + (1 - tr_min) * std::pow(i / 49.0, 1.0 / 3.0);
         double pr, vl, vv;
-        sat_point(tr, g, k, &pr, &vl, &vv);
-        model.sat_tr[i] = (float)tr;
-        model.sat_lnpr[i] = (float)std::log(pr);
-        model.sat_vl[i] = (float)vl;
-        model.sat_zv[i] = (float)(model.Zc * pr * vv / tr);
-        if (i > 0 && sat_anomalous(i)) {
+        sat_point(model, tr, g, k, &pr, &vl, &vv);
+        out.sat_tr[i] = (float)tr;
+        out.sat_lnpr[i] = (float)std::log(pr);
+        out.sat_vl[i] = (float)vl;
+        out.sat_zv[i] = (float)(model->Zc * pr * vv / tr);
+        if (i > 0 && sat_anomalous(model, i)) {
             // A curve that bends back near the bottom is usually cured by starting higher;
             // never past the reference temperature or the boiling point.
-            model.tr_min = (float)(model.tr_min * 1.05);
-            if (dmin(tb, model.tz_red) < model.tr_min)
+            out.tr_min = (float)(out.tr_min * 1.05);
+            if (dmin(tb, model->tz_red) < model->tr_min)
                 return "anomalous saturation properties - check critical data";
             i = 0;
             continue;
         }
         i++;
     }
-    model.sat_tr[SAT_POINTS - 1] = 1;
-    model.sat_lnpr[SAT_POINTS - 1] = 0;
-    model.sat_vl[SAT_POINTS - 1] = 1;
-    model.sat_zv[SAT_POINTS - 1] = model.Zc;
-    spline_fit(model.sat_tr, model.sat_lnpr, SAT_POINTS, model.lnpr_of_tr);
-    spline_fit(model.sat_tr, model.sat_vl, SAT_POINTS, model.vl_of_tr);
-    spline_fit(model.sat_tr, model.sat_zv, SAT_POINTS, model.zv_of_tr);
-    spline_fit(model.sat_lnpr, model.sat_tr, SAT_POINTS, model.tr_of_lnpr);
+    out.sat_tr[SAT_POINTS - 1] = 1;
+    out.sat_lnpr[SAT_POINTS - 1] = 0;
+    out.sat_vl[SAT_POINTS - 1] = 1;
+    out.sat_zv[SAT_POINTS - 1] = model->Zc;
+    spline_fit(out.sat_tr, out.sat_lnpr, SAT_POINTS, out.lnpr_of_tr);
+    spline_fit(out.sat_tr, out.sat_vl, SAT_POINTS, out.vl_of_tr);
+    spline_fit(out.sat_tr, out.sat_zv, SAT_POINTS, out.zv_of_tr);
+    spline_fit(out.sat_lnpr, out.sat_tr, SAT_POINTS, out.tr_of_lnpr);
     return nullptr;
 }

@@ -2,117 +2,120 @@
 #include "model/internal.h"
 #include <cmath>
 
-double fugacity_coef(double tr, double vr, double pr)
+double fugacity_coef(const ModelEval &model, double tr, double vr, double pr)
 {
-    double b = eos_b(tr);
+    double b = eos_b(model, tr);
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
-    const EosTerms &t = eos_terms(tr);
+    const EosTerms &t = eos_terms(model, tr);
     double a = t.a, c = t.c;
-    double z = model.Zc * pr * vr / tr;
+    double z = model->Zc * pr * vr / tr;
     double lnphi = z - (a / c) / tr * std::log((vr + c) / vr) -
-                   std::log((vr - b) * model.Zc * pr / tr) - 1;
+                   std::log((vr - b) * model->Zc * pr / tr) - 1;
     return std::exp(dmax(-86.0, dmin(86.0, lnphi)));
 }
 
-double enthalpy_departure(double tr, double vr, double pr)
+double enthalpy_departure(const ModelEval &model, double tr, double vr, double pr)
 {
-    double b = eos_b(tr);
+    double b = eos_b(model, tr);
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
-    const EosTerms &t = eos_terms(tr);
+    const EosTerms &t = eos_terms(model, tr);
     double c = t.c;
-    double z = model.Zc * pr * vr / tr;
+    double z = model->Zc * pr * vr / tr;
     double l = std::log(vr / (vr + c));
     double ae = (t.a - tr * t.dadt) / c;   // eos_a_energy
     double ce = t.a * tr * t.dcdt / c;     // eos_c_energy
-    return (1 - z) * tr - (ae + ce / c) * l + eos_b_energy(tr) / (vr - b) - ce / (vr + c);
+    return (1 - z) * tr - (ae + ce / c) * l + eos_b_energy(model,
+            tr) / (vr - b) - ce / (vr + c);
 }
 
-double entropy_departure(double tr, double vr, double pr)
+double entropy_departure(const ModelEval &model, double tr, double vr, double pr)
 {
-    double b = eos_b(tr);
+    double b = eos_b(model, tr);
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
-    double phi = fugacity_coef(tr, vr, pr);
+    double phi = fugacity_coef(model, tr, vr, pr);
     if (phi <= 0)
         return -999.0;
-    return enthalpy_departure(tr, vr, pr) / tr + std::log(phi);
+    return enthalpy_departure(model, tr, vr, pr) / tr + std::log(phi);
 }
 
-double enthalpy_tvp(double tr, double vr, double pr)
+double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
-    double tz = model.tz_red;
-    return (model.cp0_a + model.cp0_b * (tz + tr) / 2) * (tr - tz) + model.h_offset -
-           enthalpy_departure(tr, vr, pr);
+    double tz = model->tz_red;
+    return (model->cp0_a + model->cp0_b * (tz + tr) / 2) * (tr - tz) + model->h_offset -
+           enthalpy_departure(model, tr, vr, pr);
 }
 
 // The ideal-gas part is measured from the critical pressure.
-double entropy_tvp(double tr, double vr, double pr)
+double entropy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
-    double tz = model.tz_red;
-    return model.cp0_b * (tr - tz) + model.cp0_a * std::log(tr / tz) + model.s_offset -
-           entropy_departure(tr, vr, pr) - std::log(pr);
+    double tz = model->tz_red;
+    return model->cp0_b * (tr - tz) + model->cp0_a * std::log(tr / tz) + model->s_offset -
+           entropy_departure(model, tr, vr, pr) - std::log(pr);
 }
 
-double pressure_tv(double tr, double vr)
+double pressure_tv(const ModelEval &model, double tr, double vr)
 {
-    if (tr < 1 && sat_liquid_volume(tr) <= vr && vr <= sat_vapour_volume(tr))
-        return sat_pressure(tr);
-    return eos_pressure(tr, vr);
+    if (tr < 1 && sat_liquid_volume(model, tr) <= vr && vr <= sat_vapour_volume(model, tr))
+        return sat_pressure(model, tr);
+    return eos_pressure(model, tr, vr);
 }
 
-void caloric_tvp(double tr, double vr, double pr, float *h, float *s, float *x)
+void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,
+                 float *s, float *x)
 {
     if (tr < 1) {
-        double vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
+        double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
         // Within float rounding of the critical point the splined volumes can meet: a dome
         // without width has no lever rule.
         if (vl <= vr && vr <= vv && vl < vv) {
             double q = (vr - vl) / (vv - vl);
-            double hl = enthalpy_tvp(tr, vl, pr), hv = enthalpy_tvp(tr, vv, pr);
-            double sl = entropy_tvp(tr, vl, pr), sv = entropy_tvp(tr, vv, pr);
+            double hl = enthalpy_tvp(model, tr, vl, pr), hv = enthalpy_tvp(model, tr, vv, pr);
+            double sl = entropy_tvp(model, tr, vl, pr), sv = entropy_tvp(model, tr, vv, pr);
             *h = (float)(hl + q * (hv - hl));
             *s = (float)(sl + q * (sv - sl));
             *x = (float)q;
             return;
         }
     }
-    *h = (float)enthalpy_tvp(tr, vr, pr);
-    *s = (float)entropy_tvp(tr, vr, pr);
+    *h = (float)enthalpy_tvp(model, tr, vr, pr);
+    *s = (float)entropy_tvp(model, tr, vr, pr);
     *x = vr > 1 ? 1e9f : -1e9f;
 }
 
 // Roots above the saturation pressure may not be much larger than the saturated liquid,
 // roots below it not much smaller than the saturated vapour; of the admitted roots the one
 // that reproduces pr best wins.
-double volume_tp(double tr, double pr)
+double volume_tp(const ModelEval &model, double tr, double pr)
 {
-    double vmin = eos_min_volume(tr);
-    if (tr < model.tr_min || pr > model.pr_max)
+    double vmin = eos_min_volume(model, tr);
+    if (tr < model->tr_min || pr > model->pr_max)
         return vmin;
-    if (tr > model.tr_max || pr < model.pr_min)
-        return model.vr_max;
+    if (tr > model->tr_max || pr < model->pr_min)
+        return model->vr_max;
     double ps, vl, vv;
     if (tr < 1) {
-        // sat_vapour_volume(tr), without looking the pressure up twice
-        ps = sat_pressure(tr);
-        vl = sat_liquid_volume(tr);
-        vv = spline_eval(model.sat_tr, model.sat_zv, SAT_POINTS, model.zv_of_tr, tr, 0) * tr /
-             (model.Zc * ps);
+        // sat_vapour_volume(model, tr), without looking the pressure up twice
+        ps = sat_pressure(model, tr);
+        vl = sat_liquid_volume(model, tr);
+        vv = spline_eval(model->sat_tr, model->sat_zv, SAT_POINTS, model->zv_of_tr, tr,
+                         0) * tr /
+             (model->Zc * ps);
     } else {
-        ps = model.pr_max;
-        vl = model.vr_max;
+        ps = model->pr_max;
+        vl = model->vr_max;
         vv = vmin;
     }
     double cand[6] = {0, 0, 0, 0, 0, 0};
     auto rejected = [&](double v) {
         return (ps < pr && v > 1.1 * vl) || (ps > pr && v < vv / 1.1) || v <= vmin;
     };
-    const EosTerms &t = eos_terms(tr);
-    double a = t.a, b = eos_b(tr), c = t.c;
+    const EosTerms &t = eos_terms(model, tr);
+    double a = t.a, b = eos_b(model, tr), c = t.c;
     CubicRoots r;
-    liquid_cubic(tr, pr, a, b, c, &r);
+    liquid_cubic(model, tr, pr, a, b, c, &r);
     for (int k = 0; k < 3; k++) {
         if (r.x[k] > 0 && r.y[k] == 0 && (ps >= pr || k == 0)) {
             double v = 1 / r.x[k];
@@ -120,16 +123,16 @@ double volume_tp(double tr, double pr)
                 cand[k] = v;
         }
     }
-    vapour_cubic(tr, pr, a, b, c, &r);
+    vapour_cubic(model, tr, pr, a, b, c, &r);
     for (int k = 0; k < 3; k++) {
         if (r.x[k] > 0 && r.y[k] == 0) {
-            double v = r.x[k] * tr / (model.Zc * pr);
+            double v = r.x[k] * tr / (model->Zc * pr);
             if (!rejected(v))
                 cand[3 + k] = v;
         }
     }
     // eos_pressure with the terms at hand; every candidate lies above b
-    auto pressure = [&](double v) { return (tr / (v - b) - a / (v * (v + c))) / model.Zc; };
+    auto pressure = [&](double v) { return (tr / (v - b) - a / (v * (v + c))) / model->Zc; };
     double best = vmin, pbest = pressure(vmin);
     for (double v : cand) {
         if (!(v > vmin))

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <dlfcn.h>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,40 +147,66 @@ bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), vo
     return true;
 }
 
+// Both directories are looked up once; a function-local static is set up safely even when
+// several threads of a program that uses the library ask at once.
+static std::string exe_dir()
+{
+    char dir[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
+    if (n <= 0)
+        return "";
+    dir[n] = 0;
+    char *slash = strrchr(dir, '/');
+    if (slash)
+        *slash = 0;
+    return dir;
+}
+
 const char *plat_exe_dir()
 {
-    static char dir[PATH_MAX];
-    if (!dir[0]) {
-        ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
-        if (n <= 0) {
-            dir[0] = 0;
-            return nullptr;
-        }
-        dir[n] = 0;
-        char *slash = strrchr(dir, '/');
-        if (slash)
-            *slash = 0;
+    static const std::string dir = exe_dir();
+    return dir.empty() ? nullptr : dir.c_str();
+}
+
+// The directory of the binary this code is linked into: the executable, or a shared object
+// that carries the library (the Python module).
+static std::string module_dir()
+{
+    Dl_info info;
+    if (!dladdr((void *)&module_dir, &info) || !info.dli_fname || !strchr(info.dli_fname, '/'))
+        return "";
+    char real[PATH_MAX];
+    if (!realpath(info.dli_fname, real))
+        return "";
+    *strrchr(real, '/') = 0;
+    return real;
+}
+
+// data/ beside the program in a build; share/quarn beside bin/ or lib/ (and the Python
+// packages under lib/) in an installation; else where the build put it.
+static std::string data_dir()
+{
+    const std::string exe = exe_dir(), mod = module_dir();
+    const std::string cands[] = {exe + "/data", exe + "/../share/quarn", mod + "/../share/quarn",
+                                 mod + "/../../../share/quarn"};
+    for (const std::string &c : cands) {
+        char real[PATH_MAX];
+        if (c[0] == '/' && realpath(c.c_str(), real) && plat_is_dir(real))
+            return real;
     }
-    return dir;
+#ifdef QUARN_DATA_DIR
+    return QUARN_DATA_DIR;
+#else
+    return "";
+#endif
 }
 
 const char *plat_data_dir()
 {
-    // QUARN_DATA lets an installation put data/ elsewhere; the build copies it beside quarn.
-    static char dir[PATH_MAX];
+    // QUARN_DATA lets an installation put data/ elsewhere.
     const char *env = getenv("QUARN_DATA");
     if (env && *env)
         return env;
-    if (!dir[0]) {
-        const char *exe = plat_exe_dir();
-        char cand[PATH_MAX];
-        if (exe && snprintf(cand, sizeof cand, "%s/data", exe) < (int)sizeof cand &&
-            plat_is_dir(cand))
-            snprintf(dir, sizeof dir, "%s", cand);
-#ifdef QUARN_DATA_DIR
-        else
-            snprintf(dir, sizeof dir, "%s", QUARN_DATA_DIR);
-#endif
-    }
-    return dir[0] ? dir : nullptr;
+    static const std::string dir = data_dir();
+    return dir.empty() ? nullptr : dir.c_str();
 }

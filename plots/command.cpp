@@ -235,20 +235,20 @@ static void cmd_isobar_position(double pr)
     switch (plot.type) {
     case 2:
         tr = tl + 0.9 * (th - tl);
-        vr = volume_tp(tr, pr);
+        vr = volume_tp(model, tr, pr);
         cmd_position(label_vx(vr), plot_T(tr), 85);
         return;
     case 4: {
         tr = tl + 0.9 * (th - tl);
-        vr = volume_tp(tr, pr);
-        double s = entropy_tvp(tr, vr, pr);
+        vr = volume_tp(model, tr, pr);
+        double s = entropy_tvp(model, tr, vr, pr);
         cmd_position(plot_S(s - 0.01 * dS), plot_T(tr), 80);
         return;
     }
     case 5: {
         double h = plot.h_lo + 0.9 * dH;
         float ftr, fvr, fx, fs;
-        state_ph(pr, h, &ftr, &fvr, &fx, &fs);
+        state_ph(model, pr, h, &ftr, &fvr, &fx, &fs);
         cmd_position(plot_S(fs - 0.01 * dS), plot_H(h), 80);
         return;
     }
@@ -264,7 +264,7 @@ static void cmd_isobar_position(double pr)
                       std::log((double)plot.pr_hi / plot.pr_lo);
         break;
     }
-    vr = volume_tp(tr, pr);
+    vr = volume_tp(model, tr, pr);
     float x, y;
     plot_xy(tr, vr, pr, 0.0, 0.0, &x, &y);
     cmd_position(x, y, 0);
@@ -298,8 +298,8 @@ static bool cmd_isobar_labels()
 static void cmd_ph_position(double tr, double pr)
 {
     double dH = (double)plot.h_hi - plot.h_lo;
-    double vr = volume_tp(tr, pr);
-    double h = enthalpy_tvp(tr, vr, pr);
+    double vr = volume_tp(model, tr, pr);
+    double h = enthalpy_tvp(model, tr, vr, pr);
     cmd_position(plot_H(h - 0.005 * dH), plot_P(pr), 270);
 }
 
@@ -311,16 +311,16 @@ static void cmd_isotherm_positions(double tr, int pass, const char *text, double
     case 1: {
         double pr, vr;
         if (pass == 1) {
-            pr = sat_pressure(tr);
-            vr = sat_vapour_volume(tr);
+            pr = sat_pressure(model, tr);
+            vr = sat_vapour_volume(model, tr);
             *p_last = pr;
         } else if (pass == 2) {
             double q = tr / plot.tr_hi;
             pr = plot.pr_hi * q * q;
-            vr = volume_tp(tr, pr);
+            vr = volume_tp(model, tr, pr);
         } else {
             pr = std::sqrt(*p_last);
-            vr = volume_tp(tr, pr);
+            vr = volume_tp(model, tr, pr);
         }
         cmd_position(label_vx(vr), plot_P(pr), 0);
         return;
@@ -331,7 +331,7 @@ static void cmd_isotherm_positions(double tr, int pass, const char *text, double
             cmd_ph_position(tr, p1);
             return;
         }
-        if (p1 <= sat_pressure(tr)) {
+        if (p1 <= sat_pressure(model, tr)) {
             cmd_ph_position(tr, p1);
             cmd_text(text);
         }
@@ -340,16 +340,16 @@ static void cmd_isotherm_positions(double tr, int pass, const char *text, double
     }
     default: {
         double vr = hvolume(tr, plot.h_hi);
-        double pr = eos_pressure(tr, vr);
-        double s = entropy_tvp(tr, vr, pr);
+        double pr = eos_pressure(model, tr, vr);
+        double s = entropy_tvp(model, tr, vr, pr);
         if (s > plot.s_lo) {
             cmd_position(plot_S(s - 0.01 * dS), plot_H(plot.h_hi), 270);
             cmd_text(text);
         }
         double pl = plot.pr_lo;
-        vr = volume_tp(tr, pl);
-        double h = enthalpy_tvp(tr, vr, pl);
-        s = entropy_tvp(tr, vr, pl);
+        vr = volume_tp(model, tr, pl);
+        double h = enthalpy_tvp(model, tr, vr, pl);
+        s = entropy_tvp(model, tr, vr, pl);
         cmd_position(plot_S(dmin(plot.s_lo + 0.95 * dS, s + 0.01 * dS)),
                      plot_H(h - 0.005 * dH), 0);
         return;

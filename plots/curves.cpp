@@ -1,6 +1,7 @@
 // The six curve families: sub-critical, critical and super-critical isobars and isotherms.
 #include "plots/plots.h"
 #include "model/model.h"
+#include "services/selection.h"
 #include "ui/msg.h"
 #include <cmath>
 
@@ -16,7 +17,7 @@ static void curve_mollier_top(double pr)
     if (plot.type != 5)
         return;
     float tr, vr, x, s;
-    state_ph(pr, plot.h_hi, &tr, &vr, &x, &s);
+    state_ph(model, pr, plot.h_hi, &tr, &vr, &x, &s);
     plot.tr_hi = tr;
 }
 
@@ -39,7 +40,7 @@ bool plot_write_psb()
         double e = 0.333333;
         if (plot.type > 5 && pr < 0.1)
             e = 1.0;
-        double ts = sat_temperature(pr);
+        double ts = sat_temperature(model, pr);
         curve_mollier_top(pr);
         if (!curve_no_liquid()) {
             for (int j = 0; j <= N; j++) {
@@ -47,11 +48,11 @@ bool plot_write_psb()
                     return false;
                 if (j < N) {
                     double tr = lo + (ts - lo) * std::pow((double)j / N, e);
-                    double vr = volume_tp(tr, pr);
+                    double vr = volume_tp(model, tr, pr);
                     if (vr < 1.0)
                         plot_state(tr, vr, pr);
                 } else {
-                    plot_state(ts, sat_liquid_volume(ts), pr);
+                    plot_state(ts, sat_liquid_volume(model, ts), pr);
                 }
             }
         }
@@ -62,10 +63,10 @@ bool plot_write_psb()
             if (!plot_step())
                 return false;
             if (j == 0) {
-                plot_state(ts, sat_vapour_volume(ts), pr);
+                plot_state(ts, sat_vapour_volume(model, ts), pr);
             } else {
                 double tr = hi + (ts - hi) * std::pow((double)(N - j) / N, e);
-                double vr = volume_tp(tr, pr);
+                double vr = volume_tp(model, tr, pr);
                 if (vr > 1.0)
                     plot_state(tr, vr, pr);
             }
@@ -88,14 +89,14 @@ bool plot_write_pcr()
             if (!plot_step())
                 return false;
             double tr = lo + (1.0 - lo) * std::pow(j / 50.0, e);
-            plot_state(tr, volume_tp(tr, 1.0), 1.0);
+            plot_state(tr, volume_tp(model, tr, 1.0), 1.0);
         }
     }
     for (int j = 0; j <= 49; j++) {
         if (!plot_step())
             return false;
         double tr = hi + (1.0 - hi) * std::pow((49 - j) / 50.0, e);
-        plot_state(tr, volume_tp(tr, 1.0), 1.0);
+        plot_state(tr, volume_tp(model, tr, 1.0), 1.0);
     }
     curve_end();
     return true;
@@ -120,13 +121,13 @@ bool plot_write_psh()
             if (!plot_step())
                 return false;
             double tr = lo + (1.0 - lo) * std::pow((double)j / N, e);
-            plot_state(tr, volume_tp(tr, pr), pr);
+            plot_state(tr, volume_tp(model, tr, pr), pr);
         }
         for (int j = 0; j <= N - 1; j++) {
             if (!plot_step())
                 return false;
             double tr = hi + (1.0 - hi) * std::pow((double)(N - 1 - j) / N, e);
-            plot_state(tr, volume_tp(tr, pr), pr);
+            plot_state(tr, volume_tp(model, tr, pr), pr);
         }
         plot_separator();
     }
@@ -138,8 +139,8 @@ bool plot_write_psh()
 // enthalpy on the Mollier chart) and expanded (at the chart's lowest pressure).
 static void curve_volume_ends(double tr, double *va, double *vb)
 {
-    *va = plot.type == 5 ? hvolume(tr, plot.h_hi) : volume_tp(tr, plot.pr_hi);
-    *vb = volume_tp(tr, plot.pr_lo);
+    *va = plot.type == 5 ? hvolume(tr, plot.h_hi) : volume_tp(model, tr, plot.pr_hi);
+    *vb = volume_tp(model, tr, plot.pr_lo);
 }
 
 bool plot_write_tsb()
@@ -150,15 +151,15 @@ bool plot_write_tsb()
     for (int i = 0; i < count; i++) {
         double tr = plot.steplist[i];
         plot.curve_count++;
-        double ps = sat_pressure(tr);
-        double vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
+        double ps = sat_pressure(model, tr);
+        double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
         double va, vb;
         curve_volume_ends(tr, &va, &vb);
         for (int j = 0; j <= 25; j++) {
             if (!plot_step())
                 return false;
             double vr = va * std::exp(std::log(vl / va) * j / 25.0);
-            plot_state(tr, vr, dmax(ps, eos_pressure(tr, vr)));
+            plot_state(tr, vr, dmax(ps, eos_pressure(model, tr, vr)));
         }
         if (plot.type == 5)
             plot_separator();
@@ -166,7 +167,7 @@ bool plot_write_tsb()
             if (!plot_step())
                 return false;
             double vr = vv * std::exp(std::log(vb / vv) * j / 25.0);
-            plot_state(tr, vr, dmin(ps, eos_pressure(tr, vr)));
+            plot_state(tr, vr, dmin(ps, eos_pressure(model, tr, vr)));
         }
         plot_separator();
     }
@@ -185,13 +186,13 @@ bool plot_write_tcr()
         if (!plot_step())
             return false;
         double vr = va * std::exp(std::log(1.0 / va) * j / 50.0);
-        plot_state(1.0, vr, eos_pressure(1.0, vr));
+        plot_state(1.0, vr, eos_pressure(model, 1.0, vr));
     }
     for (int j = 1; j <= 50; j++) {
         if (!plot_step())
             return false;
         double vr = std::exp(std::log(vb) * j / 50.0);
-        plot_state(1.0, vr, eos_pressure(1.0, vr));
+        plot_state(1.0, vr, eos_pressure(model, 1.0, vr));
     }
     curve_end();
     return true;
@@ -211,13 +212,13 @@ bool plot_write_tsh()
             if (!plot_step())
                 return false;
             double vr = va * std::exp(std::log(1.0 / va) * j / 25.0);
-            plot_state(tr, vr, eos_pressure(tr, vr));
+            plot_state(tr, vr, eos_pressure(model, tr, vr));
         }
         for (int j = 0; j <= 25; j++) {
             if (!plot_step())
                 return false;
             double vr = std::exp(std::log(vb) * j / 25.0);
-            plot_state(tr, vr, eos_pressure(tr, vr));
+            plot_state(tr, vr, eos_pressure(model, tr, vr));
         }
         plot_separator();
     }

@@ -57,19 +57,19 @@ void plot_xy(double tr, double vr, double pr, double h, double s, float *x, floa
     }
     *x = plot_T(tr);
     switch (plot.type) {
-    case 6: *y = plot_S(cp_tvp(tr, vr, pr)); return;
-    case 7: *y = plot_S(cv_tvp(tr, vr, pr)); return;
+    case 6: *y = plot_S(cp_tvp(model, tr, vr, pr)); return;
+    case 7: *y = plot_S(cv_tvp(model, tr, vr, pr)); return;
     case 8:
-        *y = (float)((double)model.visc_scale * units.d_factor * viscosity_ratio(tr, vr, pr));
+        *y = (float)((double)model.visc_scale * units.d_factor * viscosity_ratio(model, tr, vr, pr));
         return;
     case 9:
         *y = (float)((double)model.cond_scale * units.k_factor *
-                     conductivity_ratio(tr, vr, pr));
+                     conductivity_ratio(model, tr, vr, pr));
         return;
     default:
         // Computed from the English values in both unit systems.
-        *y = (float)(cp_tvp(tr, vr, pr) * viscosity_ratio(tr, vr, pr) /
-                     conductivity_ratio(tr, vr, pr) * model.gas_const * model.visc_scale /
+        *y = (float)(cp_tvp(model, tr, vr, pr) * viscosity_ratio(model, tr, vr, pr) /
+                     conductivity_ratio(model, tr, vr, pr) * model.gas_const * model.visc_scale /
                      model.cond_scale);
         return;
     }
@@ -166,12 +166,12 @@ int isothermlist(double lo, double hi, int n)
 
 double hvolume(double tr, double h)
 {
-    double a = eos_min_volume(tr);
-    double b = tr < 1.0 ? sat_liquid_volume(tr) : 1.0;
+    double a = eos_min_volume(model, tr);
+    double b = tr < 1.0 ? sat_liquid_volume(model, tr) : 1.0;
     double m = a;
     for (int i = 0; i < 25; i++) {
         m = std::sqrt(a * b);
-        if (enthalpy_tvp(tr, m, eos_pressure(tr, m)) > h)
+        if (enthalpy_tvp(model, tr, m, eos_pressure(model, tr, m)) > h)
             a = m;
         else
             b = m;
@@ -225,7 +225,7 @@ bool plot_step()
 
 void plot_state(double tr, double vr, double pr)
 {
-    plotpoint(tr, vr, pr, enthalpy_tvp(tr, vr, pr), entropy_tvp(tr, vr, pr));
+    plotpoint(tr, vr, pr, enthalpy_tvp(model, tr, vr, pr), entropy_tvp(model, tr, vr, pr));
 }
 
 // ---- the chart -------------------------------------------------------------
@@ -237,17 +237,17 @@ void plot_prepare(int type)
     // The pressure factor multiplies: 0.7348 psia in English units, 0.0506626 psia in SI.
     plot.pr_lo = (float)dmax(model.pr_min, 0.7348 * units.p_factor / selected.Pc);
     plot.pr_hi = model.pr_max;
-    plot.tr_lo = (float)sat_temperature(plot.pr_lo);
+    plot.tr_lo = (float)sat_temperature(model, plot.pr_lo);
     plot.tr_hi = (float)(model.tr_max / 2.0);
     double tl = plot.tr_lo, th = plot.tr_hi, pl = plot.pr_lo;
-    double vl = sat_liquid_volume(tl), psl = sat_pressure(tl);
-    double vh = volume_tp(th, pl);
-    plot.h_lo = (float)enthalpy_tvp(tl, vl, psl);
-    plot.h_hi = (float)enthalpy_tvp(th, vh, pl);
-    plot.s_lo = (float)entropy_tvp(tl, vl, psl);
-    plot.s_hi = (float)entropy_tvp(th, vh, pl);
-    plot.v_lo = (float)volume_tp(tl, plot.pr_hi);
-    plot.v_hi = (float)volume_tp(th, pl);
+    double vl = sat_liquid_volume(model, tl), psl = sat_pressure(model, tl);
+    double vh = volume_tp(model, th, pl);
+    plot.h_lo = (float)enthalpy_tvp(model, tl, vl, psl);
+    plot.h_hi = (float)enthalpy_tvp(model, th, vh, pl);
+    plot.s_lo = (float)entropy_tvp(model, tl, vl, psl);
+    plot.s_hi = (float)entropy_tvp(model, th, vh, pl);
+    plot.v_lo = (float)volume_tp(model, tl, plot.pr_hi);
+    plot.v_hi = (float)volume_tp(model, th, pl);
     plot.curve_count = 0;
     plot.ymin = 1.0e30f;
     plot.ymax = 1.0e-30f;
@@ -271,8 +271,8 @@ bool plot_write_sat()
         if (!plot_step())
             return false;
         double tr = lo + (1.0 - lo) * std::pow(j / 50.0, 0.5);
-        double vr = sat_liquid_volume(tr);
-        plot_state(tr, vr, sat_pressure(tr));
+        double vr = sat_liquid_volume(model, tr);
+        plot_state(tr, vr, sat_pressure(model, tr));
     }
     for (int j = 0; j <= 50; j++) {
         if (!plot_step())
@@ -280,8 +280,8 @@ bool plot_write_sat()
         if (j == 50)
             break;
         double tr = lo + (1.0 - lo) * std::pow((49 - j) / 50.0, 0.5);
-        double vr = sat_vapour_volume(tr);
-        plot_state(tr, vr, sat_pressure(tr));
+        double vr = sat_vapour_volume(model, tr);
+        plot_state(tr, vr, sat_pressure(model, tr));
     }
     plot_close();
     barend();

@@ -2,6 +2,7 @@
 #include "plots/plots.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "services/selection.h"
 #include "services/services.h"
 #include "ui/box.h"
 #include "ui/crt.h"

@@ -4,6 +4,7 @@
 #include "model/model.h"
 #include "services/format.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/services.h"
 #include "services/units.h"
 #include "ui/crt.h"
@@ -31,7 +32,7 @@ static void screen_start(const char *title)
 static void state_block(float tr, double vr, float pr, float h, float s, float x)
 {
     float cp, cv, d, k;
-    transport_tvp(tr, vr, pr, &cp, &cv, &d, &k);
+    transport_tvp(model, tr, vr, pr, &cp, &cv, &d, &k);
     print_state_line(tr, vr, pr, x);
     print_property_line(h, s, cp, cv, d, k);
 }
@@ -39,15 +40,15 @@ static void state_block(float tr, double vr, float pr, float h, float s, float x
 static void phase_line(const char *label, float tr, double v, float pr)
 {
     float h, s, x, cp, cv, d, k;
-    caloric_tvp(tr, v, pr, &h, &s, &x);
-    transport_tvp(tr, v, pr, &cp, &cv, &d, &k);
+    caloric_tvp(model, tr, v, pr, &h, &s, &x);
+    transport_tvp(model, tr, v, pr, &cp, &cv, &d, &k);
     echotext(label);
     print_property_line(h, s, cp, cv, d, k);
 }
 
 static void saturation_block(float tr, float pr)
 {
-    double vf = sat_liquid_volume(tr), vg = sat_vapour_volume(tr);
+    double vf = sat_liquid_volume(model, tr), vg = sat_vapour_volume(model, tr);
     strcpy(textbuf, "\nTs=");
     append_sci9(show_t(tr), textbuf);
     strcat(textbuf, ", Ps=");
@@ -76,10 +77,10 @@ void props_from_sat(bool from_temperature)
         float tr, pr;
         if (from_temperature) {
             tr = (float)clamp(enter_t(v), model.tr_min, 1);
-            pr = (float)sat_pressure(tr);
+            pr = (float)sat_pressure(model, tr);
         } else {
             pr = (float)clamp(enter_p(v), model.pr_min, 1);
-            tr = (float)sat_temperature(pr);
+            tr = (float)sat_temperature(model, pr);
         }
         saturation_block(tr, pr);
     }
@@ -93,9 +94,9 @@ void props_from_tp()
     while (screen_read("\nenter T,P (or blank to quit) ", 2, &t, &p)) {
         float tr = (float)clamp(enter_t(t), model.tr_min, model.tr_max);
         float pr = (float)clamp(enter_p(p), model.pr_min, model.pr_max);
-        float vr = (float)volume_tp(tr, pr);
+        float vr = (float)volume_tp(model, tr, pr);
         float h, s, x;
-        caloric_tvp(tr, vr, pr, &h, &s, &x);
+        caloric_tvp(model, tr, vr, pr, &h, &s, &x);
         state_block(tr, vr, pr, h, s, x);
     }
     prneject();
@@ -107,10 +108,10 @@ void props_from_tv()
     float t, v;
     while (screen_read("\nenter T,V (or blank to quit) ", 2, &t, &v)) {
         float tr = (float)clamp(enter_t(t), model.tr_min, model.tr_max);
-        float vr = (float)clamp(enter_v(v), eos_min_volume(tr), model.vr_max);
-        float pr = (float)pressure_tv(tr, vr);
+        float vr = (float)clamp(enter_v(v), eos_min_volume(model, tr), model.vr_max);
+        float pr = (float)pressure_tv(model, tr, vr);
         float h, s, x;
-        caloric_tvp(tr, vr, pr, &h, &s, &x);
+        caloric_tvp(model, tr, vr, pr, &h, &s, &x);
         state_block(tr, vr, pr, h, s, x);
     }
     prneject();
@@ -127,18 +128,18 @@ void props_from_sat_x(bool from_temperature)
         float tr, pr;
         if (from_temperature) {
             tr = (float)clamp(enter_t(a), model.tr_min, model.tr_max);
-            pr = (float)sat_pressure(tr);
+            pr = (float)sat_pressure(model, tr);
         } else {
             pr = (float)clamp(enter_p(a), model.pr_min, model.pr_max);
-            tr = (float)sat_temperature(pr);
+            tr = (float)sat_temperature(model, pr);
         }
         float x = (float)clamp(q, 0, 1);
         // Held in double and weighted so that X = 0 and 1 give the saturated volumes
         // exactly: a rounded volume could fall just outside the dome and lose its quality.
-        double vf = sat_liquid_volume(tr), vg = sat_vapour_volume(tr);
+        double vf = sat_liquid_volume(model, tr), vg = sat_vapour_volume(model, tr);
         double vr = (1 - (double)x) * vf + x * vg;
         float h, s;
-        caloric_tvp(tr, vr, pr, &h, &s, &x);
+        caloric_tvp(model, tr, vr, pr, &h, &s, &x);
         state_block(tr, vr, pr, h, s, x);
     }
     prneject();
@@ -155,10 +156,10 @@ void props_from_ph_ps(bool from_enthalpy)
         float tr, vr, x, h, s;
         if (from_enthalpy) {
             h = (float)clamp(enter_h(e), model.h_min, model.h_max);
-            state_ph(pr, h, &tr, &vr, &x, &s);
+            state_ph(model, pr, h, &tr, &vr, &x, &s);
         } else {
             s = (float)clamp(enter_s(e), model.s_min, model.s_max);
-            state_ps(pr, s, &tr, &vr, &x, &h);
+            state_ps(model, pr, s, &tr, &vr, &x, &h);
         }
         state_block(tr, vr, pr, h, s, x);
     }

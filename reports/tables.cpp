@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "services/format.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/services.h"
 #include "services/units.h"
 #include "ui/crt.h"
@@ -126,7 +127,7 @@ static void write_pressure_line(double p, double pr)
     n += snprintf(line + n, sizeof line - n, "%s", units.si ? " bars" : " psia");
     if (pr <= 1)
         snprintf(line + n, sizeof line - n, " (Tsat=%1.0f%s",
-                 show_t(sat_temperature(pr)), units.si ? " C)" : " F)");
+                 show_t(sat_temperature(model, pr)), units.si ? " C)" : " F)");
     fprintf(run.out, "%s\n\n", line);
 }
 
@@ -160,24 +161,24 @@ static void begin_row(double t)
 // One saturation row at (tr, pr), of kind A or B.
 static void saturation_row(TableKind kind, double tr, double pr)
 {
-    double vf = sat_liquid_volume(tr), vg = sat_vapour_volume(tr);
+    double vf = sat_liquid_volume(model, tr), vg = sat_vapour_volume(model, tr);
     begin_row(show_t(tr));
     if (kind == KIND_A) {
         append_sci9(show_p(pr), textbuf);
         append_sci9(show_v(vf), textbuf);
         append_sci9(show_v(vg), textbuf);
-        append_sci10(show_h(enthalpy_tvp(tr, vf, pr)), textbuf);
-        append_sci10(show_h(enthalpy_tvp(tr, vg, pr)), textbuf);
-        append_sci10(show_s(entropy_tvp(tr, vf, pr)), textbuf);
-        append_sci10(show_s(entropy_tvp(tr, vg, pr)), textbuf);
+        append_sci10(show_h(enthalpy_tvp(model, tr, vf, pr)), textbuf);
+        append_sci10(show_h(enthalpy_tvp(model, tr, vg, pr)), textbuf);
+        append_sci10(show_s(entropy_tvp(model, tr, vf, pr)), textbuf);
+        append_sci10(show_s(entropy_tvp(model, tr, vg, pr)), textbuf);
     } else {
-        append_sci9(show_s(cp_tvp(tr, vf, pr)), textbuf);
-        append_sci9(show_s(cp_tvp(tr, vg, pr)), textbuf);
-        append_sci9(show_s(cv_tvp(tr, vg, pr)), textbuf);
-        append_sci10(show_d(viscosity_ratio(tr, vf, pr)), textbuf);
-        append_sci10(show_d(viscosity_ratio(tr, vg, pr)), textbuf);
-        append_sci10(show_k(conductivity_ratio(tr, vf, pr)), textbuf);
-        append_sci10(show_k(conductivity_ratio(tr, vg, pr)), textbuf);
+        append_sci9(show_s(cp_tvp(model, tr, vf, pr)), textbuf);
+        append_sci9(show_s(cp_tvp(model, tr, vg, pr)), textbuf);
+        append_sci9(show_s(cv_tvp(model, tr, vg, pr)), textbuf);
+        append_sci10(show_d(viscosity_ratio(model, tr, vf, pr)), textbuf);
+        append_sci10(show_d(viscosity_ratio(model, tr, vg, pr)), textbuf);
+        append_sci10(show_k(conductivity_ratio(model, tr, vf, pr)), textbuf);
+        append_sci10(show_k(conductivity_ratio(model, tr, vg, pr)), textbuf);
     }
     write_row();
 }
@@ -195,7 +196,7 @@ static bool saturation_by_temperature(TableKind kind, int step)
         page_control(kind);
         if (tr > 1)
             tr = 1;
-        saturation_row(kind, tr, sat_pressure(tr));
+        saturation_row(kind, tr, sat_pressure(model, tr));
         if (tr == 1)
             break;
     }
@@ -218,7 +219,7 @@ static bool saturation_by_pressure(TableKind kind)
         page_control(kind);
         if (pr > 1)
             pr = 1;
-        saturation_row(kind, sat_temperature(pr), pr);
+        saturation_row(kind, sat_temperature(model, pr), pr);
         if (pr == 1)
             break;
     }
@@ -228,15 +229,15 @@ static bool saturation_by_pressure(TableKind kind)
 
 static void single_phase_row(int k, int step, float tr, double pr)
 {
-    double vr = volume_tp(tr, pr);
+    double vr = volume_tp(model, tr, pr);
     begin_row(-500.0 + (double)k * step);
     append_sci9(show_v(vr), textbuf);
-    append_sci10(show_h(enthalpy_tvp(tr, vr, pr)), textbuf);
-    append_sci10(show_s(entropy_tvp(tr, vr, pr)), textbuf);
-    append_sci9(show_s(cp_tvp(tr, vr, pr)), textbuf);
-    append_sci9(show_s(cv_tvp(tr, vr, pr)), textbuf);
-    append_sci9(show_d(viscosity_ratio(tr, vr, pr)), textbuf);
-    append_sci10(show_k(conductivity_ratio(tr, vr, pr)), textbuf);
+    append_sci10(show_h(enthalpy_tvp(model, tr, vr, pr)), textbuf);
+    append_sci10(show_s(entropy_tvp(model, tr, vr, pr)), textbuf);
+    append_sci9(show_s(cp_tvp(model, tr, vr, pr)), textbuf);
+    append_sci9(show_s(cv_tvp(model, tr, vr, pr)), textbuf);
+    append_sci9(show_d(viscosity_ratio(model, tr, vr, pr)), textbuf);
+    append_sci10(show_k(conductivity_ratio(model, tr, vr, pr)), textbuf);
     write_row();
 }
 
@@ -299,7 +300,7 @@ void table_of_properties()
     run.out = plat_local_name("QUARN.OUT", path, sizeof path) ? fopen(path, "a") : nullptr;
     if (!run.out)
         terminate("can't access output file QUARN.OUT");
-    run.psat_min = sat_pressure(model.tr_min);
+    run.psat_min = sat_pressure(model, model.tr_min);
 
     int step = choose_step(show_t(1.0), show_t(model.tr_min));
     if (!saturation_by_temperature(KIND_A, step) || !saturation_by_temperature(KIND_B, step) ||

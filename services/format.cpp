@@ -3,6 +3,7 @@
 #include "services/format.h"
 #include "model/model.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/units.h"
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,29 @@
 #include "services/selection.h"
-#include "model/model.h"
 
 Substance selected;
+SubstanceModel model;
+short model_ready;
+static ModelHooks hooks;
+
+void model_set_hooks(const ModelHooks &h)
+{
+    hooks = h;
+}
+
+const char *model_build(const Substance &s)
+{
+    model_ready = 0;
+    const char *msg = model_build(model, s, hooks);
+    if (!msg)
+        model_ready = 50;
+    return msg;
+}
 
 void initialize_properties()
 {
-    initialize_properties(selected);
+    if (hooks.interactive && hooks.interactive() && hooks.clear_screen)
+        hooks.clear_screen();
+    const char *msg = model_build(selected);
+    if (msg && hooks.fail)
+        hooks.fail(msg);
 }

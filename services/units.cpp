@@ -1,6 +1,7 @@
 // English or SI: every value is held in English units; SI is a display and entry
 // conversion only.
 #include "services/units.h"
+#include "model/unit_factors.h"
 #include "services/output.h"
 #include "services/selection.h"
 #include "services/services.h"
@@ -8,13 +9,6 @@
 #include <cstdio>
 
 UnitSystem units = {false, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.0002930712f};
-
-// t_offset, t_scale, p, v, h, cp, k, d, u, f, power
-static const float unit_factors[2][11] = {
-    {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0002930712f},
-    {-32.0f, 0.5555556f, 0.06894745f, 0.062428f, 2.326f, 4.1868f, 1.7307326f, 0.004133769f,
-     0.30478513f, 0.00012597632f, 0.0002930712f},
-};
 
 static const char *const unit_lines[2][10] = {
     {"temperature is in degrees F", "pressure is in psia", "specific volume is in ft3/lbm",

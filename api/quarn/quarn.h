@@ -80,13 +80,14 @@ Constants constants(const Fluid &f, Units units = Units::si);
 
 // One state. x is the quality (0 to 1) in the two-phase dome and NaN outside it, where
 // phase tells the side: liquid-like (v at or below the critical volume) or vapour-like.
-// w is NaN unless the sound speed was asked for.
+// w is NaN unless the sound speed was asked for; z is the compressibility P v / (R T).
 enum class Phase { two_phase, liquid, vapour };
 struct State {
     double T, P, v, h, s, x;
     double cp, cv, mu, k;
     double w;
     Phase phase;
+    double z;
 };
 
 // The saturated liquid and vapour at one saturation temperature and pressure.
@@ -132,6 +133,7 @@ struct Columns {
            *x = nullptr, *cp = nullptr, *cv = nullptr, *mu = nullptr, *k = nullptr,
            *w = nullptr;
     int *phase = nullptr;
+    double *z = nullptr;
 };
 
 // Evaluates n points of the pair; a point out of range gets NaN in every column and its

@@ -235,9 +235,9 @@ inline double shown_h(double h) { return show_h(h); }
 inline double wet_h(double p_shown, double x)
 {
     double pr = enter_p(p_shown);
-    double ts = sat_temperature(pr);
-    double vl = sat_liquid_volume(ts), vv = sat_vapour_volume(ts);
-    double hl = enthalpy_tvp(ts, vl, pr), hv = enthalpy_tvp(ts, vv, pr);
+    double ts = sat_temperature(model, pr);
+    double vl = sat_liquid_volume(model, ts), vv = sat_vapour_volume(model, ts);
+    double hl = enthalpy_tvp(model, ts, vl, pr), hv = enthalpy_tvp(model, ts, vv, pr);
     return show_h(hl + x * (hv - hl));
 }
 

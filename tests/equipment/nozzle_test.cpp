@@ -91,8 +91,8 @@ TEST_F(EquipTest, NozzleSubsonicExpansion)
     // U = sqrt(2 gc J dh): a drop of dh Btu/lbm gives 223.7 sqrt(dh) ft/s.
     float tr1, vr1, x1, s1, tr2, vr2, x2, h2;
     float h1 = (float)enter_h(1400);
-    state_ph((float)enter_p(1000), h1, &tr1, &vr1, &x1, &s1);
-    state_ps((float)enter_p(950), s1, &tr2, &vr2, &x2, &h2);
+    state_ph(model, (float)enter_p(1000), h1, &tr1, &vr1, &x1, &s1);
+    state_ps(model, (float)enter_p(950), s1, &tr2, &vr2, &x2, &h2);
     double drop = show_h(h1) - show_h(h2);
     EXPECT_TRUE(same3(ds.f, std::sqrt(50056.3092 * drop))) << drop;
     EXPECT_EQ(count("! indicated"), 0);

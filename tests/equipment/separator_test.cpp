@@ -8,7 +8,7 @@ static float saturated_vapour_h()
     for (int i = 0; i < 2000; i++) {
         float tr, vr, x, s;
         float h = (float)clamp(enter_h(typed), model.h_min, model.h_max);
-        state_ph(pr, h, &tr, &vr, &x, &s);
+        state_ph(model, pr, h, &tr, &vr, &x, &s);
         if (x == 1.0f)
             return typed;
         typed = std::nextafter(typed, x > 1 ? -1e9f : 1e9f);

@@ -1,5 +1,6 @@
 // The bundled database: well formed, and every record initialises.
 #include "database/database.h"
+#include "services/selection.h"
 #include "substances.h"
 #include <cmath>
 #include <cstdio>
@@ -87,10 +88,10 @@ TEST(Database, EveryRecordInitialises)
         EXPECT_LE(model.tr_min, dmin(tb, model.tz_red)) << s.name;
         raised += model.tr_min > (float)(1.0 / 3.0);
         // the fitted curve passes 1 atm at the boiling point
-        EXPECT_NEAR(sat_pressure(tb) * s.Pc, 14.696, 0.02) << s.name;
+        EXPECT_NEAR(sat_pressure(model, tb) * s.Pc, 14.696, 0.02) << s.name;
         // and the reference state is saturated liquid at Tz
-        double vz = sat_liquid_volume(model.tz_red), pz = sat_pressure(model.tz_red);
-        EXPECT_NEAR(entropy_tvp(model.tz_red, vz, pz), 0, 1e-5) << s.name;
+        double vz = sat_liquid_volume(model, model.tz_red), pz = sat_pressure(model, model.tz_red);
+        EXPECT_NEAR(entropy_tvp(model, model.tz_red, vz, pz), 0, 1e-5) << s.name;
     }
     // the alcohols and n-decane need a raised lower limit: the walk covers that path too
     EXPECT_GE(raised, 2);
@@ -104,8 +105,8 @@ TEST(Database, WaterIsReferencedToTheIcePoint)
             ASSERT_EQ(build_bare(r.s), nullptr);
             // saturation pressure at 32 F and 212 F, psia
             double tc = model.tc_abs;
-            EXPECT_NEAR(sat_pressure(491.67 / tc) * r.s.Pc, 0.0887, 0.003);
-            EXPECT_NEAR(sat_pressure(671.67 / tc) * r.s.Pc, 14.696, 0.02);
+            EXPECT_NEAR(sat_pressure(model, 491.67 / tc) * r.s.Pc, 0.0887, 0.003);
+            EXPECT_NEAR(sat_pressure(model, 671.67 / tc) * r.s.Pc, 14.696, 0.02);
             return;
         }
     FAIL() << "no WATER record";

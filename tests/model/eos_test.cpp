@@ -1,4 +1,5 @@
 #include "substances.h"
+#include "services/selection.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,43 +73,43 @@ protected:
 
 TEST_P(EosFit, CriticalPointIsReproduced)
 {
-    EXPECT_NEAR(eos_pressure(1, 1), 1, 1e-6);
-    EXPECT_NEAR(eos_dpdv(1, 1), 0, 1e-5);
-    EXPECT_EQ(eos_a(1), (double)model.eos_a_coef);
-    EXPECT_EQ(eos_c(1), (double)model.eos_c_coef);
-    EXPECT_EQ(eos_b(0.7), (double)model.eos_b_coef);
-    EXPECT_EQ(eos_b_energy(0.7), 0);
+    EXPECT_NEAR(eos_pressure(model, 1, 1), 1, 1e-6);
+    EXPECT_NEAR(eos_dpdv(model, 1, 1), 0, 1e-5);
+    EXPECT_EQ(eos_a(model, 1), (double)model.eos_a_coef);
+    EXPECT_EQ(eos_c(model, 1), (double)model.eos_c_coef);
+    EXPECT_EQ(eos_b(model, 0.7), (double)model.eos_b_coef);
+    EXPECT_EQ(eos_b_energy(model, 0.7), 0);
 }
 
 TEST_P(EosFit, CriticalIsothermHasAnInflexionAtTheCriticalVolume)
 {
     // both sides of vr = 1 fall: no loop on the critical isotherm near the point
-    EXPECT_LT(eos_dpdv(1, 0.95), 0);
-    EXPECT_LT(eos_dpdv(1, 1.05), 0);
-    double d2 = (eos_dpdv(1, 1.001) - eos_dpdv(1, 0.999)) / 0.002;
+    EXPECT_LT(eos_dpdv(model, 1, 0.95), 0);
+    EXPECT_LT(eos_dpdv(model, 1, 1.05), 0);
+    double d2 = (eos_dpdv(model, 1, 1.001) - eos_dpdv(model, 1, 0.999)) / 0.002;
     EXPECT_NEAR(d2, 0, 0.05);
 }
 
 TEST_P(EosFit, EqualAreaPressureAtTheBoilingPointIsOneAtmosphere)
 {
     double tb = reduced_tb(GetParam()), pb = 14.696 / GetParam().Pc;
-    double a = eos_a(tb), b = eos_b(tb), c = eos_c(tb);
-    double vl = Vs(tb, pb, a, b, c, 1), vv = Vs(tb, pb, a, b, c, 0);
+    double a = eos_a(model, tb), b = eos_b(model, tb), c = eos_c(model, tb);
+    double vl = Vs(model, tb, pb, a, b, c, 1), vv = Vs(model, tb, pb, a, b, c, 0);
     double pm = (tb * std::log((vv - b) / (vl - b)) +
                  (a / c) * std::log((vv + c) * vl / (vv * (vl + c)))) /
                 model.Zc / (vv - vl);
     EXPECT_NEAR(pm / pb, 1, 1e-4);
-    EXPECT_NEAR(sat_pressure(tb) / pb, 1, 1e-3);
+    EXPECT_NEAR(sat_pressure(model, tb) / pb, 1, 1e-3);
 }
 
 TEST_P(EosFit, EnergyTermsMatchTheirDefinitions)
 {
     double tr = 0.8, h = 1e-6;
-    double a = eos_a(tr), c = eos_c(tr);
-    double dadt = (eos_a(tr + h) - eos_a(tr - h)) / (2 * h);
-    double dcdt = (eos_c(tr + h) - eos_c(tr - h)) / (2 * h);
-    EXPECT_NEAR(eos_a_energy(tr), (a - tr * dadt) / c, 1e-6);
-    EXPECT_NEAR(eos_c_energy(tr), a * tr * dcdt / c, 1e-6);
+    double a = eos_a(model, tr), c = eos_c(model, tr);
+    double dadt = (eos_a(model, tr + h) - eos_a(model, tr - h)) / (2 * h);
+    double dcdt = (eos_c(model, tr + h) - eos_c(model, tr - h)) / (2 * h);
+    EXPECT_NEAR(eos_a_energy(model, tr), (a - tr * dadt) / c, 1e-6);
+    EXPECT_NEAR(eos_c_energy(model, tr), a * tr * dcdt / c, 1e-6);
 }
 
 // Every power of tr is its own pow: powers one apart are not derived from each other.
@@ -123,24 +124,24 @@ TEST_P(EosFit, TemperatureFunctionsTakeEachPowerWithPow)
                             (127.4 * w / 60.0) * std::pow(tr, -3.6));
         double dcdt = m * ((1 - f) * (n - 0.6) * std::pow(tr, n - 1.6) +
                            f * (n - 2.6) * std::pow(tr, n - 3.6));
-        EXPECT_EQ(eos_a(tr), a) << tr;
-        EXPECT_EQ(eos_c(tr), c) << tr;
-        EXPECT_EQ(eos_a_energy(tr), (a - tr * dadt) / c) << tr;
-        EXPECT_EQ(eos_c_energy(tr), a * tr * dcdt / c) << tr;
+        EXPECT_EQ(eos_a(model, tr), a) << tr;
+        EXPECT_EQ(eos_c(model, tr), c) << tr;
+        EXPECT_EQ(eos_a_energy(model, tr), (a - tr * dadt) / c) << tr;
+        EXPECT_EQ(eos_c_energy(model, tr), a * tr * dcdt / c) << tr;
     }
 }
 
 TEST_P(EosFit, VolumeRootsSolveTheEquationOfState)
 {
-    double tr = 0.7, pr = sat_pressure(tr);
-    double a = eos_a(tr), b = eos_b(tr), c = eos_c(tr);
-    double vl = Vs(tr, pr, a, b, c, 1), vv = Vs(tr, pr, a, b, c, 0);
+    double tr = 0.7, pr = sat_pressure(model, tr);
+    double a = eos_a(model, tr), b = eos_b(model, tr), c = eos_c(model, tr);
+    double vl = Vs(model, tr, pr, a, b, c, 1), vv = Vs(model, tr, pr, a, b, c, 0);
     EXPECT_LT(vl, 1);
     EXPECT_GT(vv, 1);
-    EXPECT_NEAR(eos_pressure(tr, vl), pr, 1e-5 * pr + 1e-9);
-    EXPECT_NEAR(eos_pressure(tr, vv), pr, 1e-5 * pr + 1e-9);
-    EXPECT_LT(eos_dpdv(tr, vl), 0);
-    EXPECT_LT(eos_dpdv(tr, vv), 0);
+    EXPECT_NEAR(eos_pressure(model, tr, vl), pr, 1e-5 * pr + 1e-9);
+    EXPECT_NEAR(eos_pressure(model, tr, vv), pr, 1e-5 * pr + 1e-9);
+    EXPECT_LT(eos_dpdv(model, tr, vl), 0);
+    EXPECT_LT(eos_dpdv(model, tr, vv), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Substances, EosFit, testing::Values(water(), r134a(), nitrogen()),
@@ -151,59 +152,59 @@ INSTANTIATE_TEST_SUITE_P(Substances, EosFit, testing::Values(water(), r134a(), n
 TEST(Eos, OutsideTheDomainIsMarked)
 {
     ASSERT_EQ(build_bare(water()), nullptr);
-    double b = eos_b(1);
-    EXPECT_EQ(eos_pressure(1, b), -999.0);
-    EXPECT_EQ(eos_pressure(1, b / 2), -999.0);
-    EXPECT_EQ(eos_pressure(0, 1), -999.0);
-    EXPECT_EQ(eos_pressure(-1, 1), -999.0);
-    EXPECT_EQ(eos_dpdv(1, b), -999.0);
-    EXPECT_EQ(eos_dpdv(0, 1), -999.0);
-    EXPECT_NE(eos_pressure(1, eos_min_volume(1)), -999.0);
-    EXPECT_DOUBLE_EQ(eos_min_volume(0.5), 1.0001 * b);
+    double b = eos_b(model, 1);
+    EXPECT_EQ(eos_pressure(model, 1, b), -999.0);
+    EXPECT_EQ(eos_pressure(model, 1, b / 2), -999.0);
+    EXPECT_EQ(eos_pressure(model, 0, 1), -999.0);
+    EXPECT_EQ(eos_pressure(model, -1, 1), -999.0);
+    EXPECT_EQ(eos_dpdv(model, 1, b), -999.0);
+    EXPECT_EQ(eos_dpdv(model, 0, 1), -999.0);
+    EXPECT_NE(eos_pressure(model, 1, eos_min_volume(model, 1)), -999.0);
+    EXPECT_DOUBLE_EQ(eos_min_volume(model, 0.5), 1.0001 * b);
 }
 
 TEST(Eos, PressureFollowsTheEquation)
 {
     ASSERT_EQ(build_bare(r134a()), nullptr);
     double tr = 1.3, vr = 2.5;
-    double want = (tr / (vr - eos_b(tr)) - eos_a(tr) / (vr * (vr + eos_c(tr)))) / model.Zc;
-    EXPECT_DOUBLE_EQ(eos_pressure(tr, vr), want);
+    double want = (tr / (vr - eos_b(model, tr)) - eos_a(model, tr) / (vr * (vr + eos_c(model, tr)))) / model.Zc;
+    EXPECT_DOUBLE_EQ(eos_pressure(model, tr, vr), want);
     // the volume derivative agrees with a central difference (to the float squares)
     double h = 1e-5;
-    double fd = (eos_pressure(tr, vr + h) - eos_pressure(tr, vr - h)) / (2 * h);
-    EXPECT_NEAR(eos_dpdv(tr, vr), fd, 1e-5 * std::fabs(fd));
+    double fd = (eos_pressure(model, tr, vr + h) - eos_pressure(model, tr, vr - h)) / (2 * h);
+    EXPECT_NEAR(eos_dpdv(model, tr, vr), fd, 1e-5 * std::fabs(fd));
 }
 
 TEST(Eos, TermsFollowACoefficientChange)
 {
     ASSERT_EQ(build_bare(water()), nullptr);
-    double c1 = eos_c(0.6);
+    double c1 = eos_c(model, 0.6);
     float saved = model.eos_c_exp;
     model.eos_c_exp = saved + 0.5f;
-    double c2 = eos_c(0.6);
+    double c2 = eos_c(model, 0.6);
     model.eos_c_exp = saved;
     EXPECT_NE(c1, c2);
-    EXPECT_EQ(eos_c(0.6), c1);
+    EXPECT_EQ(eos_c(model, 0.6), c1);
 }
 
 TEST(Vs, SingleRealRootFallsBackToBisectionWithinBounds)
 {
     ASSERT_EQ(build_bare(water()), nullptr);
     // far above the saturation pressure only the liquid root is real
-    double tr = 0.6, a = eos_a(tr), b = eos_b(tr), c = eos_c(tr);
+    double tr = 0.6, a = eos_a(model, tr), b = eos_b(model, tr), c = eos_c(model, tr);
     double pr = 5;
-    double vl = Vs(tr, pr, a, b, c, 1);
-    EXPECT_GT(vl, eos_min_volume(tr));
+    double vl = Vs(model, tr, pr, a, b, c, 1);
+    EXPECT_GT(vl, eos_min_volume(model, tr));
     EXPECT_LT(vl, 1);
-    double vv = Vs(tr, pr, a, b, c, 0);
+    double vv = Vs(model, tr, pr, a, b, c, 0);
     EXPECT_GE(vv, 1);
     EXPECT_LE(vv, model.vr_max);
     // far below it only the vapour root is real
     double pv = 1e-6;
-    double v2 = Vs(tr, pv, a, b, c, 1);
-    EXPECT_GT(v2, eos_min_volume(tr));
+    double v2 = Vs(model, tr, pv, a, b, c, 1);
+    EXPECT_GT(v2, eos_min_volume(model, tr));
     EXPECT_LT(v2, 1);
-    double v3 = Vs(tr, pv, a, b, c, 0);
+    double v3 = Vs(model, tr, pv, a, b, c, 0);
     EXPECT_NEAR(model.Zc * pv * v3 / tr, 1, 1e-3);
 }
 
@@ -216,16 +217,15 @@ static void fatal_to_stderr(const char *message)
 TEST(VsDeathTest, CallOutsideTheDomeEndsTheProgram)
 {
     ASSERT_EQ(build_bare(water()), nullptr);
-    double a = eos_a(1), b = eos_b(1), c = eos_c(1);
+    double a = eos_a(model, 1), b = eos_b(model, 1), c = eos_c(model, 1);
     ModelHooks h{};
     h.fatal = fatal_to_stderr;
-    model_set_hooks(h);
-    EXPECT_EXIT(Vs(1.0, 0.5, a, b, c, 1), testing::ExitedWithCode(3),
+    const ModelEval with_hook(model, &h);
+    EXPECT_EXIT(Vs(with_hook, 1.0, 0.5, a, b, c, 1), testing::ExitedWithCode(3),
                 "fatal: illegal call to Vs");
-    EXPECT_EXIT(Vs(0.0, 0.5, a, b, c, 0), testing::ExitedWithCode(3),
+    EXPECT_EXIT(Vs(with_hook, 0.0, 0.5, a, b, c, 0), testing::ExitedWithCode(3),
                 "fatal: illegal call to Vs");
-    model_set_hooks(ModelHooks{});
-    EXPECT_DEATH(Vs(1.5, 0.5, a, b, c, 1), "");
+    EXPECT_DEATH(Vs(model, 1.5, 0.5, a, b, c, 1), "");
 }
 
 static void fatal_that_returns(const char *) {}
@@ -235,7 +235,5 @@ TEST(VsDeathTest, AFatalHookThatReturnsStillEndsTheProgram)
     ASSERT_EQ(build_bare(water()), nullptr);
     ModelHooks h{};
     h.fatal = fatal_that_returns;
-    model_set_hooks(h);
-    EXPECT_DEATH(Vs(2.0, 0.5, 1, 0.1, 1, 1), "");
-    model_set_hooks(ModelHooks{});
+    EXPECT_DEATH(Vs(ModelEval(model, &h), 2.0, 0.5, 1, 0.1, 1, 1), "");
 }

@@ -227,7 +227,7 @@ TEST(Constants, DerivedFromTheRecord)
     EXPECT_EQ(model.pr_max, 10);
     EXPECT_EQ(model.vr_max, 1e9f);
     EXPECT_EQ(model.tr_min, (float)(1.0 / 3.0));
-    EXPECT_FLOAT_EQ(model.pr_min, (float)sat_pressure(model.tr_min));
+    EXPECT_FLOAT_EQ(model.pr_min, (float)sat_pressure(model, model.tr_min));
     // ideal-gas heat capacity equals Cp at 77 F
     double t77 = 536.67 / model.tc_abs;
     EXPECT_NEAR((model.cp0_a + model.cp0_b * t77) * model.gas_const, s.Cp, 1e-6);
@@ -241,21 +241,21 @@ protected:
 
 TEST_P(Reference, SaturatedLiquidAtTheReferenceHasZeroEnergyAndEntropy)
 {
-    double tz = model.tz_red, vz = sat_liquid_volume(tz), pz = sat_pressure(tz);
-    EXPECT_NEAR(enthalpy_tvp(tz, vz, pz), model.Zc * pz * vz, 1e-6);
-    EXPECT_NEAR(entropy_tvp(tz, vz, pz), 0, 1e-6);
+    double tz = model.tz_red, vz = sat_liquid_volume(model, tz), pz = sat_pressure(model, tz);
+    EXPECT_NEAR(enthalpy_tvp(model, tz, vz, pz), model.Zc * pz * vz, 1e-6);
+    EXPECT_NEAR(entropy_tvp(model, tz, vz, pz), 0, 1e-6);
 }
 
 TEST_P(Reference, StoredLimitsAreTheStatesTheyName)
 {
-    EXPECT_FLOAT_EQ(model.h_crit, (float)enthalpy_tvp(1, 1, 1));
-    EXPECT_FLOAT_EQ(model.s_crit, (float)entropy_tvp(1, 1, 1));
-    double vlow = sat_liquid_volume(model.tr_min);
-    EXPECT_FLOAT_EQ(model.h_min, (float)enthalpy_tvp(model.tr_min, vlow, model.pr_min));
-    EXPECT_FLOAT_EQ(model.s_min, (float)entropy_tvp(model.tr_min, vlow, model.pr_min));
-    double phigh = eos_pressure(model.tr_max, model.vr_max);
-    EXPECT_FLOAT_EQ(model.h_max, (float)enthalpy_tvp(model.tr_max, model.vr_max, phigh));
-    EXPECT_FLOAT_EQ(model.s_max, (float)entropy_tvp(model.tr_max, model.vr_max, phigh));
+    EXPECT_FLOAT_EQ(model.h_crit, (float)enthalpy_tvp(model, 1, 1, 1));
+    EXPECT_FLOAT_EQ(model.s_crit, (float)entropy_tvp(model, 1, 1, 1));
+    double vlow = sat_liquid_volume(model, model.tr_min);
+    EXPECT_FLOAT_EQ(model.h_min, (float)enthalpy_tvp(model, model.tr_min, vlow, model.pr_min));
+    EXPECT_FLOAT_EQ(model.s_min, (float)entropy_tvp(model, model.tr_min, vlow, model.pr_min));
+    double phigh = eos_pressure(model, model.tr_max, model.vr_max);
+    EXPECT_FLOAT_EQ(model.h_max, (float)enthalpy_tvp(model, model.tr_max, model.vr_max, phigh));
+    EXPECT_FLOAT_EQ(model.s_max, (float)entropy_tvp(model, model.tr_max, model.vr_max, phigh));
     EXPECT_LT(model.h_min, model.h_crit);
     EXPECT_LT(model.h_crit, model.h_max);
     EXPECT_LT(model.s_min, model.s_max);
@@ -265,10 +265,10 @@ TEST_P(Reference, DiluteGasTransportAt77FIsTheGivenValue)
 {
     const Substance &s = GetParam();
     ASSERT_LT(s.Dc, 0);
-    double t77 = 536.67 / model.tc_abs, p77 = eos_pressure(t77, model.vr_max);
-    EXPECT_NEAR(model.visc_scale * viscosity_ratio(t77, model.vr_max, p77), -s.Dc,
+    double t77 = 536.67 / model.tc_abs, p77 = eos_pressure(model, t77, model.vr_max);
+    EXPECT_NEAR(model.visc_scale * viscosity_ratio(model, t77, model.vr_max, p77), -s.Dc,
                 1e-6 * -s.Dc);
-    EXPECT_NEAR(model.cond_scale * conductivity_ratio(t77, model.vr_max, p77), -s.Kc,
+    EXPECT_NEAR(model.cond_scale * conductivity_ratio(model, t77, model.vr_max, p77), -s.Kc,
                 1e-6 * -s.Kc);
 }
 
@@ -283,8 +283,8 @@ TEST(Constants, PositiveTransportValuesAreCriticalPointValues)
     s.Dc = 0.0965f;
     s.Kc = 0.25f;
     ASSERT_EQ(build_bare(s), nullptr);
-    EXPECT_NEAR(model.visc_scale * viscosity_ratio(1, 1, 1), 0.0965, 1e-7);
-    EXPECT_NEAR(model.cond_scale * conductivity_ratio(1, 1, 1), 0.25, 1e-6);
+    EXPECT_NEAR(model.visc_scale * viscosity_ratio(model, 1, 1, 1), 0.0965, 1e-7);
+    EXPECT_NEAR(model.cond_scale * conductivity_ratio(model, 1, 1, 1), 0.25, 1e-6);
 }
 
 // Hooks record what the model asks of the rest of the program.
@@ -415,7 +415,7 @@ TEST_F(Hooks, AnomalousTableRaisesTrMinAndRebuilds)
         want = (float)(want * 1.05);
     EXPECT_EQ(model.tr_min, want);
     EXPECT_EQ(model.sat_tr[0], model.tr_min);
-    EXPECT_NEAR(sat_temperature(model.pr_min), model.tr_min, 1e-5);
+    EXPECT_NEAR(sat_temperature(model, model.pr_min), model.tr_min, 1e-5);
     // one step before the table and one per point tried, over eight builds
     EXPECT_EQ(steps, polls + 1);
     EXPECT_GE(polls, 49 + 7 * 2);

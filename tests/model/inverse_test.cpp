@@ -1,4 +1,5 @@
 #include "substances.h"
+#include "services/selection.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,7 +22,7 @@ static const Region regions[] = {
 
 static double region_pr(const Region &r)
 {
-    return r.pr ? r.pr : r.pr_over_ps * sat_pressure(r.tr);
+    return r.pr ? r.pr : r.pr_over_ps * sat_pressure(model, r.tr);
 }
 
 class Inverse : public testing::TestWithParam<Substance> {
@@ -35,12 +36,12 @@ TEST_P(Inverse, StatePhReturnsTheTemperatureInEveryRegion)
         double pr = region_pr(r);
         if (pr > model.pr_max)
             continue;
-        double v = volume_tp(r.tr, pr), h = enthalpy_tvp(r.tr, v, pr);
+        double v = volume_tp(model, r.tr, pr), h = enthalpy_tvp(model, r.tr, v, pr);
         float tr, vr, x, s;
-        state_ph(pr, h, &tr, &vr, &x, &s);
+        state_ph(model, pr, h, &tr, &vr, &x, &s);
         EXPECT_NEAR(tr, r.tr, 1e-4 * r.tr) << r.name;
         EXPECT_NEAR(vr / v, 1, 2e-3) << r.name;
-        EXPECT_NEAR(s, entropy_tvp(r.tr, v, pr), 1e-3) << r.name;
+        EXPECT_NEAR(s, entropy_tvp(model, r.tr, v, pr), 1e-3) << r.name;
         EXPECT_EQ(x, v > 1 ? 1e9f : -1e9f) << r.name;
     }
 }
@@ -51,12 +52,12 @@ TEST_P(Inverse, StatePsReturnsTheTemperatureInEveryRegion)
         double pr = region_pr(r);
         if (pr > model.pr_max)
             continue;
-        double v = volume_tp(r.tr, pr), s = entropy_tvp(r.tr, v, pr);
+        double v = volume_tp(model, r.tr, pr), s = entropy_tvp(model, r.tr, v, pr);
         float tr, vr, x, h;
-        state_ps(pr, s, &tr, &vr, &x, &h);
+        state_ps(model, pr, s, &tr, &vr, &x, &h);
         EXPECT_NEAR(tr, r.tr, 1e-4 * r.tr) << r.name;
         EXPECT_NEAR(vr / v, 1, 2e-3) << r.name;
-        EXPECT_NEAR(h, enthalpy_tvp(r.tr, v, pr), 2e-3 * std::fabs(h) + 1e-3) << r.name;
+        EXPECT_NEAR(h, enthalpy_tvp(model, r.tr, v, pr), 2e-3 * std::fabs(h) + 1e-3) << r.name;
         EXPECT_EQ(x, v > 1 ? 1e9f : -1e9f) << r.name;
     }
 }
@@ -64,19 +65,19 @@ TEST_P(Inverse, StatePsReturnsTheTemperatureInEveryRegion)
 TEST_P(Inverse, TwoPhaseStatesComeFromTheLeverRule)
 {
     for (double tr : {0.5, 0.75, 0.95}) {
-        double pr = sat_pressure(tr);
-        double ts = sat_temperature(pr);
-        double vl = sat_liquid_volume(ts), vv = sat_vapour_volume(ts);
-        double hl = enthalpy_tvp(ts, vl, pr), hv = enthalpy_tvp(ts, vv, pr);
-        double sl = entropy_tvp(ts, vl, pr), sv = entropy_tvp(ts, vv, pr);
+        double pr = sat_pressure(model, tr);
+        double ts = sat_temperature(model, pr);
+        double vl = sat_liquid_volume(model, ts), vv = sat_vapour_volume(model, ts);
+        double hl = enthalpy_tvp(model, ts, vl, pr), hv = enthalpy_tvp(model, ts, vv, pr);
+        double sl = entropy_tvp(model, ts, vl, pr), sv = entropy_tvp(model, ts, vv, pr);
         for (double q : {0.0, 0.3, 1.0}) {
             float t, v, x, o;
-            state_ph(pr, q == 1 ? hv : hl + q * (hv - hl), &t, &v, &x, &o);
+            state_ph(model, pr, q == 1 ? hv : hl + q * (hv - hl), &t, &v, &x, &o);
             EXPECT_EQ(t, (float)ts);
             EXPECT_NEAR(x, q, 1e-6) << tr << " " << q;
             EXPECT_NEAR(v, vl + q * (vv - vl), 1e-5 * vv);
             EXPECT_NEAR(o, sl + q * (sv - sl), 1e-5);
-            state_ps(pr, q == 1 ? sv : sl + q * (sv - sl), &t, &v, &x, &o);
+            state_ps(model, pr, q == 1 ? sv : sl + q * (sv - sl), &t, &v, &x, &o);
             EXPECT_EQ(t, (float)ts);
             EXPECT_NEAR(x, q, 1e-5) << tr << " " << q;
             EXPECT_NEAR(o, hl + q * (hv - hl), 1e-4);
@@ -86,21 +87,21 @@ TEST_P(Inverse, TwoPhaseStatesComeFromTheLeverRule)
 
 TEST_P(Inverse, EndsOfTheDomeAreExactlyZeroAndOne)
 {
-    double pr = sat_pressure(0.7), ts = sat_temperature(pr);
-    double vl = sat_liquid_volume(ts), vv = sat_vapour_volume(ts);
+    double pr = sat_pressure(model, 0.7), ts = sat_temperature(model, pr);
+    double vl = sat_liquid_volume(model, ts), vv = sat_vapour_volume(model, ts);
     float t, v, x, o;
-    state_ph(pr, enthalpy_tvp(ts, vl, pr), &t, &v, &x, &o);
+    state_ph(model, pr, enthalpy_tvp(model, ts, vl, pr), &t, &v, &x, &o);
     EXPECT_EQ(x, 0);
-    state_ph(pr, enthalpy_tvp(ts, vv, pr), &t, &v, &x, &o);
+    state_ph(model, pr, enthalpy_tvp(model, ts, vv, pr), &t, &v, &x, &o);
     EXPECT_EQ(x, 1);
 }
 
 TEST_P(Inverse, AboveTheCriticalPressureThereIsNoDome)
 {
     double pr = 1.0;
-    double v = volume_tp(0.9, pr), h = enthalpy_tvp(0.9, v, pr);
+    double v = volume_tp(model, 0.9, pr), h = enthalpy_tvp(model, 0.9, v, pr);
     float t, vr, x, s;
-    state_ph(pr, h, &t, &vr, &x, &s);
+    state_ph(model, pr, h, &t, &vr, &x, &s);
     EXPECT_NEAR(t, 0.9, 1e-4);
     EXPECT_EQ(x, -1e9f);
 }
@@ -108,11 +109,11 @@ TEST_P(Inverse, AboveTheCriticalPressureThereIsNoDome)
 TEST_P(Inverse, UnreachableEnthalpyEndsNearTheTopTemperature)
 {
     float t, v, x, s;
-    state_ph(0.5, model.h_max * 10.0, &t, &v, &x, &s);
+    state_ph(model, 0.5, model.h_max * 10.0, &t, &v, &x, &s);
     EXPECT_GT(t, model.tr_max * 0.999);
     EXPECT_LE(t, model.tr_max);
     EXPECT_EQ(x, 1e9f);
-    state_ps(0.5, model.s_min - 50.0, &t, &v, &x, &s);
+    state_ps(model, 0.5, model.s_min - 50.0, &t, &v, &x, &s);
     EXPECT_LT(t, model.tr_min * 1.001);
     EXPECT_GE(t, model.tr_min);
 }
@@ -123,11 +124,11 @@ TEST_P(Inverse, FallbackIsTwentyFiveHalvings)
     // result is the 25th midpoint, one 2^25th of the range above tr_min.
     double pr = 0.5, span = (double)model.tr_max - model.tr_min;
     float t, v, x, h;
-    state_ps(pr, model.s_min - 50.0, &t, &v, &x, &h);
+    state_ps(model, pr, model.s_min - 50.0, &t, &v, &x, &h);
     double t25 = model.tr_min + span / (1 << 25);
     EXPECT_NEAR(t, t25, 2e-8);   // a float; the 24th or 26th midpoint is 7e-8 or more away
-    EXPECT_EQ(v, (float)volume_tp(t25, pr));
-    state_ph(pr, model.h_min - 50.0, &t, &v, &x, &h);
+    EXPECT_EQ(v, (float)volume_tp(model, t25, pr));
+    state_ph(model, pr, model.h_min - 50.0, &t, &v, &x, &h);
     EXPECT_NEAR(t, t25, 2e-8);
 }
 

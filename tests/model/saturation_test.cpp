@@ -1,4 +1,5 @@
 #include "substances.h"
+#include "services/selection.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -141,24 +142,24 @@ TEST_P(Saturation, TableIsMonotonicAndEndsAtTheCriticalPoint)
 
 TEST_P(Saturation, LookupsAtTheCriticalPoint)
 {
-    EXPECT_EQ(sat_pressure(1), 1);
-    EXPECT_EQ(sat_liquid_volume(1), 1);
-    EXPECT_EQ(sat_vapour_volume(1), 1);
-    EXPECT_EQ(sat_temperature(1), 1);
-    EXPECT_EQ(sat_pressure(1.5), 1);
-    EXPECT_EQ(sat_temperature(3), 1);
+    EXPECT_EQ(sat_pressure(model, 1), 1);
+    EXPECT_EQ(sat_liquid_volume(model, 1), 1);
+    EXPECT_EQ(sat_vapour_volume(model, 1), 1);
+    EXPECT_EQ(sat_temperature(model, 1), 1);
+    EXPECT_EQ(sat_pressure(model, 1.5), 1);
+    EXPECT_EQ(sat_temperature(model, 3), 1);
 }
 
 TEST_P(Saturation, LowerEndAndItsInverse)
 {
-    EXPECT_NEAR(sat_pressure(model.tr_min) / model.pr_min, 1, 1e-6);
-    EXPECT_NEAR(sat_temperature(model.pr_min), model.tr_min, 1e-5);
-    EXPECT_EQ(sat_temperature(model.pr_min / 2), model.tr_min);
+    EXPECT_NEAR(sat_pressure(model, model.tr_min) / model.pr_min, 1, 1e-6);
+    EXPECT_NEAR(sat_temperature(model, model.pr_min), model.tr_min, 1e-5);
+    EXPECT_EQ(sat_temperature(model, model.pr_min / 2), model.tr_min);
     // below tr_min the value at tr_min, not an extrapolation
     double below = model.tr_min - 0.05;
-    EXPECT_EQ(sat_pressure(below), sat_pressure(model.tr_min));
-    EXPECT_EQ(sat_liquid_volume(below), sat_liquid_volume(model.tr_min));
-    EXPECT_EQ(sat_vapour_volume(below), sat_vapour_volume(model.tr_min));
+    EXPECT_EQ(sat_pressure(model, below), sat_pressure(model, model.tr_min));
+    EXPECT_EQ(sat_liquid_volume(model, below), sat_liquid_volume(model, model.tr_min));
+    EXPECT_EQ(sat_vapour_volume(model, below), sat_vapour_volume(model, model.tr_min));
 }
 
 TEST_P(Saturation, TemperatureIsTheInverseOfPressure)
@@ -166,17 +167,17 @@ TEST_P(Saturation, TemperatureIsTheInverseOfPressure)
     // Two separate splines; the first interval of the table is wide (tr_min to about
     // 0.52), so the round trip is close only from the second node up.
     for (double tr = model.sat_tr[1]; tr < 0.999; tr += 0.0137) {
-        EXPECT_NEAR(sat_temperature(sat_pressure(tr)), tr, 5e-5) << tr;
-        double pr = sat_pressure(tr);
-        EXPECT_NEAR(sat_pressure(sat_temperature(pr)) / pr, 1, 1e-3) << tr;
+        EXPECT_NEAR(sat_temperature(model, sat_pressure(model, tr)), tr, 5e-5) << tr;
+        double pr = sat_pressure(model, tr);
+        EXPECT_NEAR(sat_pressure(model, sat_temperature(model, pr)) / pr, 1, 1e-3) << tr;
     }
-    EXPECT_NEAR(sat_temperature(sat_pressure(0.7)), 0.7, 1e-6);
+    EXPECT_NEAR(sat_temperature(model, sat_pressure(model, 0.7)), 0.7, 1e-6);
     for (int i = 0; i < SAT_POINTS; i += 7)
-        EXPECT_NEAR(sat_temperature(std::exp((double)model.sat_lnpr[i])), model.sat_tr[i], 1e-6);
+        EXPECT_NEAR(sat_temperature(model, std::exp((double)model.sat_lnpr[i])), model.sat_tr[i], 1e-6);
     // monotonic through the wide interval all the same
     double last = 0;
     for (double tr = model.tr_min; tr < model.sat_tr[1]; tr += 0.002) {
-        double t = sat_temperature(sat_pressure(tr));
+        double t = sat_temperature(model, sat_pressure(model, tr));
         EXPECT_GT(t, last) << tr;
         last = t;
     }
@@ -186,11 +187,11 @@ TEST_P(Saturation, VolumesAtTableNodesAreTheTableValues)
 {
     for (int i = 0; i < SAT_POINTS - 1; i += 6) {
         double tr = model.sat_tr[i];
-        EXPECT_NEAR(sat_liquid_volume(tr), model.sat_vl[i], 1e-6 * model.sat_vl[i]);
+        EXPECT_NEAR(sat_liquid_volume(model, tr), model.sat_vl[i], 1e-6 * model.sat_vl[i]);
         double pr = std::exp((double)model.sat_lnpr[i]);
-        EXPECT_NEAR(sat_pressure(tr) / pr, 1, 1e-6);
+        EXPECT_NEAR(sat_pressure(model, tr) / pr, 1, 1e-6);
         double vv = model.sat_zv[i] * tr / (model.Zc * pr);
-        EXPECT_NEAR(sat_vapour_volume(tr) / vv, 1, 1e-5);
+        EXPECT_NEAR(sat_vapour_volume(model, tr) / vv, 1, 1e-5);
     }
 }
 
@@ -199,9 +200,9 @@ TEST_P(Saturation, CoexistingPhasesHaveTheSameFugacity)
     // at the table's own points, with the volume roots at the stored pressure
     for (int i = 0; i < SAT_POINTS - 1; i += 4) {
         double tr = model.sat_tr[i], pr = std::exp((double)model.sat_lnpr[i]);
-        double a = eos_a(tr), b = eos_b(tr), c = eos_c(tr);
-        double vl = Vs(tr, pr, a, b, c, 1), vv = Vs(tr, pr, a, b, c, 0);
-        EXPECT_NEAR(fugacity_coef(tr, vl, pr) / fugacity_coef(tr, vv, pr), 1, 1e-3) << tr;
+        double a = eos_a(model, tr), b = eos_b(model, tr), c = eos_c(model, tr);
+        double vl = Vs(model, tr, pr, a, b, c, 1), vv = Vs(model, tr, pr, a, b, c, 0);
+        EXPECT_NEAR(fugacity_coef(model, tr, vl, pr) / fugacity_coef(model, tr, vv, pr), 1, 1e-3) << tr;
         // next to the critical point the volume is all but indifferent to pressure
         EXPECT_NEAR(vl / model.sat_vl[i], 1, tr < 0.99 ? 1e-5 : 5e-4) << tr;
     }
@@ -210,10 +211,10 @@ TEST_P(Saturation, CoexistingPhasesHaveTheSameFugacity)
 TEST_P(Saturation, SplinedVolumesAreTheEquationOfStateRoots)
 {
     for (double tr : {0.6, 0.8, 0.95}) {
-        double pr = sat_pressure(tr);
-        double a = eos_a(tr), b = eos_b(tr), c = eos_c(tr);
-        EXPECT_NEAR(sat_liquid_volume(tr) / Vs(tr, pr, a, b, c, 1), 1, 1e-4) << tr;
-        EXPECT_NEAR(sat_vapour_volume(tr) / Vs(tr, pr, a, b, c, 0), 1, 2e-3) << tr;
+        double pr = sat_pressure(model, tr);
+        double a = eos_a(model, tr), b = eos_b(model, tr), c = eos_c(model, tr);
+        EXPECT_NEAR(sat_liquid_volume(model, tr) / Vs(model, tr, pr, a, b, c, 1), 1, 1e-4) << tr;
+        EXPECT_NEAR(sat_vapour_volume(model, tr) / Vs(model, tr, pr, a, b, c, 0), 1, 2e-3) << tr;
     }
 }
 

@@ -1,6 +1,7 @@
 // Substances the model tests run on, as the bundled database holds them.
 #pragma once
 #include "model/model.h"
+#include "services/selection.h"
 #include <cstring>
 #include <ostream>
 

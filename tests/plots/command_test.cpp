@@ -176,7 +176,7 @@ TEST_F(PlotCommand, PvChartHasTwoLogAxesAndOnlyIsotherms)
     // The first label sits at the saturated vapour of the first isotherm, nudged left.
     double tr = plot_tr_of(100.0);
     EXPECT_EQ(labels[0].text, "T=100");
-    EXPECT_NEAR(labels[0].y, plot_P(sat_pressure(tr)), 1e-3 * labels[0].y);
+    EXPECT_NEAR(labels[0].y, plot_P(sat_pressure(model, tr)), 1e-3 * labels[0].y);
 }
 
 TEST_F(PlotCommand, CpChartHasNoCriticalPointAndACappedYRange)
@@ -402,14 +402,14 @@ TEST_F(PlotCommand, PvCriticalIsothermLabelPressure)
             plot.tr_lo = 0.95f;   // a range of no width holds no round temperature
         int sub = isothermlist(plot.tr_lo, 0.95, 10);
         ASSERT_EQ(sub == 0, none_below);
-        double p_last = none_below ? plot.pr_lo : sat_pressure(plot.steplist[sub - 1]);
+        double p_last = none_below ? plot.pr_lo : sat_pressure(model, plot.steplist[sub - 1]);
         ASSERT_TRUE(plot_write_plt());
         std::vector<Label> labels = plt_labels(plot_file_lines("QUARN.PLT"));
         ASSERT_FALSE(labels.empty());
         EXPECT_EQ(labels.back().text, "T=705^oF");
         double pr = std::sqrt(p_last);
         EXPECT_TRUE(same_g(labels.back().y, plot_P(pr))) << labels.back().y;
-        float x = (float)(plot_V(volume_tp(1.0, pr)) /
+        float x = (float)(plot_V(volume_tp(model, 1.0, pr)) /
                           std::exp(0.01 * std::log((double)plot.v_hi / plot.v_lo)));
         EXPECT_TRUE(same_g(labels.back().x, x)) << labels.back().x;
     }

@@ -40,7 +40,7 @@ TEST_F(PlotData, SaturationLineHas101PointsWithTheCriticalPointAs51st)
     EXPECT_TRUE(near_rel(sat[0].y, sat[100].y, 1e-5));
     EXPECT_LT(sat[0].x, sat[50].x);
     EXPECT_GT(sat[100].x, sat[50].x);
-    EXPECT_TRUE(same_g(sat[0].y, plot_P(sat_pressure(plot.tr_lo))));
+    EXPECT_TRUE(same_g(sat[0].y, plot_P(sat_pressure(model, plot.tr_lo))));
 }
 
 // Which files each chart writes, and every line in the C library's %G form.
@@ -75,9 +75,9 @@ TEST_F(PlotData, ChartRangesFollowTheModel)
     EXPECT_FLOAT_EQ(plot.pr_lo, (float)dmax(model.pr_min, 0.7348 / 3200.0));
     EXPECT_EQ(plot.pr_hi, 10.0f);
     EXPECT_EQ(plot.tr_hi, 2.5f);
-    EXPECT_FLOAT_EQ(plot.tr_lo, (float)sat_temperature(plot.pr_lo));
-    EXPECT_FLOAT_EQ(plot.v_lo, (float)volume_tp(plot.tr_lo, 10.0));
-    EXPECT_FLOAT_EQ(plot.v_hi, (float)volume_tp(2.5, plot.pr_lo));
+    EXPECT_FLOAT_EQ(plot.tr_lo, (float)sat_temperature(model, plot.pr_lo));
+    EXPECT_FLOAT_EQ(plot.v_lo, (float)volume_tp(model, plot.tr_lo, 10.0));
+    EXPECT_FLOAT_EQ(plot.v_hi, (float)volume_tp(model, 2.5, plot.pr_lo));
     EXPECT_LT(plot.h_lo, plot.h_hi);
     EXPECT_LT(plot.s_lo, plot.s_hi);
     EXPECT_EQ(plot.curve_count, 0);
@@ -179,9 +179,9 @@ TEST_F(PlotData, IsothermListTakesTheFirstRoundStepThatCoversTheRange)
 TEST_F(PlotData, HvolumeFindsTheCompressedLiquidOfAnEnthalpy)
 {
     for (double tr : {0.5, 0.7, 0.8}) {
-        double vl = sat_liquid_volume(tr);
-        double v = 0.5 * (eos_min_volume(tr) + vl);
-        double h = enthalpy_tvp(tr, v, eos_pressure(tr, v));
+        double vl = sat_liquid_volume(model, tr);
+        double v = 0.5 * (eos_min_volume(model, tr) + vl);
+        double h = enthalpy_tvp(model, tr, v, eos_pressure(model, tr, v));
         EXPECT_NEAR(hvolume(tr, h), v, 1e-5 * v) << tr;
     }
 }
@@ -279,7 +279,7 @@ TEST_F(PlotData, MollierMovesTheTopTemperatureToTheChartsTopEnthalpy)
     int super = isobarlist(1.333333, plot.pr_hi);
     ASSERT_GT(super, 0);
     float tr, vr, x, s;
-    state_ph(plot.steplist[super - 1], plot.h_hi, &tr, &vr, &x, &s);
+    state_ph(model, plot.steplist[super - 1], plot.h_hi, &tr, &vr, &x, &s);
     EXPECT_EQ(plot.tr_hi, tr);
     EXPECT_NE(plot.tr_hi, 2.5f);
     // Sub-critical isotherms break into a liquid and a vapour curve.
@@ -320,7 +320,7 @@ TEST_F(PlotData, NonFinitePointsAreNotWritten)
         plot_prepare(c.type);
         plot_open("QUARN.SAT", "can't create output file ");
         plotpoint(c.tr, c.vr, c.pr, c.h, c.s);
-        plotpoint(0.7, sat_vapour_volume(0.7), sat_pressure(0.7), 1.0, 1.0);
+        plotpoint(0.7, sat_vapour_volume(model, 0.7), sat_pressure(model, 0.7), 1.0, 1.0);
         plot_close();
         EXPECT_EQ(plot_file_lines("QUARN.SAT").size(), 1u);
         if (c.type > 5) {
@@ -398,7 +398,7 @@ TEST_F(PlotData, PointSpacingAlongTheCurves)
     // that volume_tp already finds on the vapour side is left out), the saturated vapour,
     // 25 vapour points.
     isobarlist(plot.pr_lo, 0.666667);
-    double ts = sat_temperature(plot.steplist[0]);
+    double ts = sat_temperature(model, plot.steplist[0]);
     std::vector<PlotPoint> psb = plot_points("QUARN.PSB");
     size_t vap = 1;
     while (vap < psb.size() && !(psb[vap].y == psb[vap - 1].y && psb[vap].x > psb[vap - 1].x))
@@ -420,7 +420,7 @@ TEST_F(PlotData, PointSpacingAlongTheCurves)
 
     // Isotherms step geometrically in volume.
     run_chart(1);
-    double va = volume_tp(1.0, plot.pr_hi), vb = volume_tp(1.0, plot.pr_lo);
+    double va = volume_tp(model, 1.0, plot.pr_hi), vb = volume_tp(model, 1.0, plot.pr_lo);
     std::vector<PlotPoint> tcr = plot_points("QUARN.TCR");
     ASSERT_EQ(tcr.size(), 101u);
     EXPECT_TRUE(same_g(tcr[0].x, plot_V(va)));
@@ -430,9 +430,9 @@ TEST_F(PlotData, PointSpacingAlongTheCurves)
     int sub = isothermlist(plot.tr_lo, 0.95, 10);
     ASSERT_GT(sub, 0);
     double tr = plot.steplist[0];
-    double vl = sat_liquid_volume(tr), vv = sat_vapour_volume(tr);
-    va = volume_tp(tr, plot.pr_hi);
-    vb = volume_tp(tr, plot.pr_lo);
+    double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
+    va = volume_tp(model, tr, plot.pr_hi);
+    vb = volume_tp(model, tr, plot.pr_lo);
     std::vector<PlotPoint> tsb = plot_points("QUARN.TSB");
     ASSERT_GT(tsb.size(), 52u);
     EXPECT_TRUE(same_g(tsb[5].x, plot_V(va * std::exp(std::log(vl / va) * 5 / 25.0))));

@@ -130,9 +130,9 @@ TEST_F(Screens, TsatAndXClampsTheQuality)
     ASSERT_GE(r.size(), 9u);
     double tr = enter_t(212);
     EXPECT_EQ(field(r[1], "X="), "1.00E+00");
-    EXPECT_EQ(field(r[1], "V="), trim(show_v(sat_vapour_volume((float)tr))));
+    EXPECT_EQ(field(r[1], "V="), trim(show_v(sat_vapour_volume(model, (float)tr))));
     EXPECT_EQ(field(r[4], "X="), "0.00E+00");
-    EXPECT_EQ(field(r[4], "V="), trim(show_v(sat_liquid_volume((float)tr))));
+    EXPECT_EQ(field(r[4], "V="), trim(show_v(sat_liquid_volume(model, (float)tr))));
     EXPECT_EQ(field(r[7], "X="), "5.00E-01");
     EXPECT_EQ(field(r[7], "P="), field(r[1], "P="));
 }
@@ -163,7 +163,7 @@ TEST_F(Screens, TandVRaisesAVolumeBelowTheMinimum)
     std::vector<std::string> r = results(copy, "\nproperties from T & V\n");
     ASSERT_GE(r.size(), 6u);
     float tr = (float)enter_t(100);
-    EXPECT_EQ(field(r[1], "V="), trim(show_v((float)eos_min_volume(tr))));
+    EXPECT_EQ(field(r[1], "V="), trim(show_v((float)eos_min_volume(model, tr))));
     EXPECT_EQ(field(r[4], "V="), trim(show_v(model.vr_max)));
     EXPECT_EQ(field(r[1], "T="), " 1.00E+02");
 }
