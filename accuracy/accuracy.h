@@ -1,7 +1,7 @@
 // How far the model is from measured or reference saturation data: a reader of reference
 // CSV files and the report of model against reference.
 #pragma once
-#include "model/model.h"
+#include "api/quarn/quarn.h"
 #include <string>
 #include <vector>
 
@@ -33,6 +33,9 @@ extern const char *const REF_BUNDLED;
 bool refdata_parse(const std::string &text, const std::string &file, RefData *out,
                    std::string *error);
 bool refdata_read(const std::string &path, RefData *out, std::string *error);
+// The same for the file at path, or with path empty for the bundled file, looked for as
+// QUARN.DAT is: the current directory, along PATH, then the data directory.
+bool refdata_load(const std::string &path, RefData *out, std::string *error);
 
 // The distinct substances of the data, sorted by name.
 std::vector<std::string> refdata_substances(const RefData &data);
@@ -56,32 +59,25 @@ struct AccuracyReport {
     AccuracySummary summary[REF_PROPERTIES];
 };
 
-enum AccuracyUnits { ACC_SI, ACC_ENGLISH };
-
-// Texts of the report: property labels, and unit names and factors from SI.
+// The report's label of each property.
 extern const char *const ref_labels[REF_PROPERTIES];
 extern const char *const ref_columns[REF_PROPERTIES];   // the CSV column names
 
-// A substance with its model built, to compare against its reference points.
-struct AccuracyFluid {
-    std::string name;
-    SubstanceModel model;
-};
-// Builds the model of the record; false with the model's own message when it fails.
-bool accuracy_fluid_build(const Substance &s, AccuracyFluid *out, std::string *error);
-// The record named name from a QUARN.DAT (database empty: found as the program finds it).
-// missing, when given, tells a name the database lacks from the other failures.
-bool accuracy_fluid_load(const std::string &name, const std::string &database,
-                         AccuracyFluid *out, std::string *error, bool *missing = nullptr);
-// The temperatures, K, where the model has a saturation curve: [low, high).
-void accuracy_fluid_range(const AccuracyFluid &f, double *low, double *high);
-// The model's saturation properties at T (K) in report order, SI units.
-void accuracy_fluid_saturation(const AccuracyFluid &f, double T, double out[REF_PROPERTIES]);
-
 // The report of the fluid against the points of data that name it. False with a message
 // naming the line when a point is outside the model's range, or when there is none.
-bool accuracy_compute(const AccuracyFluid &fluid, const RefData &data, AccuracyReport *out,
+bool accuracy_compute(const quarn::Fluid &fluid, const RefData &data, AccuracyReport *out,
                       std::string *error);
-// The printed report of one substance, and the table of many (one row each).
-std::string accuracy_text(const AccuracyReport &r, AccuracyUnits units);
+// The reports of the named substances (every one of the data's when names is empty), each
+// loaded from the QUARN.DAT at database (empty: found as the program finds it). All or
+// nothing: the first failure gives its message and no reports.
+bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
+                      const std::string &database, std::vector<AccuracyReport> *out,
+                      std::string *error);
+
+// The printed report of one substance, and the table of many (one row each). English
+// units are those of QUARN.DAT; SI those of the reference files.
+std::string accuracy_text(const AccuracyReport &r, quarn::Units units);
 std::string accuracy_table(const std::vector<AccuracyReport> &reports);
+// A value of the report in the units shown: property p from SI, a temperature from K.
+double accuracy_show(double si, int p, quarn::Units units);
+double accuracy_show_T(double kelvin, quarn::Units units);

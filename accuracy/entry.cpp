@@ -1,6 +1,5 @@
 // quarn-accuracy: the model's saturation properties beside reference data.
 #include "accuracy/accuracy.h"
-#include "ui/file.h"
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -102,48 +101,21 @@ int main(int argc, char **argv)
             return usage_error("unknown option '" + a + "'");
         }
     }
-    AccuracyUnits system;
+    quarn::Units system;
     if (same_nocase(units, "english") || same_nocase(units, "e"))
-        system = ACC_ENGLISH;
+        system = quarn::Units::english;
     else if (same_nocase(units, "si") || same_nocase(units, "s"))
-        system = ACC_SI;
+        system = quarn::Units::si;
     else
         return usage_error("units are English or SI, not '" + units + "'");
 
-    if (reference.empty()) {
-        const char *found = findfile(REF_BUNDLED);
-        if (!found)
-            return failure(std::string("can't find ") + REF_BUNDLED);
-        reference = found;
-    }
-    RefData data;
-    if (!refdata_read(reference, &data, &error))
-        return failure(error);
-
-    bool all = names.empty();
-    if (all)
-        names = refdata_substances(data);
     // Every report is made before any is printed: a bad point stops the run with its
-    // message, not halfway through a table.
+    // message alone, not halfway through a table.
+    RefData data;
     std::vector<AccuracyReport> reports;
-    for (std::string name : names) {
-        for (char &c : name)
-            c = (char)toupper((unsigned char)c);
-        AccuracyFluid fluid;
-        bool missing;
-        if (!accuracy_fluid_load(name, database, &fluid, &error, &missing)) {
-            for (const RefPoint &p : data.points)
-                if (all && missing && p.substance == name) {
-                    error = data.file + ", line " + std::to_string(p.line) + ": " + error;
-                    break;
-                }
-            return failure(error);
-        }
-        AccuracyReport r;
-        if (!accuracy_compute(fluid, data, &r, &error))
-            return failure(error);
-        reports.push_back(r);
-    }
+    if (!refdata_load(reference, &data, &error) ||
+        !accuracy_reports(data, names, database, &reports, &error))
+        return failure(error);
     if (!table_only)
         for (const AccuracyReport &r : reports)
             printf("%s\n", accuracy_text(r, system).c_str());

@@ -2,6 +2,7 @@
 // Columns are found by name, so their order is free and extra columns are ignored.
 #include "accuracy/accuracy.h"
 #include "platform/platform.h"
+#include "ui/file.h"
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -252,6 +253,16 @@ bool refdata_read(const std::string &path, RefData *out, std::string *error)
     if (bad)
         return fail(out, error, "can't read " + path);
     return refdata_parse(text, path, out, error);
+}
+
+bool refdata_load(const std::string &path, RefData *out, std::string *error)
+{
+    if (!path.empty())
+        return refdata_read(path, out, error);
+    const char *found = findfile(REF_BUNDLED);
+    if (!found)
+        return fail(out, error, std::string("can't find ") + REF_BUNDLED);
+    return refdata_read(found, out, error);
 }
 
 std::vector<std::string> refdata_substances(const RefData &data)

@@ -1,7 +1,8 @@
 // The model beside reference data: deviations at each reference point, their mean and
 // largest per property, printed for one substance or as a table of all.
 #include "accuracy/accuracy.h"
-#include "model/model.h"
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -19,17 +20,17 @@ static const double english_in_si[REF_PROPERTIES] = {
     6894.757293168, 0.062427960576145, 0.062427960576145, 2326.0, 4186.8,
     4.1337887e-4, 1.7307347};
 
-static double show_value(double si, int p, AccuracyUnits u)
+double accuracy_show(double si, int p, quarn::Units u)
 {
-    return u == ACC_ENGLISH ? si / english_in_si[p] : si;
+    return u == quarn::Units::english ? si / english_in_si[p] : si;
 }
 
-static double show_temperature(double kelvin, AccuracyUnits u)
+double accuracy_show_T(double kelvin, quarn::Units u)
 {
-    return u == ACC_ENGLISH ? kelvin * 1.8 - 459.67 : kelvin;
+    return u == quarn::Units::english ? kelvin * 1.8 - 459.67 : kelvin;
 }
 
-static const char *temperature_unit(AccuracyUnits u) { return u == ACC_ENGLISH ? "F" : "K"; }
+static const char *temperature_unit(quarn::Units u) { return u == quarn::Units::english ? "F" : "K"; }
 
 static double deviation(double model, double ref)
 {
@@ -58,32 +59,50 @@ static void summarise(AccuracyReport *r)
     }
 }
 
-bool accuracy_compute(const AccuracyFluid &fluid, const RefData &data,
-                      AccuracyReport *out, std::string *error)
+static std::string where(const RefData &data, const RefPoint &pt)
 {
-    out->substance = fluid.name;
+    return data.file + ", line " + std::to_string(pt.line) + ": ";
+}
+
+bool accuracy_compute(const quarn::Fluid &fluid, const RefData &data, AccuracyReport *out,
+                      std::string *error)
+{
+    out->substance = quarn::name(fluid);
     out->rows.clear();
-    double t_low, t_high;
-    accuracy_fluid_range(fluid, &t_low, &t_high);
+    double t_low = quarn::limits(fluid).T_min, t_high = quarn::critical(fluid).T;
+    char range[256];
+    snprintf(range, sizeof range, " is outside the saturation range of %s in the model, "
+             "%.6g to %.6g K", out->substance.c_str(), t_low, t_high);
     for (const RefPoint &pt : data.points) {
-        if (pt.substance != fluid.name)
+        if (pt.substance != out->substance)
             continue;
-        // The model would move such a temperature to its limit and report a property
+        // The program would move such a temperature to its limit and show the properties
         // of another state; refuse the point instead of printing a wrong row.
-        if (!(pt.T >= t_low && pt.T < t_high)) {
-            char msg[256];
-            snprintf(msg, sizeof msg,
-                     "T_K = %g is outside the saturation range of %s in the model, %.6g to "
-                     "%.6g K",
-                     pt.T, fluid.name.c_str(), t_low, t_high);
-            *error = data.file + ", line " + std::to_string(pt.line) + ": " + msg;
+        char t[64];
+        snprintf(t, sizeof t, "T_K = %g", pt.T);
+        quarn::Saturation sat;
+        bool inside = pt.T >= t_low && pt.T < t_high;
+        try {
+            if (inside)
+                sat = quarn::saturation_t(fluid, pt.T);
+        } catch (const quarn::RangeError &) {
+            inside = false;
+        }
+        if (!inside) {
+            *error = where(data, pt) + t + range;
             out->rows.clear();
             return false;
         }
         AccuracyRow row;
         row.line = pt.line;
         row.T = pt.T;
-        accuracy_fluid_saturation(fluid, pt.T, row.model);
+        row.model[REF_PSAT] = sat.liquid.P;
+        row.model[REF_VLIQ] = sat.liquid.v;
+        row.model[REF_VVAP] = sat.vapour.v;
+        row.model[REF_LATENT] = sat.vapour.h - sat.liquid.h;
+        row.model[REF_CPLIQ] = sat.liquid.cp;
+        row.model[REF_MULIQ] = sat.liquid.mu;
+        row.model[REF_KLIQ] = sat.liquid.k;
         for (int p = 0; p < REF_PROPERTIES; p++) {
             row.ref[p] = pt.value[p];
             row.dev[p] = deviation(row.model[p], row.ref[p]);
@@ -91,10 +110,69 @@ bool accuracy_compute(const AccuracyFluid &fluid, const RefData &data,
         out->rows.push_back(row);
     }
     if (out->rows.empty()) {
-        *error = data.file + ": no reference points for " + fluid.name;
+        *error = data.file + ": no reference points for " + out->substance;
         return false;
     }
     summarise(out);
+    return true;
+}
+
+static std::string upper(std::string s)
+{
+    for (char &c : s)
+        c = (char)toupper((unsigned char)c);
+    return s;
+}
+
+bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
+                      const std::string &database, std::vector<AccuracyReport> *out,
+                      std::string *error)
+{
+    out->clear();
+    bool all = names.empty();
+    std::vector<std::string> wanted = all ? refdata_substances(data) : names;
+    std::string db = database.empty() ? "QUARN.DAT" : database;
+    try {
+        std::vector<std::string> known = quarn::substances(database);
+        for (const std::string &given : wanted) {
+            std::string name = upper(given);
+            if (name.empty()) {
+                *error = "an empty substance name";
+                out->clear();
+                return false;
+            }
+            if (std::find(known.begin(), known.end(), name) == known.end()) {
+                // A name the file brought in is a fault of the file: say where.
+                std::string at;
+                for (const RefPoint &p : data.points)
+                    if (all && p.substance == name) {
+                        at = where(data, p);
+                        break;
+                    }
+                *error = at + name + " is not in " + db;
+                out->clear();
+                return false;
+            }
+            quarn::Fluid fluid;
+            try {
+                fluid = quarn::load(name, database);
+            } catch (const quarn::ValidationError &e) {
+                *error = name + ": " + e.what();
+                out->clear();
+                return false;
+            }
+            AccuracyReport r;
+            if (!accuracy_compute(fluid, data, &r, error)) {
+                out->clear();
+                return false;
+            }
+            out->push_back(r);
+        }
+    } catch (const quarn::Error &e) {
+        *error = e.what();
+        out->clear();
+        return false;
+    }
     return true;
 }
 
@@ -120,26 +198,26 @@ static void append_number(std::string *s, int width, int decimals, char conv, do
         appendf(s, fmt, v);
 }
 
-std::string accuracy_text(const AccuracyReport &r, AccuracyUnits u)
+std::string accuracy_text(const AccuracyReport &r, quarn::Units u)
 {
     std::string s;
     const char *tu = temperature_unit(u);
-    const char *const *units = u == ACC_ENGLISH ? english_units : si_units;
+    const char *const *units = u == quarn::Units::english ? english_units : si_units;
     appendf(&s, "%s: the model against reference data, %s units\n", r.substance.c_str(),
-            u == ACC_ENGLISH ? "English" : "SI");
+            u == quarn::Units::english ? "English" : "SI");
     appendf(&s, "deviation = 100 (model - reference) / reference, per cent\n\n");
     appendf(&s, "%10s  %-12s %-12s %12s %12s %9s\n", (std::string("T ") + tu).c_str(),
             "property", "unit", "model", "reference", "dev %");
     for (const AccuracyRow &row : r.rows) {
         for (int p = 0; p < REF_PROPERTIES; p++) {
             if (p == 0)
-                appendf(&s, "%10.2f  ", show_temperature(row.T, u));
+                appendf(&s, "%10.2f  ", accuracy_show_T(row.T, u));
             else
                 appendf(&s, "%10s  ", "");
             appendf(&s, "%-12s %-12s ", ref_labels[p], units[p]);
-            append_number(&s, 12, 4, 'E', show_value(row.model[p], p, u));
+            append_number(&s, 12, 4, 'E', accuracy_show(row.model[p], p, u));
             s += ' ';
-            append_number(&s, 12, 4, 'E', show_value(row.ref[p], p, u));
+            append_number(&s, 12, 4, 'E', accuracy_show(row.ref[p], p, u));
             s += ' ';
             append_number(&s, 9, 2, 'f', row.dev[p]);
             s += '\n';
@@ -156,7 +234,7 @@ std::string accuracy_text(const AccuracyReport &r, AccuracyUnits u)
         append_number(&s, 16, 2, 'f', m.largest);
         s += ' ';
         append_number(&s, 8, 2, 'f', std::isnan(m.largest_T) ? NAN
-                                                           : show_temperature(m.largest_T, u));
+                                                           : accuracy_show_T(m.largest_T, u));
         s += '\n';
     }
     return s;

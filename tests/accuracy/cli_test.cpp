@@ -94,7 +94,7 @@ TEST(Cli, ErrorsGiveAMessageAndTheirExitStatus)
         {{"NOSUCH"}, 1, "quarn-accuracy: NOSUCH is not in QUARN.DAT\n"},
         {{"-r", "water.csv", "ACETONE"}, 1,
          "quarn-accuracy: water.csv: no reference points for ACETONE\n"},
-        {{"-d", "none.dat", "WATER"}, 1, "quarn-accuracy: can't open datafile none.dat\n"},
+        {{"-d", "none.dat", "WATER"}, 1, "quarn-accuracy: can't find datafile none.dat\n"},
     };
     for (const Case &c : cases) {
         RunResult r = run_program("quarn-accuracy", c.args);

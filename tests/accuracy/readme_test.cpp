@@ -19,7 +19,7 @@ TEST(Readme, TheAccuracyTableIsWhatTheReportPrints)
     ASSERT_TRUE(refdata_read(bundled(REF_BUNDLED), &data, &error)) << error;
     std::vector<AccuracyReport> reports;
     for (const std::string &name : refdata_substances(data)) {
-        AccuracyFluid f = bundled_fluid(name.c_str());
+        quarn::Fluid f = bundled_fluid(name.c_str());
         AccuracyReport r;
         ASSERT_TRUE(accuracy_compute(f, data, &r, &error)) << error;
         reports.push_back(r);

@@ -31,7 +31,7 @@ static std::string check(const std::string &text)
         EXPECT_TRUE(data.points.empty());
         return error;
     }
-    static AccuracyFluid water = bundled_fluid("WATER");
+    static quarn::Fluid water = bundled_fluid("WATER");
     AccuracyReport r;
     if (!accuracy_compute(water, data, &r, &error)) {
         EXPECT_TRUE(r.rows.empty());

@@ -13,10 +13,7 @@ inline std::string bundled(const char *name)
     return std::string(QUARN_SOURCE_DIR) + "/data/" + name;
 }
 
-inline AccuracyFluid bundled_fluid(const char *name)
+inline quarn::Fluid bundled_fluid(const char *name)
 {
-    AccuracyFluid f;
-    std::string error;
-    EXPECT_TRUE(accuracy_fluid_load(name, bundled("QUARN.DAT"), &f, &error)) << error;
-    return f;
+    return quarn::load(name, bundled("QUARN.DAT"));
 }
