@@ -208,7 +208,7 @@ static Bound psat_bound(const SubstanceModel &m)
 {
     return {"lowest pressure", "critical pressure", m.pr_min, 1};
 }
-static const Bound X_BOUND = {"saturated liquid", "saturated vapour", 0, 1};
+static const Bound X_BOUND = {"lowest quality", "highest quality", 0, 1};
 
 // One state of a pair; null, or the range message in msg.
 static const char *eval_pair(const FluidModel &fm, Pair pair, double a, double b,

@@ -22,18 +22,6 @@ static const char DB_NAME[] = "QUARN.DAT";
 static const char DB_HEADING[] =
     "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n";
 
-bool substance_parse(const char *line, Substance *out)
-{
-    Substance s;
-    memset(&s, 0, sizeof s);
-    if (sscanf(line, "%12s %f %f %f %f %f %f %f %f %f", s.name, &s.Wm, &s.Tz, &s.Tb, &s.Tc,
-               &s.Pc, &s.Zc, &s.Cp, &s.Dc, &s.Kc) != 10)
-        return false;
-    strup(s.name);
-    *out = s;
-    return true;
-}
-
 static DatabaseHooks db_hooks;
 
 void db_set_hooks(const DatabaseHooks &h)

@@ -183,12 +183,17 @@ static std::string module_dir()
 }
 
 // data/ beside the program in a build; share/quarn beside bin/ or lib/ (and the Python
-// packages under lib/) in an installation; else where the build put it.
+// packages under lib/) in an installation, or under the prefix the build was configured
+// for; else where the build put it.
 static std::string data_dir()
 {
     const std::string exe = exe_dir(), mod = module_dir();
     const std::string cands[] = {exe + "/data", exe + "/../share/quarn", mod + "/../share/quarn",
-                                 mod + "/../../../share/quarn"};
+                                 mod + "/../../../share/quarn",
+#ifdef QUARN_INSTALL_DATA_DIR
+                                 QUARN_INSTALL_DATA_DIR
+#endif
+    };
     for (const std::string &c : cands) {
         char real[PATH_MAX];
         if (c[0] == '/' && realpath(c.c_str(), real) && plat_is_dir(real))

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix: every file where the README says, the installed
+# quarn running a batch job on the installed database, and a program built against the
+# installed header and library alone.
+# Usage: install_test.sh BUILD_DIR
+set -u
+build=$1
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+fail() { echo "install_test: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+for f in bin/quarn bin/kurvo bin/penrast bin/limor share/quarn/QUARN.DAT share/quarn/QUARN.HLP \
+         lib/libquarn.a include/quarn/quarn.h lib/cmake/quarn/quarn-config.cmake; do
+    [[ -f $prefix/$f ]] || fail "missing $f"
+done
+for f in quarn kurvo penrast limor; do
+    [[ -x $prefix/bin/$f ]] || fail "bin/$f is not executable"
+done
+
+# A substance only the installed database has: found there, not in the build's data/.
+echo "INSTALLED     18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01069" \
+    >>"$prefix/share/quarn/QUARN.DAT"
+out=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin QUARN=O "$prefix/bin/quarn" \
+      NAME=INSTALLED TABLE=SHORT </dev/null 2>&1) || fail "batch job failed: $out"
+grep -q "substance: INSTALLED" "$work/QUARN.OUT" || fail "no book of INSTALLED: $out"
+
+# The library on its own: the header, libquarn.a, nothing from the source tree.
+cat >"$work/use.cpp" <<'CPP'
+#include <quarn/quarn.h>
+#include <cstdio>
+int main()
+{
+    quarn::Fluid f = quarn::load("INSTALLED");
+    quarn::State s = quarn::state_tp(f, 373.15, 101325.0);
+    std::printf("%s %.1f\n", quarn::name(f).c_str(), s.T);
+    return s.phase == quarn::Phase::liquid ? 0 : 1;
+}
+CPP
+# Installed beside quarn, it finds the database as quarn does.
+c++ -std=c++17 -I"$prefix/include" "$work/use.cpp" "$prefix/lib/libquarn.a" \
+    -o "$prefix/bin/use" || fail "a program against the installed library does not build"
+got=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin "$prefix/bin/use") \
+    || fail "the program against the installed library failed: $got"
+[[ $got == "INSTALLED 373.1" || $got == "INSTALLED 373.2" ]] || fail "unexpected: $got"
+echo "install_test: ok"
