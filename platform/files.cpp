@@ -23,6 +23,12 @@ bool plat_is_dir(const char *path)
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool plat_is_regular(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool plat_remove(const char *path)
 {
     return unlink(path) == 0;
@@ -145,6 +151,91 @@ bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), vo
         }
     }
     return true;
+}
+
+// The real directory of path (through a link to the file it names), or path's own
+// directory part when the file does not exist yet.
+bool plat_real_dir_of(const char *path, char *out, size_t size)
+{
+    char real[PATH_MAX];
+    if (realpath(path, real))
+        path = real;
+    if ((size_t)snprintf(out, size, "%s", path) >= size)
+        return false;
+    char *slash = strrchr(out, '/');
+    if (!slash)
+        return snprintf(out, size, ".") > 0;
+    if (slash == out)
+        slash[1] = 0;
+    else
+        *slash = 0;
+    return true;
+}
+
+void plat_remove_leftovers(const char *path)
+{
+    char dir[PATH_MAX], real[PATH_MAX];
+    if (!plat_real_dir_of(path, dir, sizeof dir))
+        return;
+    const char *file = realpath(path, real) ? real : path;
+    const char *slash = strrchr(file, '/');
+    const char *base = slash ? slash + 1 : file;
+    size_t bl = strlen(base);
+    DIR *dp = opendir(dir);
+    if (!dp)
+        return;
+    struct dirent *e;
+    while ((e = readdir(dp)) != nullptr) {
+        // Exactly what plat_write_atomic makes: the name, ".new-" and six mkstemp letters.
+        const char *n = e->d_name;
+        if (strncmp(n, base, bl) != 0 || strncmp(n + bl, ".new-", 5) != 0 ||
+            strlen(n + bl + 5) != 6)
+            continue;
+        char victim[PATH_MAX];
+        if (snprintf(victim, sizeof victim, "%s/%s", dir, n) < (int)sizeof victim)
+            unlink(victim);
+    }
+    closedir(dp);
+}
+
+const char *plat_user_data_dir()
+{
+    static char dir[PATH_MAX];
+    const char *xdg = getenv("XDG_DATA_HOME");
+    const char *home = getenv("HOME");
+    int n;
+    if (xdg && xdg[0] == '/')
+        n = snprintf(dir, sizeof dir, "%s/quarn", xdg);
+    else if (home && home[0] == '/')
+        n = snprintf(dir, sizeof dir, "%s/.local/share/quarn", strcmp(home, "/") ? home : "");
+    else
+        return nullptr;
+    return n > 0 && (size_t)n < sizeof dir ? dir : nullptr;
+}
+
+bool plat_make_dirs(const char *dir)
+{
+    char p[PATH_MAX];
+    if ((size_t)snprintf(p, sizeof p, "%s", dir) >= sizeof p)
+        return false;
+    for (char *s = p + 1;; s++) {
+        if (*s == '/' || !*s) {
+            char c = *s;
+            *s = 0;
+            if (mkdir(p, 0700) != 0 && errno != EEXIST)
+                return false;
+            *s = c;
+            if (!c)
+                break;
+        }
+    }
+    return plat_is_dir(dir);
+}
+
+bool plat_in_dir(const char *path, const char *dir)
+{
+    char a[PATH_MAX], b[PATH_MAX];
+    return dir && plat_real_dir_of(path, a, sizeof a) && realpath(dir, b) && strcmp(a, b) == 0;
 }
 
 // Both directories are looked up once; a function-local static is set up safely even when

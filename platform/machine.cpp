@@ -1,6 +1,9 @@
 // Machine facts the start-up checks, and the environment.
 #include "platform/platform.h"
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -35,4 +38,18 @@ unsigned long long plat_disk_total()
 const char *plat_getenv(const char *name)
 {
     return getenv(name);
+}
+
+void plat_guard_std_streams()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int n = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (n >= 0 && n != fd) {
+            dup2(n, fd);
+            close(n);
+        }
+    }
+    signal(SIGPIPE, SIG_IGN);
 }

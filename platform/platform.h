@@ -9,12 +9,19 @@ int plat_os_version();                 // major*100+minor, reported as 5.0 -> 50
 unsigned plat_free_paras();            // memory the process may still use, 16-byte units, capped FFFFh
 unsigned long long plat_disk_total();  // total size of the file system of the current directory
 
+// ---- start-up ---------------------------------------------------------------
+// Standard descriptors that were closed are opened on /dev/null, so that no file the
+// program opens later takes their place; SIGPIPE is ignored, so that a closed pipe on
+// standard output drops the console text instead of killing the job half way.
+void plat_guard_std_streams();
+
 // ---- environment ----------------------------------------------------------
 const char *plat_getenv(const char *name);   // null when unset
 
 // ---- files and directories ------------------------------------------------
 bool plat_exists(const char *path);          // any file system object that can be stat'ed
 bool plat_is_dir(const char *path);
+bool plat_is_regular(const char *path);      // a plain file (through links), not a FIFO or device
 // Finds in directory dir (null or "" = current) an entry whose name equals name without
 // regard to case; writes the real absolute path to out. Exact match preferred.
 bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size);
@@ -27,6 +34,21 @@ bool plat_remove(const char *path);
 // The writer callback returns false to abandon the write.
 bool plat_write_atomic(const char *path, bool (*writer)(FILE *f, void *ctx), void *ctx);
 const char *plat_data_dir();   // where the bundled data/ lives
+// Where a user's own data files live: $XDG_DATA_HOME/quarn, else ~/.local/share/quarn;
+// null when neither variable gives an absolute directory.
+const char *plat_user_data_dir();
+bool plat_make_dirs(const char *dir);         // like mkdir -p; new directories are private
+bool plat_in_dir(const char *path, const char *dir);   // path's real directory is dir's
+// The real directory of path (through a link to the file it names), or path's own
+// directory part when the file does not exist yet.
+bool plat_real_dir_of(const char *path, char *out, size_t size);
+// One rewriter at a time: an exclusive lock on the real directory that holds path, waited
+// for. Returns a handle for plat_unlock, or -1 when the directory cannot be locked.
+int plat_lock_beside(const char *path);
+void plat_unlock(int lock);
+// Removes the path.new-XXXXXX files that rewrites killed half way left beside path. Only
+// safe under plat_lock_beside, when no other rewrite can be under way.
+void plat_remove_leftovers(const char *path);
 const char *plat_exe_dir();    // directory of the running executable
 
 // ---- the printer -----------------------------------------------------------
@@ -90,3 +112,6 @@ void plat_headless_monochrome(bool on);
 // a handler the program prints the message and exits with code 1.
 void plat_on_signal(void (*handler)(const char *msg));
 void plat_poll_signals();
+// A termination signal has arrived: what would block (a printer nobody reads) gives up,
+// since the program is on its way out.
+bool plat_signal_pending();

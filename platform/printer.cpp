@@ -18,9 +18,26 @@ struct Printer {
     size_t sent_len, sent_cap;
 };
 
+// A printer that blocks (a FIFO nobody reads) is interrupted by a signal: the program
+// ends through its clean-up at once, and on the way out nothing waits for the printer again.
+static bool printer_interrupted()
+{
+    plat_poll_signals();
+    return plat_signal_pending();
+}
+
+static int open_append(const char *path)
+{
+    int fd;
+    while ((fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644)) < 0 && errno == EINTR)
+        if (printer_interrupted())
+            return -1;
+    return fd;
+}
+
 static int printer_fallback_open()
 {
-    return open("PRN.TXT", O_WRONLY | O_CREAT | O_APPEND, 0644);
+    return open_append("PRN.TXT");
 }
 
 static bool write_all(int fd, const char *buf, size_t size)
@@ -29,7 +46,7 @@ static bool write_all(int fd, const char *buf, size_t size)
     while (done < size) {
         ssize_t n = write(fd, buf + done, size - done);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR && !printer_interrupted())
                 continue;
             return false;
         }
@@ -90,7 +107,7 @@ static int printer_start(Printer *p)
 {
     const char *file = getenv("QUARN_PRINTER");
     if (file && *file)
-        return open(file, O_WRONLY | O_CREAT | O_APPEND, 0644);
+        return open_append(file);
     char lp[4096];
     if (printer_find_lp(lp, sizeof lp)) {
         int fds[2];
@@ -128,6 +145,10 @@ static bool printer_to_lp(const Printer *p)
 static ssize_t printer_write(void *cookie, const char *buf, size_t size)
 {
     Printer *p = (Printer *)cookie;
+    if (printer_interrupted()) {
+        errno = EINTR;
+        return -1;
+    }
     if (p->fd < 0) {
         signal(SIGPIPE, SIG_IGN);
         p->fd = printer_start(p);
@@ -157,23 +178,31 @@ static int printer_close(void *cookie)
 {
     Printer *p = (Printer *)cookie;
     bool to_lp = printer_to_lp(p);
-    if (p->fd >= 0)
-        close(p->fd);
+    // Text that reached neither lp nor the file is reported by the failed close.
+    int rc = 0, e = 0;
+    if (p->fd >= 0 && close(p->fd) != 0 && p->child <= 0) {
+        rc = -1;
+        e = errno;
+    }
     p->fd = -1;
     if (p->child > 0) {
         int st = 0;
         while (waitpid(p->child, &st, 0) < 0 && errno == EINTR)
-            ;
+            plat_poll_signals();   // lp has its input closed and is finishing
         bool lp_ok = WIFEXITED(st) && WEXITSTATUS(st) == 0;
         if (to_lp && !lp_ok && p->sent_len) {
-            printer_give_up_lp(p);
+            if (!printer_give_up_lp(p)) {
+                rc = -1;
+                e = errno;
+            }
             if (p->fd >= 0)
                 close(p->fd);
         }
     }
     free(p->sent);
     free(p);
-    return 0;
+    errno = e;
+    return rc;
 }
 
 FILE *plat_printer_open()

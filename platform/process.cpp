@@ -40,13 +40,14 @@ int plat_run(const char *path, const char *argv0, const char *tail)
     close(errpipe[1]);
     int e = 0;
     ssize_t got;
+    // A termination signal while the program runs ends us through the clean-up.
     do
         got = read(errpipe[0], &e, sizeof e);
-    while (got < 0 && errno == EINTR);
+    while (got < 0 && errno == EINTR && (plat_poll_signals(), true));
     close(errpipe[0]);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR)
-        ;
+        plat_poll_signals();
     if (have_cwd && chdir(cwd) != 0) {
     }
     if (got == (ssize_t)sizeof e) {

@@ -427,6 +427,11 @@ static void signal_end(const char *msg)
     exit(1);
 }
 
+bool plat_signal_pending()
+{
+    return signal_pending != 0;
+}
+
 void plat_poll_signals()
 {
     if (signal_pending) {

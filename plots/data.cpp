@@ -3,6 +3,7 @@
 #include "plots/plots.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "services/output.h"
 #include "services/selection.h"
 #include "services/services.h"
 #include "services/units.h"
@@ -87,8 +88,10 @@ void plotpoint(double tr, double vr, double pr, double h, double s)
         plot.ymin = (float)dmin(plot.ymin, y);
         plot.ymax = (float)dmax(plot.ymax, y);
     }
-    if (plot.file)
+    if (plot.file) {
         fprintf(plot.file, "%G %G\n", (double)x, (double)y);
+        file_check(plot.file, plot.file_name);
+    }
 }
 
 // ---- value lists -----------------------------------------------------------
@@ -194,11 +197,12 @@ void plot_open(const char *name, const char *what)
     }
 }
 
+// A plot file cut short by a full disk ends the job before any plotter sees it.
 void plot_close()
 {
-    if (plot.file)
-        fclose(plot.file);
+    FILE *f = plot.file;
     plot.file = nullptr;
+    file_close(f, plot.file_name);
 }
 
 void plot_separator()

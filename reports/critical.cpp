@@ -56,5 +56,5 @@ void list_critical_properties()
                    : "NOTE: if Dc,Kc <0 indicates @P=0,T=77F\n",
           f);
     fputs("\f", f);
-    fclose(f);
+    file_close(f, "QUARN.OUT");
 }

@@ -2,7 +2,8 @@
 # Installs the Debian packages QUARN needs that are missing; without root or sudo it
 # prints the apt-get line instead.
 set -u
-pkgs=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev gnuplot-nox tmux)
+pkgs=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev gnuplot-nox tmux
+      python3-dev python3-numpy python3-pybind11 python3-pytest)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -6,10 +6,13 @@
 #include "services/services.h"
 #include "ui/crt.h"
 #include "ui/file.h"
+#include "ui/msg.h"
 #include "ui/str.h"
 #include "ui/view.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 OutputChannel channel = {"PRN", nullptr, false, false};
 char textbuf[TEXTBUF_SIZE];
@@ -45,19 +48,62 @@ void channel_open_spool(const char *name)
     channel.printing = true;
 }
 
+static bool channel_ending;           // inside channel_finish: failures are only recorded
+static std::string channel_lost;       // the first write that failed
+
+static std::string cant_write(const char *name, int e)
+{
+    return std::string("can't write ") + name + ": " + strerror(e ? e : EIO);
+}
+
+// Printed text that went nowhere: a batch job stops on it; a user is told and printing is
+// switched off, so that the next switch on tries the device again.
+static void channel_failed()
+{
+    int e = errno;
+    if (channel_lost.empty())
+        channel_lost = cant_write(channel.device_name, e);
+    if (channel_ending)
+        return;
+    std::string msg = channel_lost;
+    if (batch_mode) {
+        if (channel.stream)
+            fclose(channel.stream);
+        channel.stream = nullptr;
+        channel.printing = false;
+        terminate(msg.c_str());
+    }
+    clearerr(channel.stream);
+    channel.printing = false;
+    channel_lost.clear();
+    msgkey(warning_colours, msg.c_str());
+}
+
 void channel_close()
 {
-    if (channel.stream)
-        fclose(channel.stream);
+    int e = 0;
+    if (channel.stream && fclose(channel.stream) != 0)
+        e = errno ? errno : EIO;
     channel.stream = nullptr;
+    // The printer's queue may refuse the text only when it is closed.
+    if (e && channel_lost.empty())
+        channel_lost = cant_write(channel.device_name, e);
+}
+
+const char *channel_finish()
+{
+    channel_ending = true;
+    prneject();
+    channel_close();
+    return channel_lost.empty() ? nullptr : channel_lost.c_str();
 }
 
 void prneject()
 {
     if (!channel.printing)
         return;
-    if (channel.eject_pending && channel.stream)
-        fputc('\f', channel.stream);
+    if (channel.eject_pending && channel.stream && fputc('\f', channel.stream) == EOF)
+        channel_failed();
     channel.eject_pending = false;
 }
 
@@ -66,8 +112,25 @@ void prnwrite(const char *text)
     if (!channel.printing)
         return;
     channel.eject_pending = true;
-    if (channel.stream)
-        fputs(text, channel.stream);
+    if (channel.stream && fputs(text, channel.stream) == EOF)
+        channel_failed();
+}
+
+void file_check(FILE *f, const char *name)
+{
+    if (f && ferror(f))
+        terminate(cant_write(name, errno).c_str());
+}
+
+void file_close(FILE *f, const char *name)
+{
+    if (!f)
+        return;
+    int e = ferror(f) ? errno : 0;
+    if (fclose(f) != 0 && !e)
+        e = errno ? errno : EIO;
+    if (e)
+        terminate(cant_write(name, e).c_str());
 }
 
 void echotext(const char *text)
@@ -117,8 +180,8 @@ void printfile(const char *name)
         prnwrite("\n");
     }
     fclose(f);
-    if (channel.stream)
-        fflush(channel.stream);
+    if (channel.stream && fflush(channel.stream) != 0)
+        channel_failed();
     prneject();
 }
 

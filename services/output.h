@@ -17,6 +17,14 @@ extern char textbuf[TEXTBUF_SIZE];
 void channel_open_printer();            // start-up: "prn", terminate on failure
 void channel_open_spool(const char *name);
 void channel_close();
+// The way out's end of the channel: ejects, closes, and returns what could not be written
+// ("can't write PRN: ...") or null. Failures on the way are only recorded.
+const char *channel_finish();
+// A report or plot file whose writes failed (a full disk) is not what was asked for: the job
+// stops with "can't write <name>: <reason>". file_check looks at the stream's error flag
+// (call it as the file is written); file_close closes and checks the close as well.
+void file_check(FILE *f, const char *name);
+void file_close(FILE *f, const char *name);
 void prneject();
 void prnwrite(const char *text);
 void echotext(const char *text);

@@ -32,8 +32,10 @@ static bool ending_on_signal;
 
 void terminate(const char *msg)
 {
-    prneject();
-    channel_close();
+    // Text the printer or spool file could not take makes a good end a failed one.
+    const char *lost = channel_finish();
+    if (lost && !(msg && *msg))
+        msg = lost;
     // Ending on a signal is not a programming fault: the open menus are not reported.
     if (!ending_on_signal)
         leftopen();
@@ -104,6 +106,14 @@ void terminate_on_signal(const char *msg)
 {
     ending_on_signal = true;
     terminate(msg);
+}
+
+void install_exit_hooks()
+{
+    plat_on_signal(terminate_on_signal);
+    // A fault of the screen library is not the user's doing either: nothing left open is
+    // shown, and it ends like any other failure instead of aborting.
+    crt_fatal_hook = terminate_on_signal;
 }
 
 // The library layers reach the way out, the warning box and the batch flag only through

@@ -12,6 +12,7 @@ struct BatchCommands {
     int table_length;   // 0 none, 1 Short, 2 Medium, 3 Long
     int spool_pos;      // argument index of SPOOL, 0 = not seen
     int units_pos;      // argument index of UNITS, 0 = not seen
+    char csv_name[13];  // CSV=name: the book also as CSV files; empty = none
 };
 extern BatchCommands batch;
 extern bool batch_mode;
@@ -21,6 +22,8 @@ extern ColourSet menu_colours, message_colours, help_colours, warning_colours;
 [[noreturn]] void terminate(const char *msg);
 // The same, for a SIGTERM or SIGHUP: the menus left open are not a fault then.
 [[noreturn]] void terminate_on_signal(const char *msg);
+// Signals and the screen library's faults end the program through terminate_on_signal.
+void install_exit_hooks();
 int showhelp(const ColourSet &c, const char *topic);
 // Clears the screen and starts a menu in menu_colours headed by the two banner lines.
 void menu_open();

@@ -166,6 +166,24 @@ static void cmd_units(const char *value, int pos)
     terminate("U[nits] command neither E[nglish] nor S[I]");
 }
 
+// CSV=name: the book of the TABLE command also as CSV files beside QUARN.OUT.
+static void cmd_csv(const char *value)
+{
+    if (batch.csv_name[0])
+        terminate("duplicate C[sv] command");
+    if (!*value)
+        terminate("null C[sv] command");
+    if (slen(value) > 12)
+        terminate("csv name too long (>12 characters)");
+    // The files go beside QUARN.OUT and nowhere else.
+    if (strchr(value, '/'))
+        terminate("csv name must not contain /");
+    std::string taken = csv_taken(value);
+    if (!taken.empty())
+        terminate(("csv file already exists: " + taken).c_str());
+    scopy(value, batch.csv_name);
+}
+
 void batch_argument(const char *arg, int pos)
 {
     // The whole argument, however long: a delimiter far out still decides the value.
@@ -183,6 +201,8 @@ void batch_argument(const char *arg, int pos)
         cmd_table(v);
     else if ((v = cmdmatch(word, "UNITS")))
         cmd_units(v, pos);
+    else if ((v = cmdmatch(word, "CSV")))
+        cmd_csv(v);
     else
         terminate((std::string("unknown command: ") + arg).c_str());
 }
@@ -197,7 +217,8 @@ static void banner()
 
 int quarn_main(int argc, char **argv)
 {
-    plat_on_signal(terminate_on_signal);
+    plat_guard_std_streams();
+    install_exit_hooks();
     banner();
     install_model_hooks();
     if (plat_os_version() / 100 < 2)
@@ -216,6 +237,8 @@ int quarn_main(int argc, char **argv)
     selected.name[0] = 0;
     for (int i = 1; i < argc; i++)
         batch_argument(argv[i], i);
+    if (batch.csv_name[0] && !batch.table_length)
+        terminate("C[sv] command but no T[able] command");
     if (selected.name[0])
         dbfind();
     else if (batch.plot_type || batch.table_length)

@@ -6,9 +6,29 @@
 #include "ui/crt.h"
 #include "ui/menu.h"
 #include "ui/msg.h"
+#include "ui/str.h"
 #include <cstdio>
 
 static const char SELECT_VIEW[] = "use \x18\x19 to view";
+
+// The box and the menu show a window over the table instead of a copy of every name, so a
+// database of any size can be listed.
+static const SubstanceTable *select_table;
+
+static const char *select_name(int line)
+{
+    return select_table->rec[line - 1].name;
+}
+
+static int select_width(const SubstanceTable &t)
+{
+    int w = 0;
+    for (int i = 0; i < t.count; i++)
+        if ((int)slen(t.rec[i].name) > w)
+            w = (int)slen(t.rec[i].name);
+    select_table = &t;
+    return w;
+}
 
 static void select_load(SubstanceTable *t)
 {
@@ -29,8 +49,7 @@ static void select_list(const SubstanceTable &t)
 {
     const ColourSet &c = menu_colours;
     boxini(c.style, c.frame, c.header, c.footer, c.footer);
-    for (int i = 0; i < t.count; i++)
-        boxtxt(t.rec[i].name);
+    boxsrc(t.count, select_name, select_width(t));
     boxfot(SELECT_VIEW);
     boxfot("Esc to cancel");
     boxsho();
@@ -49,8 +68,7 @@ static int select_pick(const SubstanceTable &t)
 {
     const ColourSet &c = menu_colours;
     menini(c.style, c.frame, c.header, c.footer, c.footer);
-    for (int i = 0; i < t.count; i++)
-        mentxt(t.rec[i].name);
+    mensrc(t.count, select_name, select_width(t));
     menfot(SELECT_VIEW);
     menfot("Enter to select");
     menfot("Esc to cancel");

@@ -111,7 +111,8 @@ void boxhed(const char *text)
     b->headers++;
 }
 
-void boxtxt(const char *text)
+// The box that text lines go to, with their order checked.
+static BoxRec *box_text_box()
 {
     BoxRec *b = boxrec();
     if (!b)
@@ -120,8 +121,29 @@ void boxtxt(const char *text)
         crtfatal("boxtxt: called after boxfot");
     if (b->rows)
         crtfatal("boxtxt: called after boxsho");
+    if (b->source)
+        crtfatal("boxtxt: text lines given twice");
+    return b;
+}
+
+void boxtxt(const char *text)
+{
+    BoxRec *b = box_text_box();
     box_add(b, text);
     b->lines++;
+}
+
+void boxsrc(int lines, const char *(*source)(int line), int width)
+{
+    BoxRec *b = box_text_box();
+    if (b->lines)
+        crtfatal("boxtxt: text lines given twice");
+    b->source = source;
+    b->lines = lines;
+    if (width > BOX_LINE_CHARS)
+        width = BOX_LINE_CHARS;
+    if (width > b->width)
+        b->width = width;
 }
 
 void boxfot(const char *text)
@@ -282,11 +304,14 @@ static void box_draw(BoxRec *b)
         box_content(b, row++, box_line_of(b, i), b->header, b->headers == 1);
     if (b->headers)
         box_rule(b, row++, P_LTEE, scrolled ? MARK_UP : pc[P_HORZ], P_RTEE);
-    for (int i = 0; i < b->rows; i++)
-        box_content(b, row++, box_line_of(b, b->headers + b->top - 1 + i), b->text, false);
+    for (int i = 0; i < b->rows; i++) {
+        const char *text = b->source ? b->source(b->top + i)
+                                     : box_line_of(b, b->headers + b->top - 1 + i);
+        box_content(b, row++, text ? text : "", b->text, false);
+    }
     if (b->footers) {
         box_rule(b, row++, P_LTEE, hidden_below ? MARK_DOWN : pc[P_HORZ], P_RTEE);
-        int first = b->headers + b->lines;
+        int first = b->headers + (b->source ? 0 : b->lines);
         for (int i = 0; i < b->footers; i++)
             box_content(b, row++, box_line_of(b, first + i), b->footer, b->footers == 1);
     }
@@ -399,7 +424,7 @@ void boxend()
 char *box_line(int text_line)
 {
     BoxRec *b = boxrec();
-    if (!b || text_line < 1 || text_line > b->lines)
+    if (!b || b->source || text_line < 1 || text_line > b->lines)
         return nullptr;
     return box_line_of(b, b->headers + text_line - 1);
 }

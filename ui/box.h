@@ -17,6 +17,7 @@ struct BoxRec {
     int text_row, text_col;               // screen cell of the first text character
     int items, select;                    // used by menus
     char *store[BOX_BLOCKS];              // 128 lines of 79 bytes each, from Mget
+    const char *(*source)(int line);      // text lines not stored (boxsrc), or null
 };
 
 void boxini(unsigned char type, unsigned char frame, unsigned char header,
@@ -24,6 +25,9 @@ void boxini(unsigned char type, unsigned char frame, unsigned char header,
 void boxhed(const char *text);
 void boxtxt(const char *text);
 void boxfot(const char *text);
+// All the text lines at once, fetched from source (line counted from 1) when drawn instead of
+// stored: a window over a list of any length. width is the longest line's length.
+void boxsrc(int lines, const char *(*source)(int line), int width);
 void boxsho();
 void boxsup();
 void boxsdn();

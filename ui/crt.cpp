@@ -348,8 +348,17 @@ int crtdepth()
     return crt.depth;
 }
 
+void (*crt_fatal_hook)(const char *msg) = nullptr;
+
 void crtfatal(const char *msg)
 {
+    // The program ends a fault through its own way out (terminal restored, temporary files
+    // gone, status 1). A fault on that way out, or the library used on its own, ends here.
+    static bool failing;
+    if (crt_fatal_hook && !failing) {
+        failing = true;
+        crt_fatal_hook(msg ? msg : "");
+    }
     ready();
     curshow(true);
     curset(CRT_ROWS - 1, CRT_COLS - 1);
@@ -362,6 +371,8 @@ void crtfatal(const char *msg)
     fflush(stdout);
     fprintf(stderr, "%s\n", msg ? msg : "");
     fflush(stderr);
+    if (failing)
+        exit(1);
     std::abort();
 }
 

@@ -28,6 +28,8 @@ void crtsave();
 void crtrest();
 int crtdepth();
 [[noreturn]] void crtfatal(const char *msg);
+// Set by the program to its exit routine, which crtfatal calls instead of aborting.
+extern void (*crt_fatal_hook)(const char *msg);
 
 // Keyboard line input at the cursor, echoed into the cells; Backspace edits; Enter ends.
 // Returns false at end of input (Ctrl-D or Ctrl-Z on an empty line, or no terminal).

@@ -1,6 +1,6 @@
 // DOS names map to Linux files without regard to case. A bare name is looked for in the
-// current directory, along PATH, then in the program's data directory, which is how a
-// fresh build runs on its bundled files.
+// current directory, along PATH, in the user's data directory, then in the program's data
+// directory, which is how a fresh build runs on its bundled files.
 #include "ui/file.h"
 #include "platform/platform.h"
 #include "ui/str.h"
@@ -14,16 +14,14 @@ bool file_in_dir(const char *dir, const char *name, char *out, size_t size)
     return plat_find_nocase(dir, name, out, size) && !plat_is_dir(out);
 }
 
-bool file_along_path(const char *name, const char *last, char *out, size_t size)
+bool file_on_path(const char *name, bool relative, char *out, size_t size)
 {
-    if (file_in_dir(nullptr, name, out, size))
-        return true;
     const char *path = plat_getenv("PATH");
     while (path && *path) {
         const char *end = strchr(path, ':');
         size_t n = end ? (size_t)(end - path) : strlen(path);
         char dir[PATH_SIZE];
-        if (n < sizeof dir) {
+        if (n < sizeof dir && (relative || (n && path[0] == '/'))) {
             memcpy(dir, path, n);
             dir[n] = 0;
             if (file_in_dir(n ? dir : nullptr, name, out, size))
@@ -31,7 +29,13 @@ bool file_along_path(const char *name, const char *last, char *out, size_t size)
         }
         path = end ? end + 1 : nullptr;
     }
-    return last && *last && file_in_dir(last, name, out, size);
+    return false;
+}
+
+bool file_along_path(const char *name, const char *last, char *out, size_t size)
+{
+    return file_in_dir(nullptr, name, out, size) || file_on_path(name, true, out, size) ||
+           (last && *last && file_in_dir(last, name, out, size));
 }
 
 const char *findfile(const char *name)
@@ -52,15 +56,19 @@ const char *findfile(const char *name)
         return file_in_dir(dir, slash + 1, path_buffer, sizeof path_buffer) ? path_buffer
                                                                              : nullptr;
     }
-    return file_along_path(name, plat_data_dir(), path_buffer, sizeof path_buffer)
-               ? path_buffer
-               : nullptr;
+    // A user's own copy (where saves of the bundled database go) comes before the bundled one.
+    const char *data = plat_data_dir();
+    if (file_along_path(name, plat_user_data_dir(), path_buffer, sizeof path_buffer) ||
+        (data && *data && file_in_dir(data, name, path_buffer, sizeof path_buffer)))
+        return path_buffer;
+    return nullptr;
 }
 
 FILE *openfile(const char *name, const char *mode)
 {
     const char *p = findfile(name);
-    if (!p)
+    // A FIFO would be waited on and a device such as /dev/zero read for ever.
+    if (!p || !plat_is_regular(p))
         return nullptr;
     // Text and binary are one on Linux; the readers handle CR LF themselves.
     char m[8];

@@ -56,25 +56,48 @@ void menfot(const char *text)
     boxfot(text);
 }
 
+// Gives the item its hot key: its first digit, or its first capital still free. Returns
+// false once every key is taken.
+static bool menu_hot(const char *text, int item)
+{
+    if (!menus.depth)
+        return false;   // a plain box: no hot keys to give
+    int *hot = menus.hot[menus.depth - 1];
+    int k = menu_hot_index((unsigned char)text[0]);
+    if (k >= 0 && k < 10 && !hot[k]) {
+        hot[k] = item;
+    } else {
+        for (const char *p = text; *p; p++) {
+            k = menu_hot_index((unsigned char)*p);
+            if (k >= 10 && !hot[k]) {
+                hot[k] = item;
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < HOT_KEYS; i++)
+        if (!hot[i])
+            return true;
+    return false;
+}
+
 void mentxt(const char *text)
 {
     boxtxt(text);
     BoxRec *b = boxrec();
     b->items++;
-    if (!menus.depth)
-        return;   // a plain box: no hot keys to give
-    int *hot = menus.hot[menus.depth - 1];
-    int k = menu_hot_index((unsigned char)text[0]);
-    if (k >= 0 && k < 10 && !hot[k]) {
-        hot[k] = b->items;
-        return;
-    }
-    for (const char *p = text; *p; p++) {
-        k = menu_hot_index((unsigned char)*p);
-        if (k >= 10 && !hot[k]) {
-            hot[k] = b->items;
-            return;
-        }
+    menu_hot(text, b->items);
+}
+
+void mensrc(int items, const char *(*source)(int item), int width)
+{
+    boxsrc(items, source, width);
+    BoxRec *b = boxrec();
+    b->items = items;
+    for (int i = 1; i <= items; i++) {
+        const char *text = source(i);
+        if (!menu_hot(text ? text : "", i))
+            break;
     }
 }
 

@@ -5,6 +5,9 @@ void menini(unsigned char type, unsigned char frame, unsigned char header,
             unsigned char text, unsigned char footer);
 void menhed(const char *text);
 void mentxt(const char *text);
+// All the items at once from source (item counted from 1), for lists of any length; width
+// is the longest item's length. Hot keys as mentxt gives them.
+void mensrc(int items, const char *(*source)(int item), int width);
 void menfot(const char *text);
 void mensho();
 void mensel(unsigned char highlight, int *key, int *item);

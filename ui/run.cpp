@@ -22,8 +22,11 @@ int envhas(const char *name, char letter)
 
 enum { RUN_PATH = 4096 };
 
+const char *run_program_dir = nullptr;
+
 // A DOS program name is found as the executable of that name without its extension,
-// in the current directory, along PATH, then beside this program.
+// beside this program, then along PATH; never in the current directory (a kurvo left in a
+// shared directory would run with the user's rights) unless the name says so.
 static bool run_find(const char *program, char *out)
 {
     char name[256];
@@ -42,7 +45,9 @@ static bool run_find(const char *program, char *out)
         std::string dir(program, (size_t)(slash - program));
         return file_in_dir(dir.empty() ? "/" : dir.c_str(), name, out, RUN_PATH);
     }
-    return file_along_path(name, plat_exe_dir(), out, RUN_PATH);
+    const char *beside = run_program_dir ? run_program_dir : plat_exe_dir();
+    return (beside && *beside && file_in_dir(beside, name, out, RUN_PATH)) ||
+           file_on_path(name, false, out, RUN_PATH);
 }
 
 static const char *run_error_text(int code)

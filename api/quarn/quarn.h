@@ -153,4 +153,19 @@ std::vector<State> states(const Fluid &f, Pair pair, const std::vector<double> &
                           const std::vector<double> &b, Options opt = {},
                           std::vector<std::size_t> *out_of_range = nullptr);
 
+// The book of property tables the program writes (TABLE=Short, Medium or Long), as arrays:
+// the tables in book order, each with the grid and the rows of the printed table and of its
+// CSV file. Unlike the calls above, the values are in the book's own units, those of the
+// printed book: English degF, psia, ft3/lbm, Btu/lbm, Btu/lbm-F, lbm/hr-ft, Btu/hr-ft-F;
+// SI degC, bar, m3/kg, kJ/kg, kJ/kg-C, poise, W/m-C (the SI book's grid steps in degC and
+// bar). The single-phase table holds every pressure block, its pressure in the first column.
+enum class BookLength { short_book = 1, medium_book = 2, long_book = 3 };
+struct BookTable {
+    std::string title, slug;
+    std::vector<std::string> columns, units;   // "Tsat", "degF", ...
+    std::size_t rows = 0;
+    std::vector<double> values;                // rows x columns.size(), row after row
+};
+std::vector<BookTable> book(const Fluid &f, BookLength length, Units units = Units::si);
+
 }   // namespace quarn

@@ -164,30 +164,16 @@ std::vector<std::string> library_lines(const quarn::Fluid &fl, const Case &c)
 class ApiAgainstScreens : public ::testing::Test {
 protected:
     Scratch scratch;
-    Substance saved_sel;
-    SubstanceModel saved_model;
-    short saved_ready;
-    bool saved_batch;
+    SavedSelection saved;
 
     void SetUp() override
     {
         crt_headless();
-        saved_sel = selected;
-        saved_model = model;
-        saved_ready = model_ready;
-        saved_batch = batch_mode;
         batch_mode = false;
         selected = report_water();
         ASSERT_EQ(model_build(selected), nullptr);
     }
-    void TearDown() override
-    {
-        selected = saved_sel;
-        model = saved_model;
-        model_ready = saved_ready;
-        batch_mode = saved_batch;
-        report_units(false);
-    }
+    void TearDown() override { report_units(false); }
 
     // The screen's result lines for one typed line: the blank line and the page end dropped.
     std::vector<std::string> screen_lines(const Case &c)

@@ -14,18 +14,6 @@ struct ArgCase {
     const char *message;
 };
 
-static std::string last_line(const std::string &out)
-{
-    std::string s = out;
-    while (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    size_t nl = s.find_last_of('\n');
-    std::string line = nl == std::string::npos ? s : s.substr(nl + 1);
-    if (!line.empty() && line[0] == '\r')
-        line.erase(0, 1);
-    return line;
-}
-
 TEST(BatchArgs, EachMalformedCommandEndsWithItsMessage)
 {
     const ArgCase cases[] = {

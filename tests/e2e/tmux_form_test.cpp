@@ -33,9 +33,12 @@ protected:
 
     Scratch scratch;
     TmuxSession tmux;
+
+    // Adds MYPROPANE through the form and answers Y to the save, back to the main menu.
+    void add_mypropane();
 };
 
-TEST_F(TmuxForm, AddedSubstanceIsSavedSelectedAndListed)
+void TmuxForm::add_mypropane()
 {
     tmux.keys({"m"});
     ASSERT_TRUE(tmux.wait_for("QUARN: add/modify substance")) << tmux.capture();
@@ -65,6 +68,13 @@ TEST_F(TmuxForm, AddedSubstanceIsSavedSelectedAndListed)
     // Back in the main menu with the new substance selected and its model ready.
     ASSERT_TRUE(tmux.wait_for("substance=MYPROPANE", 15000)) << tmux.capture();
     ASSERT_TRUE(tmux.wait_for("Compute/list properties")) << tmux.capture();
+}
+
+TEST_F(TmuxForm, AddedSubstanceIsSavedSelectedAndListed)
+{
+    add_mypropane();
+    if (HasFatalFailure())
+        return;
 
     // In the database, in its sorted place.
     std::string dat = read_file(scratch.path("QUARN.DAT"));
@@ -87,6 +97,25 @@ TEST_F(TmuxForm, AddedSubstanceIsSavedSelectedAndListed)
     EXPECT_TRUE(seen) << tmux.capture();
     tmux.keys({"Escape"});
     EXPECT_TRUE(tmux.wait_for("List available substances")) << tmux.capture();
+}
+
+// With only the bundled database to find, the save lands in the user's own copy and the
+// bundled file stays as it was.
+TEST_F(TmuxForm, ASaveOfTheBundledDatabaseMakesTheUserCopy)
+{
+    const std::string bundled = std::string(QUARN_DATA_DIR) + "/QUARN.DAT";
+    const std::string before = read_file(bundled);
+    ASSERT_EQ(remove(scratch.path("QUARN.DAT").c_str()), 0);
+    add_mypropane();
+    if (HasFatalFailure())
+        return;
+    std::string copy = read_file(scratch.path(".xdg-data/quarn/QUARN.DAT"));
+    EXPECT_NE(copy.find("\nMYPROPANE    "), std::string::npos) << copy;
+    EXPECT_NE(copy.find("\nWATER "), std::string::npos) << copy;
+    EXPECT_EQ(read_file(bundled), before);
+    tmux.keys({"s"});
+    ASSERT_TRUE(tmux.wait_for("Enter to select")) << tmux.capture();
+    tmux.keys({"Escape"});
 }
 
 TEST_F(TmuxForm, CancelledFormChangesNothing)

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,7 +18,7 @@ class TmuxScreen : public ::testing::Test {
 protected:
     void SetUp() override { start("tmux-256color"); }
 
-    void start(const std::string &term)
+    void start(const std::string &term, const std::string &program = QUARN)
     {
         tmux.kill();
         if (!tmux_available())
@@ -25,7 +26,7 @@ protected:
         copy_bundled_data();
         // quarn's own pid in quarn.pid; afterwards a shell with a prompt, to look at the
         // terminal quarn left behind.
-        std::string cmd = "sh -c 'echo $$ > quarn.pid; exec " + QUARN +
+        std::string cmd = "sh -c 'echo $$ > quarn.pid; exec " + program +
                           "'; echo \"[quarn exited $?]\"; exec sh -i";
         ASSERT_TRUE(tmux.start(cmd, scratch.dir, 80, 25, term));
     }
@@ -270,10 +271,14 @@ TEST_F(TmuxScreen, CrashLeavesNoTerminalModeBehind)
 
 TEST_F(TmuxScreen, FirstClickAfterAChildProgramCounts)
 {
-    // A plotter of our own in the current directory, found before any other: it only
+    // A copy of quarn with a plotter of our own beside it, found before any other: it only
     // counts its runs.
-    write_file(scratch.path("kurvo"), "#!/bin/sh\necho run >> runs.log\n");
-    tmux_shell("chmod +x " + tmux_quote(scratch.path("kurvo")));
+    mkdir(scratch.path("bin").c_str(), 0755);
+    write_file(scratch.path("bin/quarn"), read_file(QUARN));
+    write_file(scratch.path("bin/kurvo"), "#!/bin/sh\necho run >> runs.log\n");
+    tmux_shell("chmod +x " + tmux_quote(scratch.path("bin/kurvo")) + " " +
+               tmux_quote(scratch.path("bin/quarn")));
+    start("tmux-256color", scratch.path("bin/quarn"));
     auto runs = [&] {
         std::string path = scratch.path("runs.log");
         std::string log = file_exists(path) ? read_file(path) : "";

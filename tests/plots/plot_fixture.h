@@ -7,6 +7,7 @@
 #include "substance/substance.h"
 #include "tests/support/scratch.h"
 #include "ui/crt.h"
+#include "ui/run.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,10 +120,12 @@ struct PlotFixture : ::testing::Test {
                       "[ -e KURVO.OUT ] && echo have-output >> '" + record + "'\n");
         plot_stand_in(bin, "limor", record);
         path.set(path_with(bin));
+        run_program_dir = bin.c_str();   // the stand-ins, not the real programs beside us
     }
 
     void TearDown() override
     {
+        run_program_dir = nullptr;
         path.restore();
         units.si = false;
         unitset();

@@ -30,6 +30,21 @@ inline Substance report_water()
     return w;
 }
 
+// The selected substance, its model and the batch flag, put back as they were at the end.
+struct SavedSelection {
+    Substance sel = selected;
+    SubstanceModel fitted = model;
+    short ready = model_ready;
+    bool batch = batch_mode;
+    ~SavedSelection()
+    {
+        selected = sel;
+        model = fitted;
+        model_ready = ready;
+        batch_mode = batch;
+    }
+};
+
 inline void report_units(bool si)
 {
     units.si = si;

@@ -212,6 +212,32 @@ TEST_F(Output, PrinterChannelAtStartUp)
     channel = saved;
 }
 
+// A device that takes nothing: a batch job stops on it, a user is told and printing goes off.
+TEST_F(Output, AWriteTheSpoolCannotTakeIsReported)
+{
+    auto full_spool = [] {
+        channel_close();
+        channel.stream = fopen("/dev/full", "w");
+        setvbuf(channel.stream, nullptr, _IONBF, 0);
+        snprintf(channel.device_name, sizeof channel.device_name, "X.TXT");
+        channel.printing = true;
+    };
+    EXPECT_EXIT(
+        {
+            report_death_output();
+            full_spool();
+            echotext("a report line\n");
+        },
+        ::testing::ExitedWithCode(1), "can't write X.TXT: No space left on device");
+    batch_mode = false;
+    full_spool();
+    crt_queue_key(' ');
+    echotext("a report line\n");
+    EXPECT_EQ(crt_queue_size(), 0);   // the notice waited for its key
+    EXPECT_FALSE(channel.printing);
+    channel_close();
+}
+
 TEST_F(Output, FatalConditions)
 {
     write_file("QUARN.OUT", "x\n");

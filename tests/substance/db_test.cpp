@@ -1,6 +1,7 @@
 #include "substance/substance.h"
 #include "tests/support/scratch.h"
 #include "ui/crt.h"
+#include "ui/file.h"
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/resource.h>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static const char *HEADING =
@@ -75,25 +77,36 @@ TEST(DbLoad, SortsFoldsCaseSkipsJunkAndKeepsFirstDuplicate)
     dbfree(&t);
 }
 
-TEST(DbSave, WritesHeadingSortedRoundedAndStable)
+TEST(DbSave, UntouchedRecordsKeepTheirBytesAndOnlyTheChangeIsFormatted)
 {
     Scratch sc;
     crt_headless();
-    write_file("QUARN.DAT", "b 18.04 32.4 212 705.47 3204 .2291 .4444 -0.024201 -0.01\n"
-                            "d 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
+    // A record with more digits than the write format keeps (rounded, Pc 73.48 would fail
+    // the form's check), a lower-case one, CR LF, junk and a duplicate.
+    write_file("QUARN.DAT", "WATER 18.015 32.0 212.00 705.47 73.48 .229 .444 -0.024201 -0.01\r\n"
+                            "junk line\n"
+                            "d 18 32 212 705 3204 .229 .444 -0.02 -0.01   trailing words\n"
+                            "Water 1 2 3 4 5 6 7 8 9\n"
+                            "B 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
     SubstanceTable t;
+    for (int i = 0; i < 5; i++)
+        crt_queue_key(' ');   // four lines polled, then the duplicate notice
     dbload(&t, DB_CAPACITY, " will be removed from database");
     dbsave(&t, make("C", 700), false);
-    std::string once = read_file("QUARN.DAT");
-    EXPECT_EQ(once, std::string(HEADING) +
-                        "B             18.0   32  212  705 3204 0.229 0.444 -0.02420 -0.01000\n"
-                        "C             18.0   32  212  700 3204 0.229 0.444 -0.02420 -0.01050\n"
-                        "D             18.0   32  212  705 3204 0.229 0.444 -0.02000 -0.01000\n");
-    dbload(&t, DB_CAPACITY, " will be removed from database");
-    ASSERT_EQ(t.count, 3);
-    Substance c = t.rec[1];
-    dbsave(&t, c, true);
-    EXPECT_EQ(read_file("QUARN.DAT"), once);   // a second rewrite changes nothing more
+    const std::string once =
+        std::string(HEADING) + "B 18 32 212 705 3204 .229 .444 -0.02 -0.01\n"
+        "C             18.0   32  212  700 3204 0.229 0.444 -0.02420 -0.01050\n"
+        "d 18 32 212 705 3204 .229 .444 -0.02 -0.01   trailing words\n"
+        "WATER 18.015 32.0 212.00 705.47 73.48 .229 .444 -0.024201 -0.01\n";
+    EXPECT_EQ(read_file("QUARN.DAT"), once);
+    // Replacing a record writes that one in the file's format and leaves the rest alone.
+    dbload(&t, DB_CAPACITY, "");
+    Substance b = make("B", 690);
+    dbsave(&t, b, true);
+    EXPECT_EQ(read_file("QUARN.DAT"),
+              std::string(HEADING) +
+                  "B             18.0   32  212  690 3204 0.229 0.444 -0.02420 -0.01050\n" +
+                  once.substr(once.find("C  ")));
 }
 
 TEST(DbSave, NewNameAfterEveryEntryAndIntoAnEmptyFile)
@@ -271,4 +284,95 @@ TEST(DbSave, TheRewrittenFileKeepsModeAndOwner)
         EXPECT_EQ(st.st_gid, 65534u);
     }
     EXPECT_NE(read_file("QUARN.DAT").find("\nNEW "), std::string::npos);
+}
+
+// Each child has loaded the table before either saves: the classic lost update unless the
+// save re-reads the file under a lock.
+TEST(DbSave, TwoSessionsSavingAtOnceBothLand)
+{
+    Scratch sc;
+    crt_headless();
+    write_file("QUARN.DAT", "WATER 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
+    int loaded[2], go[2];
+    ASSERT_EQ(pipe(loaded), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t kids[2];
+    for (int k = 0; k < 2; k++) {
+        kids[k] = fork();
+        ASSERT_GE(kids[k], 0);
+        if (kids[k] == 0) {
+            SubstanceTable t;
+            dbload(&t, DB_CAPACITY, "");
+            char c = 'x';
+            if (write(loaded[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
+                _exit(2);
+            dbsave(&t, make(k ? "SECOND" : "FIRST", 700), false);
+            _exit(0);
+        }
+    }
+    char c;
+    for (int k = 0; k < 2; k++)
+        ASSERT_EQ(read(loaded[0], &c, 1), 1);
+    ASSERT_EQ(write(go[1], "gg", 2), 2);
+    for (pid_t p : kids) {
+        int st = 0;
+        waitpid(p, &st, 0);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    std::string text = read_file("QUARN.DAT");
+    EXPECT_NE(text.find("\nFIRST "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSECOND "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nWATER "), std::string::npos) << text;
+}
+
+TEST(DbSave, LeftoversOfKilledSavesAreRemoved)
+{
+    Scratch sc;
+    crt_headless();
+    write_file("QUARN.DAT", "WATER 18 32 212 705 3204 .229 .444 -0.02 -0.01\n");
+    write_file("QUARN.DAT.new-a1B2c3", "half a file");
+    write_file("QUARN.DAT.new-notes.txt", "not ours");
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+    dbsave(&t, make("NEW", 700), false);
+    EXPECT_FALSE(file_exists("QUARN.DAT.new-a1B2c3"));
+    EXPECT_TRUE(file_exists("QUARN.DAT.new-notes.txt"));
+    EXPECT_NE(read_file("QUARN.DAT").find("\nNEW "), std::string::npos);
+}
+
+// The bundled database is never rewritten: the first save makes the user's copy, which the
+// search then finds; with no XDG_DATA_HOME the copy lives under ~/.local/share.
+TEST(DbSave, ASaveOfTheBundledDatabaseGoesToTheUserCopy)
+{
+    for (bool xdg : {true, false}) {
+        Scratch sc;
+        crt_headless();
+        mkdir("bundled", 0755);
+        const std::string bundled = sc.path("bundled/QUARN.DAT");
+        const std::string original = "WATER 18.015 32 212 705.47 3204 .229 .444 -0.02 -0.01\n";
+        write_file(bundled, original);
+        EnvGuard data("QUARN_DATA", sc.path("bundled").c_str());
+        EnvGuard home("HOME", sc.path("home").c_str());
+        EnvGuard x("XDG_DATA_HOME", xdg ? sc.path("xdg").c_str() : nullptr);
+        PathGuard path("/nonexistent");
+        const std::string copy =
+            xdg ? sc.path("xdg/quarn/QUARN.DAT") : sc.path("home/.local/share/quarn/QUARN.DAT");
+        SubstanceTable t;
+        dbload(&t, DB_CAPACITY, "");
+        dbsave(&t, make("NEW", 700), false);
+        EXPECT_EQ(read_file(bundled), original) << xdg;
+        std::string text = read_file(copy);
+        EXPECT_NE(text.find("\nNEW "), std::string::npos) << xdg << text;
+        EXPECT_NE(text.find("\n" + original), std::string::npos) << xdg << text;
+        const char *found = findfile("QUARN.DAT");
+        ASSERT_TRUE(found) << xdg;
+        EXPECT_EQ(std::string(found), copy);
+        // The next save goes to the copy and keeps what the first one added.
+        dbload(&t, DB_CAPACITY, "");
+        dbsave(&t, make("OTHER", 700), false);
+        text = read_file(copy);
+        EXPECT_NE(text.find("\nNEW "), std::string::npos) << xdg << text;
+        EXPECT_NE(text.find("\nOTHER "), std::string::npos) << xdg << text;
+        EXPECT_EQ(read_file(bundled), original) << xdg;
+    }
 }

@@ -174,6 +174,38 @@ TEST_F(SelectTest, ListModeNeverInitialises)
     EXPECT_EQ(s.find("Enter to select"), std::string::npos);
 }
 
+// Far more names than a box stores: the menu and the list are windows over the table.
+TEST_F(SelectTest, AHundredThousandRecordsCanBeListedAndSelected)
+{
+    const int n = 100000;
+    std::string text;
+    char line[96];
+    for (int i = 0; i < n; i++) {   // in name order, as the program writes the file
+        snprintf(line, sizeof line, "S%06d 18 32 212 705 3204 .229 .444 -0.02 -0.01\n", i);
+        text += line;
+    }
+    write_file("QUARN.DAT", text);
+    auto load_then = [&](std::initializer_list<int> keys) {
+        for (int i = 0; i < n; i++)
+            crt_queue_key('#');   // swallowed by the loading, one a line
+        for (int k : keys)
+            crt_queue_key(k);
+    };
+    load_then({KEY_END, KEY_ENTER});
+    dbaccess(1);
+    EXPECT_STREQ(selected.name, "S099999");
+    load_then({KEY_END, KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP, KEY_ENTER});
+    dbaccess(1);
+    EXPECT_STREQ(selected.name, "S000036");   // wrapped to the top, a page down, one up
+    load_then({KEY_END, KEY_ESC});
+    dbaccess(0);
+    std::string s = screen_text();
+    EXPECT_NE(s.find("S099999"), std::string::npos) << s;
+    EXPECT_EQ(s.find("S000000"), std::string::npos) << s;
+    EXPECT_EQ(boxdepth(), 0);
+    EXPECT_EQ(mendepth(), 0);
+}
+
 TEST_F(SelectTest, ReadingNoticeReplacesAccessingNoticeBeforeTheDuplicates)
 {
     // No keys at all: the duplicate notice waits in vain and the headless screen stops

@@ -24,15 +24,42 @@ Scratch::Scratch()
     old = getcwd(cwd, sizeof cwd) ? cwd : "/";
     if (chdir(dir.c_str()) != 0)
         abort();
+    const char *x = getenv("XDG_DATA_HOME");
+    had_xdg = x != nullptr;
+    old_xdg = x ? x : "";
+    setenv("XDG_DATA_HOME", (dir + "/.xdg-data").c_str(), 1);
 }
 
 Scratch::~Scratch()
 {
+    if (had_xdg)
+        setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     if (chdir(old.c_str()) != 0) {
     }
     std::string cmd = "rm -rf '" + dir + "'";
     if (dir.rfind("/tmp/quarn-test-", 0) == 0 && system(cmd.c_str()) != 0) {
     }
+}
+
+EnvGuard::EnvGuard(const std::string &n, const char *value) : name(n)
+{
+    const char *p = getenv(name.c_str());
+    had = p != nullptr;
+    old = p ? p : "";
+    if (value)
+        setenv(name.c_str(), value, 1);
+    else
+        unsetenv(name.c_str());
+}
+
+EnvGuard::~EnvGuard()
+{
+    if (had)
+        setenv(name.c_str(), old.c_str(), 1);
+    else
+        unsetenv(name.c_str());
 }
 
 void PathGuard::set(const std::string &path)
@@ -86,6 +113,18 @@ void copy_bundled_data()
 {
     write_file("QUARN.DAT", read_file(QUARN_SOURCE_DIR "/data/QUARN.DAT"));
     write_file("QUARN.HLP", read_file(QUARN_SOURCE_DIR "/data/QUARN.HLP"));
+}
+
+std::string last_line(const std::string &out)
+{
+    std::string s = out;
+    while (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    size_t nl = s.find_last_of('\n');
+    std::string line = nl == std::string::npos ? s : s.substr(nl + 1);
+    if (!line.empty() && line[0] == '\r')
+        line.erase(0, 1);
+    return line;
 }
 
 RunResult run_program(const std::string &prog, const std::vector<std::string> &args,

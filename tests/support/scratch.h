@@ -4,11 +4,24 @@
 #include <vector>
 
 // Makes a fresh directory under /tmp and enters it; leaves and removes it on destruction.
+// A user's data directory ($XDG_DATA_HOME) inside it, so that no test reads or writes the
+// real home's database.
 struct Scratch {
-    std::string dir, old;
+    std::string dir, old, old_xdg;
+    bool had_xdg = false;
     Scratch();
     ~Scratch();
     std::string path(const std::string &name) const { return dir + "/" + name; }
+};
+
+// Sets an environment variable for a test and puts back what was there when it ends.
+struct EnvGuard {
+    std::string name, old;
+    bool had = false;
+    EnvGuard(const std::string &name, const char *value);   // null value: unset
+    ~EnvGuard();
+    EnvGuard(const EnvGuard &) = delete;
+    EnvGuard &operator=(const EnvGuard &) = delete;
 };
 
 // Sets PATH for a test and puts back what was there (or its absence) when it ends.
@@ -31,6 +44,9 @@ std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
 // Copies the bundled data/QUARN.DAT (and QUARN.HLP) into the current directory.
 void copy_bundled_data();
+
+// The last line of a program's output, without a carriage return at its start.
+std::string last_line(const std::string &out);
 
 struct RunResult {
     int status;          // exit status, or 128+signal

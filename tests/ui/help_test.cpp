@@ -2,6 +2,8 @@
 #include "tests/ui/help_support.h"
 #include "ui/help.h"
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +296,19 @@ TEST_F(Help, MissingFileIsReportedAndGivesZero)
     EXPECT_EQ(boxdepth(), 0);
 }
 
+TEST_F(Help, AFileThatIsNotARegularFileIsRefusedNotWaitedOn)
+{
+    const std::string fifo = scratch.path("FIFO.HLP"), zero = scratch.path("ZERO.HLP");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string &f : {fifo, zero}) {
+        crt_queue_keys(" ");
+        EXPECT_EQ(helpview(f.c_str(), colours, "ALPHA"), 0) << f;
+        EXPECT_EQ(crt_queue_size(), 0) << f;   // the notice took its key
+        EXPECT_EQ(help_shows(), 0) << f;
+    }
+}
+
 TEST_F(Help, ScreenIsRestoredAfterwards)
 {
     crtputs("line one of the screen\nline two");
@@ -318,11 +333,44 @@ TEST_F(Help, FileFoundByNameInTheCurrentDirectory)
     EXPECT_GE(seen_row("first line"), 0);
 }
 
-using HelpDeath = Help;
-
-TEST_F(HelpDeath, HeaderAfterTextIsTheBoxFatalError)
+// A help file is one users edit: a topic the box could not take as written is shown as
+// far as it goes, with a note of what was wrong, and never ends the program.
+TEST_F(Help, MalformedTopicsAreShownWithANote)
 {
-    EXPECT_DEATH(show("BADORDER", " "), "boxhed: called after boxtxt");
+    std::string many_lines = "LONG\n";
+    for (int i = 0; i < 5000; i++)
+        many_lines += " line " + std::to_string(i) + "\n";
+    std::string many_headers = "HEADS\n", many_footers = "FOOTS\n";
+    for (int i = 0; i < 25; i++) {
+        many_headers += "^head " + std::to_string(i) + "\n";
+        many_footers += ">foot " + std::to_string(i) + "\n";
+    }
+    many_headers += " body\n$\n";
+    many_footers += "$\n";
+    struct Case {
+        const char *topic;
+        const char *note;    // the first line of the box's text
+        const char *shown;   // a line that is still in the box
+    };
+    const Case cases[] = {
+        {"BADORDER", "NOTE: a header line after the text is shown as text", "late header"},
+        {"TEXTLATE", "NOTE: text after a footer line is shown before the footer", "late text"},
+        {"LONG", "NOTE: the topic is too long, its end is left out", "line 0"},
+        {"BLANK", "ERROR: null help message for BLANK", ""},
+        {"HEADS", "NOTE: more than 20 header and footer lines, the rest shown as text", "head 0"},
+        {"FOOTS", "NOTE: more than 20 header and footer lines, the rest shown as text", "foot 24"},
+    };
+    write_file(file, fixture_text() + "\nTEXTLATE\n>a footer\n late text\n$\n" +
+                         "BLANK\n\n\n\n$\n" + many_lines + "$\n" + many_headers +
+                         many_footers);
+    for (const Case &c : cases) {
+        help_seen().clear();
+        EXPECT_EQ(show(c.topic, " "), 32) << c.topic;
+        EXPECT_GE(seen_row(c.note), 0) << c.topic;
+        EXPECT_GE(seen_row(c.shown), 0) << c.topic;
+        EXPECT_EQ(boxdepth(), 0) << c.topic;
+        EXPECT_EQ(crtdepth(), 0) << c.topic;
+    }
 }
 
 }  // namespace

@@ -6,25 +6,32 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 struct RunProg : ::testing::Test {
     Scratch *scratch = nullptr;
-    std::string bin, record;
+    std::string bin, beside, record;
     PathGuard path;
 
+    // The programs beside this one stand in an empty directory, so that only the scripts
+    // the tests write are found.
     void SetUp() override
     {
         scratch = new Scratch;
         crt_headless();
         bin = scratch->path("bin");
         mkdir(bin.c_str(), 0755);
+        beside = scratch->path("beside");
+        mkdir(beside.c_str(), 0755);
+        run_program_dir = beside.c_str();
         record = scratch->path("calls.txt");
         path.set(path_with(bin));
     }
     void TearDown() override
     {
+        run_program_dir = nullptr;
         path.restore();
         delete scratch;
     }
@@ -63,12 +70,43 @@ TEST_F(RunProg, TailArrivesAsOneArgumentWithoutAShell)
     EXPECT_EQ(screen_text(1), "");   // no report for a program that ran
 }
 
-TEST_F(RunProg, CurrentDirectoryComesBeforePathAndCaseIsIgnored)
+// Beside this program first, then PATH; a program in the current directory runs only
+// when the name says so, even with "." or an empty entry in PATH.
+TEST_F(RunProg, ProgramsAreLookedForBesideThisOneThenAlongPathNeverHere)
 {
-    script(bin + "/penrast", "bin");
-    script(scratch->path("PenRast"), "here");
-    EXPECT_EQ(runprog("PENRAST.COM", "IBM KURVO.OUT BINARY"), 0);
-    EXPECT_EQ(read_file(record), "here|1|IBM KURVO.OUT BINARY\n");
+    struct Case {
+        const char *name;
+        std::vector<std::string> where;   // directories holding a script tagged with the dir
+        std::string path_extra;           // put in front of PATH
+        const char *program;
+        const char *ran;                  // the tag that ran, or null: not found
+    };
+    const Case cases[] = {
+        {"beside wins", {"beside", "bin", "."}, "", "PENRAST.COM", "beside"},
+        {"then PATH, case ignored", {"bin", "."}, "", "PenRast.com", "bin"},
+        {"never the current directory", {"."}, "", "PENRAST.COM", nullptr},
+        {"not even through PATH", {"."}, ".::", "PENRAST.COM", nullptr},
+        {"unless the name has a directory", {"."}, "", "./PENRAST.COM", "."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *d : {"beside", "bin", "."})
+            remove((scratch->path(d) + "/penrast").c_str());
+        remove(record.c_str());
+        for (const std::string &d : c.where)
+            script(scratch->path(d) + "/penrast", d);
+        path.set(c.path_extra + bin + ":/usr/bin:/bin");
+        crt_headless();
+        crt_queue_key(' ');
+        int code = runprog(c.program, "IBM KURVO.OUT BINARY");
+        if (c.ran) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(read_file(record), std::string(c.ran) + "|1|IBM KURVO.OUT BINARY\n");
+        } else {
+            EXPECT_EQ(code, -2);
+            EXPECT_FALSE(file_exists(record));
+        }
+    }
 }
 
 TEST_F(RunProg, ExitCodeOfAProgramThatRanIsReturnedWithoutReport)
@@ -96,8 +134,8 @@ TEST_F(RunProg, StartFailuresHaveTheirDescriptions)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         crt_headless();
-        write_file("limor", c.content);
-        chmod("limor", c.mode);
+        write_file(bin + "/limor", c.content);
+        chmod((bin + "/limor").c_str(), c.mode);
         crt_queue_key(' ');
         EXPECT_EQ(runprog("LIMOR.EXE", "QUARN.PLT"), c.code);
         EXPECT_EQ(screen_text(0), "LIMOR.EXE QUARN.PLT");

@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""Times the Python module's array call fluid.state(P=..., h=...) on 100,000 points and sets
+it beside the C++ state_ph benchmark.
+
+The points are the 20 states of the C++ benchmarks' grid (compressed liquid, two-phase,
+superheated vapour, supercritical; five each), repeated to 100,000. The figure compared is
+the time per point; the target is at most 1.3 times the C++ one. Two C++ figures are shown:
+the library's array call on the same points (build/bench_api_arrays, every property of each
+point, as the Python call gives), and the model's bare state_ph (build/bench_model, the
+state without the heat capacities and transport properties).
+
+    /usr/bin/python3 bench/python_state_ph.py [--build build] [--points N]
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+
+def grid(fluid):
+    """The (P, h) pairs of the C++ grid, in Pa and J/kg."""
+    crit = fluid.critical()
+    Tc, Pc = crit["T"], crit["P"]
+    psat = lambda tr: fluid.saturation(T=tr * Tc)["liquid"]["P"]
+    P, h = [], []
+    for tr in (0.45, 0.6, 0.75, 0.9, 0.97):                    # compressed liquid
+        p = 2 * psat(tr)
+        P.append(p)
+        h.append(fluid.state(T=tr * Tc, P=p)["h"])
+    for tr in (0.45, 0.6, 0.75, 0.9, 0.97):                    # two-phase
+        P.append(psat(tr))
+        h.append(fluid.state(T=tr * Tc, x=0.4)["h"])
+    for tr in (0.6, 0.8, 0.95, 1.3, 2.5):                      # superheated vapour
+        p = 0.5 * psat(tr) if tr < 1 else 0.3 * Pc
+        P.append(p)
+        h.append(fluid.state(T=tr * Tc, P=p)["h"])
+    for tr in (1.02, 1.2, 1.6, 2.5, 4.5):                      # supercritical
+        p = (1.5 if tr < 1.5 else 6.0) * Pc
+        P.append(p)
+        h.append(fluid.state(T=tr * Tc, P=p)["h"])
+    return P, h
+
+
+def cpp_per_point(binary, pattern):
+    """Seconds per point of the C++ benchmark: its per_call counter."""
+    out = subprocess.run([binary, "--benchmark_filter=" + pattern, "--benchmark_format=json"],
+                         check=True, capture_output=True, text=True).stdout
+    runs = [b for b in json.loads(out)["benchmarks"] if "per_call" in b]
+    if not runs:
+        raise SystemExit(f"{binary}: no benchmark matching {pattern} with a per_call counter")
+    return runs[0]["per_call"], runs[0]["name"]
+
+
+def main():
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--build", default=os.path.join(top, "build"))
+    ap.add_argument("--points", type=int, default=100_000)
+    ap.add_argument("--repeat", type=int, default=7)
+    args = ap.parse_args()
+
+    sys.path.insert(0, os.path.join(args.build, "python"))
+    import numpy as np
+    import quarn
+
+    fluid = quarn.load("WATER")
+    P, h = grid(fluid)
+    reps = -(-args.points // len(P))
+    P = np.tile(P, reps)[:args.points]
+    h = np.tile(h, reps)[:args.points]
+
+    fluid.state(P=P[:1000], h=h[:1000])            # warm the caches
+    best = float("inf")
+    for _ in range(args.repeat):
+        t0 = time.perf_counter()
+        out = fluid.state(P=P, h=h)
+        best = min(best, time.perf_counter() - t0)
+    bad = int(np.isnan(out["T"]).sum())
+    per_point = best / args.points
+    print(f"python  fluid.state(P, h), {args.points} points: {best * 1e3:.1f} ms, "
+          f"{per_point * 1e6:.3f} us per point ({bad} NaN)")
+
+    for binary, pattern in (("bench_api_arrays", "BM_states_ph_array"),
+                            ("bench_model", "BM_state_ph/water")):
+        path = os.path.join(args.build, binary)
+        if not os.path.exists(path):
+            print(f"C++     {binary}: not built")
+            continue
+        cpp, name = cpp_per_point(path, pattern)
+        print(f"C++     {name}: {cpp * 1e6:.3f} us per point; "
+              f"Python / C++ = {per_point / cpp:.2f} (target at most 1.3)")
+
+
+if __name__ == "__main__":
+    main()

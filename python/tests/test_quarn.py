@@ -1,0 +1,205 @@
+"""The Python module quarn: its main paths and its errors."""
+import csv
+import math
+import os
+import re
+import subprocess
+import threading
+import warnings
+
+import numpy as np
+import pytest
+
+import quarn
+
+# Water as data/QUARN.DAT holds it, in the English units of that file.
+WATER_ENGLISH = dict(Wm=18.0, Tz=32.0, Tb=212.0, Tc=705.0, Pc=3200.0, Zc=0.229, Cp=0.445,
+                     Dc=-0.02395, Kc=-0.01069)
+KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k"}
+
+
+def bundled_line(name):
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "data", "QUARN.DAT")) as f:
+        for line in f:
+            fields = line.split()
+            if fields and fields[0] == name:
+                return line
+    raise KeyError(name)
+
+
+@pytest.fixture(scope="module")
+def water():
+    return quarn.load("WATER")
+
+
+def test_fluid_from_constants_is_the_fluid_of_the_database(water):
+    fields = bundled_line("WATER").split()
+    keys = ["Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc"]
+    own = quarn.Fluid("water", units="english", **{k: float(v) for k, v in zip(keys, fields[1:10])})
+    assert own.name == "WATER"
+    b = water.state(T=400.0, P=2e5)
+    np.testing.assert_equal(own.state(T=400.0, P=2e5), b)     # NaN x included
+    # the same constants given in SI fit the same model
+    si = quarn.Fluid("water", **own.constants())
+    assert si.state(T=400.0, P=2e5)["h"] == pytest.approx(b["h"], rel=1e-6)
+
+
+def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
+    names = quarn.substances()
+    assert "WATER" in names and "R134A" in names
+    db = tmp_path / "QUARN.DAT"
+    db.write_text(bundled_line("WATER").replace("WATER", "MYWATER", 1))
+    assert quarn.substances(path=str(db)) == ["MYWATER"]
+    mine = quarn.load("mywater", path=str(db))
+    assert mine.name == "MYWATER"
+    with pytest.raises(ValueError):
+        quarn.load("WATER", path=str(db))
+    with pytest.raises(ValueError):
+        quarn.load("WATER", path=str(tmp_path / "none.dat"))
+
+
+@pytest.mark.parametrize("change, message", [
+    (dict(Wm=0.5), "molecular weight < 1"),
+    (dict(Pc=50.0), "critical pressure < 5 atmospheres"),
+    (dict(Zc=0.35), "critical compressibility, Zc > 1/3"),
+    (dict(Dc=0.0), "critical dynamic viscosity, Dc = 0"),
+    (dict(Tc=float("nan")), "critical data contain a non-finite number"),
+])
+def test_constants_that_fail_a_check_raise_the_programs_message(change, message):
+    constants = dict(WATER_ENGLISH, **change)
+    with pytest.raises(ValueError, match="^" + re.escape(message) + "$"):
+        quarn.Fluid("BAD", units="english", **constants)
+
+
+def test_scalar_state_has_every_property_and_x_only_in_the_dome(water):
+    st = water.state(T=300.0, P=101325.0)
+    assert set(st) == KEYS
+    assert all(isinstance(v, float) for v in st.values())
+    assert math.isnan(st["x"])
+    assert st["v"] < 0.002                       # liquid water
+    wet = water.state(P=101325.0, x=0.5)
+    assert wet["x"] == pytest.approx(0.5)
+    assert wet["T"] == pytest.approx(373.15, abs=2.0)
+    assert "w" in water.state(T=600.0, P=1e5, sound_speed=True)
+    assert "w" not in water.state(T=600.0, P=1e5)
+
+
+def test_every_pair_gives_back_the_state_it_came_from(water):
+    st = water.state(T=500.0, P=2e5)
+    for pair in (dict(T=500.0, v=st["v"]), dict(P=2e5, h=st["h"]), dict(P=2e5, s=st["s"])):
+        again = water.state(**pair)
+        assert again["T"] == pytest.approx(500.0, rel=1e-3), pair
+        assert again["P"] == pytest.approx(2e5, rel=1e-3), pair
+    wet = water.state(T=400.0, x=0.25)
+    assert water.state(P=wet["P"], h=wet["h"])["x"] == pytest.approx(0.25, abs=2e-3)
+
+
+def test_english_units_are_the_programs(water):
+    si = water.state(T=400.0, P=2e5)
+    en = water.state(T=si["T"] * 1.8 - 459.67, P=2e5 / 6894.757, units="english")
+    assert en["T"] == pytest.approx(si["T"] * 1.8 - 459.67, abs=1e-3)
+    assert en["h"] * 2326.0 - si["h"] == pytest.approx(0.0, abs=1e-3 * abs(si["h"]) + 50)
+    with pytest.raises(ValueError, match="units"):
+        water.state(T=400.0, P=2e5, units="furlongs")
+
+
+def test_arrays_broadcast_and_equal_the_scalar_calls(water):
+    P = np.array([[1e5], [1e6], [5e6]])          # 3 x 1
+    h = np.linspace(4e5, 3.2e6, 4)               # 4
+    out = water.state(P=P, h=h)
+    assert set(out) == KEYS
+    for key in out:
+        assert out[key].shape == (3, 4)
+    for i in range(3):
+        for j in range(4):
+            one = water.state(P=float(P[i, 0]), h=float(h[j]))
+            for key in ("T", "v", "s", "cp", "mu"):
+                assert out[key][i, j] == one[key], (key, i, j)
+    # a list and a scalar broadcast too
+    assert water.state(T=[300.0, 400.0], P=1e5)["T"].shape == (2,)
+
+
+def test_out_of_range_scalar_raises_and_array_gives_nan(water):
+    with pytest.raises(ValueError) as e:
+        water.state(T=1e5, P=1e5)
+    assert str(e.value)
+    with pytest.raises(ValueError):
+        water.state(P=1e5, x=1.5)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        out = water.state(T=[300.0, 1e5, 400.0, float("nan")], P=1e5)
+    assert np.isnan(out["T"][1]) and np.isnan(out["h"][3])
+    assert np.isfinite(out["h"][[0, 2]]).all()
+    assert any("2 of 4" in str(w.message) and "1, 3" in str(w.message) for w in caught)
+
+
+def test_saturation_gives_liquid_and_vapour(water):
+    sat = water.saturation(T=373.15)
+    assert set(sat) == {"liquid", "vapour"}
+    assert sat["liquid"]["P"] == pytest.approx(sat["vapour"]["P"])
+    assert sat["liquid"]["v"] < sat["vapour"]["v"]
+    assert sat["liquid"]["x"] == 0.0 and sat["vapour"]["x"] == 1.0
+    by_p = water.saturation(P=[sat["liquid"]["P"], 2e5])
+    assert by_p["vapour"]["T"].shape == (2,)
+    assert by_p["vapour"]["T"][0] == pytest.approx(373.15, rel=1e-4)
+    with pytest.raises(TypeError):
+        water.saturation(T=373.15, P=1e5)
+    with pytest.raises(TypeError):
+        water.saturation()
+
+
+@pytest.mark.parametrize("pair", [dict(T=300.0), dict(T=1.0, h=2.0), dict(P=1.0, v=1.0),
+                                  dict(T=1.0, P=1.0, h=1.0), dict(T=300.0, Q=1.0)])
+def test_a_wrong_pair_of_keywords_is_a_type_error(water, pair):
+    with pytest.raises(TypeError, match=r"\(T, P\)"):
+        water.state(**pair)
+
+
+def test_array_calls_from_several_threads_agree(water):
+    h = np.linspace(2e5, 3e6, 20000)
+    alone = water.state(P=1e6, h=h)["T"]
+    results = [None] * 4
+
+    def work(i):
+        results[i] = water.state(P=1e6, h=h)["T"]
+
+    threads = [threading.Thread(target=work, args=(i,)) for i in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for r in results:
+        np.testing.assert_array_equal(r, alone)
+
+
+def read_csv(path):
+    with open(path, newline="") as f:
+        rows = list(csv.reader(f))
+    return rows[0], np.array([[float(v) for v in r] for r in rows[1:]])
+
+
+@pytest.mark.parametrize("units", ["english", "SI"])
+def test_book_is_the_csv_book_of_the_program(water, tmp_path, units):
+    tables = water.book("short", units=units)
+    assert [t["name"] for t in tables] == ["sat-by-t", "sat-by-t-transport", "sat-by-p",
+                                           "sat-by-p-transport", "single-phase"]
+    binary = os.environ.get("QUARN_BINARY")
+    if not binary:
+        pytest.skip("QUARN_BINARY not set")
+    subprocess.run([binary, "NAME=WATER", "TABLE=SHORT", "UNITS=" + units, "CSV=W"],
+                   cwd=tmp_path, check=True, capture_output=True)
+    for n, t in enumerate(tables, 1):
+        header, rows = read_csv(tmp_path / f"W-{n}-{t['name']}.csv")
+        assert header == [f"{c} [{u}]" for c, u in zip(t["columns"], t["units"])]
+        assert t["rows"].shape == rows.shape
+        np.testing.assert_allclose(t["rows"], rows, rtol=1e-8)
+
+
+def test_book_lengths_and_errors(water):
+    short, long_ = water.book("short"), water.book("LONG")
+    assert len(long_[4]["rows"]) > len(short[4]["rows"])
+    assert short[0]["units"][:2] == ["degC", "bar"]
+    assert water.book("short", units="english")[0]["units"][:2] == ["degF", "psia"]
+    with pytest.raises(ValueError, match="short"):
+        water.book("huge")

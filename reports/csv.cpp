@@ -1,0 +1,89 @@
+// The book as CSV files beside QUARN.OUT, one a table, for spreadsheets and scripts: a header
+// of column names with their units in brackets, then the book's rows at full float precision.
+#include "reports/reports.h"
+#include "model/book.h"
+#include "platform/platform.h"
+#include "services/services.h"
+#include <cstdio>
+#include <string>
+
+// The book being written: its name and unit system, and the file of the table it is in.
+static struct {
+    std::string name;
+    bool si;
+    int table;      // -1 before the first table
+    FILE *f;
+} csv = {"", false, -1, nullptr};
+
+std::string csv_file_name(const char *name, int table)
+{
+    return std::string(name) + "-" + std::to_string(table + 1) + "-" + book_tables[table].slug +
+           ".csv";
+}
+
+std::string csv_taken(const char *name)
+{
+    char path[4096];
+    for (int t = 0; t < BOOK_TABLES; t++) {
+        std::string file = csv_file_name(name, t);
+        if (plat_find_nocase(nullptr, file.c_str(), path, sizeof path))
+            return file;
+    }
+    return "";
+}
+
+void csv_begin(const char *name, bool si)
+{
+    csv_finish();
+    csv.name = name;
+    csv.si = si;
+    csv.table = -1;
+}
+
+// A full disk shows only here; a batch job must not end well with a short file.
+static void csv_close()
+{
+    if (!csv.f)
+        return;
+    FILE *f = csv.f;
+    csv.f = nullptr;
+    bool failed = ferror(f) != 0;
+    if (fclose(f) != 0 || failed)
+        terminate(("can't write csv file " + csv_file_name(csv.name.c_str(), csv.table)).c_str());
+}
+
+// The single-phase table is one file for all its blocks, so only a new table opens a file.
+void csv_start(int table)
+{
+    if (csv.name.empty() || table == csv.table)
+        return;
+    csv_close();
+    csv.table = table;
+    std::string file = csv_file_name(csv.name.c_str(), table);
+    char path[4096];
+    // "x": a file that appeared since the command was checked is not overwritten.
+    csv.f = plat_local_name(file.c_str(), path, sizeof path) ? fopen(path, "wx") : nullptr;
+    if (!csv.f)
+        terminate(("can't create csv file " + file).c_str());
+    const BookTableInfo &info = book_tables[table];
+    for (int i = 0; i < info.columns; i++)
+        fprintf(csv.f, "%s%s [%s]", i ? "," : "", info.column[i].name,
+                book_unit_names[csv.si ? 1 : 0][info.column[i].quantity]);
+    fputc('\n', csv.f);
+}
+
+void csv_row(const BookRow &r)
+{
+    if (!csv.f)
+        return;
+    for (int i = 0; i < book_tables[r.table].columns; i++)
+        fprintf(csv.f, "%s%.9g", i ? "," : "", r.value[i]);
+    fputc('\n', csv.f);
+}
+
+void csv_finish()
+{
+    csv_close();
+    csv.name.clear();
+    csv.table = -1;
+}

@@ -1,0 +1,192 @@
+// The book as CSV files (CSV=name with TABLE): read back against the printed QUARN.OUT.
+#include "tests/support/scratch.h"
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> split(const std::string &text, char sep)
+{
+    std::vector<std::string> out;
+    std::string piece;
+    std::istringstream in(text);
+    while (std::getline(in, piece, sep))
+        out.push_back(piece);
+    return out;
+}
+
+std::string last_line(const std::string &out)
+{
+    std::vector<std::string> lines = split(out, '\n');
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    std::string line = lines.empty() ? "" : lines.back();
+    if (!line.empty() && line[0] == '\r')
+        line.erase(0, 1);
+    return line;
+}
+
+// One table of the printed book: its heading kind and its rows as numbers (T first).
+struct PrintedTable {
+    char kind;
+    std::vector<double> pressures;   // kind C: the block pressure of each row
+    std::vector<std::vector<double>> rows;
+};
+
+// The printed tables in book order: a new table wherever the heading kind changes, and the
+// single-phase blocks together as one table, as the CSV files hold them.
+std::vector<PrintedTable> printed_tables(const std::string &book)
+{
+    const struct { const char *heading; char kind; } headings[] = {
+        {"Tsat   Psat      Vf       Vg        Hf        Hg        Sf        Sg", 'A'},
+        {"Tsat    Cf      Cpg      Cvg        Df        Dg       Kf        Kg", 'B'},
+        {"  T     V         H         S       Cp        Cv       D        K", 'C'},
+    };
+    std::vector<PrintedTable> tables;
+    std::vector<std::string> pages = split(book, '\f');
+    for (size_t p = 1; p < pages.size(); p++) {
+        std::vector<std::string> lines = split(pages[p], '\n');
+        for (size_t i = 0; i < lines.size(); i++) {
+            char kind = 0;
+            for (const auto &h : headings)
+                if (lines[i] == h.heading)
+                    kind = h.kind;
+            if (!kind)
+                continue;
+            if (tables.empty() || tables.back().kind != kind)
+                tables.push_back(PrintedTable{kind, {}, {}});
+            double block_p = 0;
+            if (kind == 'C') {
+                size_t at = pages[p].find(" P=");
+                EXPECT_NE(at, std::string::npos);
+                block_p = atof(pages[p].c_str() + at + 3);
+            }
+            for (size_t r = i + 2; r < lines.size() && !lines[r].empty(); r++) {
+                std::vector<double> row;
+                std::istringstream in(lines[r]);
+                for (double v; in >> v;)
+                    row.push_back(v);
+                tables.back().rows.push_back(row);
+                tables.back().pressures.push_back(block_p);
+            }
+            break;
+        }
+    }
+    return tables;
+}
+
+// A CSV value against its printed text: T to the nearest degree, the rest to three digits.
+void expect_printed_as(double csv, double printed, bool temperature, const std::string &where)
+{
+    if (temperature) {
+        EXPECT_LE(std::fabs(csv - printed), 0.5 + 1e-6) << where;
+        return;
+    }
+    double unit = printed == 0 ? 1e-99 : std::pow(10.0, std::floor(std::log10(std::fabs(printed))));
+    EXPECT_LE(std::fabs(csv - printed), 0.00501 * unit) << where << ": " << csv << " vs " << printed;
+}
+
+TEST(BatchCsv, ShortBookReadsBackAsThePrintedTables)
+{
+    Scratch s;
+    copy_bundled_data();
+    RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT", "CSV=water"}, "QUARN=O");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<PrintedTable> printed = printed_tables(read_file("QUARN.OUT"));
+    ASSERT_EQ(printed.size(), 5u);
+
+    const struct { const char *file, *header; } files[] = {
+        {"WATER-1-sat-by-t.csv", "Tsat [degF],Psat [psia],Vf [ft3/lbm],Vg [ft3/lbm],"
+                                 "Hf [Btu/lbm],Hg [Btu/lbm],Sf [Btu/lbm-F],Sg [Btu/lbm-F]"},
+        {"WATER-2-sat-by-t-transport.csv",
+         "Tsat [degF],Cf [Btu/lbm-F],Cpg [Btu/lbm-F],Cvg [Btu/lbm-F],Df [lbm/hr-ft],"
+         "Dg [lbm/hr-ft],Kf [Btu/hr-ft-F],Kg [Btu/hr-ft-F]"},
+        {"WATER-3-sat-by-p.csv", "Tsat [degF],Psat [psia],Vf [ft3/lbm],Vg [ft3/lbm],"
+                                 "Hf [Btu/lbm],Hg [Btu/lbm],Sf [Btu/lbm-F],Sg [Btu/lbm-F]"},
+        {"WATER-4-sat-by-p-transport.csv",
+         "Tsat [degF],Cf [Btu/lbm-F],Cpg [Btu/lbm-F],Cvg [Btu/lbm-F],Df [lbm/hr-ft],"
+         "Dg [lbm/hr-ft],Kf [Btu/hr-ft-F],Kg [Btu/hr-ft-F]"},
+        {"WATER-5-single-phase.csv", "P [psia],T [degF],V [ft3/lbm],H [Btu/lbm],S [Btu/lbm-F],"
+                                     "Cp [Btu/lbm-F],Cv [Btu/lbm-F],D [lbm/hr-ft],K [Btu/hr-ft-F]"},
+    };
+    for (int t = 0; t < 5; t++) {
+        SCOPED_TRACE(files[t].file);
+        ASSERT_TRUE(file_exists(files[t].file));
+        std::vector<std::string> lines = split(read_file(files[t].file), '\n');
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], files[t].header);
+        size_t columns = split(lines[0], ',').size();
+        const PrintedTable &pt = printed[t];
+        ASSERT_EQ(lines.size() - 1, pt.rows.size());
+        bool single_phase = t == 4;
+        for (size_t i = 0; i < pt.rows.size(); i++) {
+            std::vector<std::string> cells = split(lines[i + 1], ',');
+            ASSERT_EQ(cells.size(), columns) << lines[i + 1];
+            ASSERT_EQ(pt.rows[i].size() + (single_phase ? 1 : 0), columns);
+            std::string where = std::string(files[t].file) + " row " + std::to_string(i + 1);
+            size_t first = 0;
+            if (single_phase) {
+                expect_printed_as(atof(cells[0].c_str()), pt.pressures[i], false, where);
+                first = 1;
+            }
+            for (size_t c = first; c < columns; c++)
+                expect_printed_as(atof(cells[c].c_str()), pt.rows[i][c - first], c == first,
+                                  where + " column " + std::to_string(c + 1));
+        }
+    }
+    // the short book's last saturation row is the critical point
+    EXPECT_NEAR(printed[0].rows.back()[0], 705, 1);
+}
+
+TEST(BatchCsv, SIBookNamesTheSIUnits)
+{
+    Scratch s;
+    copy_bundled_data();
+    RunResult r = run_program("quarn", {"n=water", "t=s", "u=si", "c=w"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(split(read_file("W-1-sat-by-t.csv"), '\n')[0],
+              "Tsat [degC],Psat [bar],Vf [m3/kg],Vg [m3/kg],Hf [kJ/kg],Hg [kJ/kg],"
+              "Sf [kJ/kg-C],Sg [kJ/kg-C]");
+    EXPECT_EQ(split(read_file("W-5-single-phase.csv"), '\n')[0],
+              "P [bar],T [degC],V [m3/kg],H [kJ/kg],S [kJ/kg-C],Cp [kJ/kg-C],Cv [kJ/kg-C],"
+              "D [poise],K [W/m-C]");
+    // the CSV files are results, not temporary files: they stay after the job
+    EXPECT_FALSE(file_exists("QUARN.OUT"));
+}
+
+TEST(BatchCsv, MisusedCommandEndsWithItsMessage)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{"NAME=WATER", "CSV=w"}, "C[sv] command but no T[able] command"},
+        {{"NAME=WATER", "PLOT=M=CRT", "CSV=w"}, "C[sv] command but no T[able] command"},
+        {{"NAME=WATER", "TABLE=S", "CSV"}, "null C[sv] command"},
+        {{"NAME=WATER", "TABLE=S", "CSV="}, "null C[sv] command"},
+        {{"NAME=WATER", "TABLE=S", "CSV=ABCDEFGHIJKLM"}, "csv name too long (>12 characters)"},
+        {{"NAME=WATER", "TABLE=S", "CSV=../x"}, "csv name must not contain /"},
+        {{"NAME=WATER", "TABLE=S", "CSV=A", "C=B"}, "duplicate C[sv] command"},
+        // any case of an existing file counts, as for every file the program creates
+        {{"NAME=WATER", "TABLE=S", "CSV=old"}, "csv file already exists: OLD-3-sat-by-p.csv"},
+    };
+    for (const auto &c : cases) {
+        Scratch s;
+        copy_bundled_data();
+        write_file("old-3-SAT-BY-P.CSV", "mine\n");
+        RunResult r = run_program("quarn", c.args);
+        std::string joined;
+        for (const std::string &a : c.args)
+            joined += a + " ";
+        EXPECT_EQ(r.status, 1) << joined << "\n" << r.out;
+        EXPECT_EQ(last_line(r.out), c.message) << joined << "\n" << r.out;
+        EXPECT_EQ(read_file("old-3-SAT-BY-P.CSV"), "mine\n");
+        EXPECT_FALSE(file_exists("OLD-1-sat-by-t.csv"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// Batch jobs against odd files, full disks, failing printers and closed outputs: each ends
+// with a message and status 1 instead of hanging, crashing or claiming success.
+#include "tests/support/scratch.h"
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(BatchReliability, ADatabaseThatIsNotARegularFileIsRefused)
+{
+    for (const char *kind : {"fifo", "/dev/zero"}) {
+        Scratch s;
+        copy_bundled_data();
+        unlink("QUARN.DAT");
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(mkfifo("QUARN.DAT", 0644), 0);
+        else
+            ASSERT_EQ(symlink(kind, "QUARN.DAT"), 0);
+        RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT"});
+        EXPECT_EQ(r.status, 1) << kind << "\n" << r.out;
+        EXPECT_EQ(last_line(r.out), "can't open datafile QUARN.DAT (not a regular file)")
+            << kind;
+    }
+}
+
+// build/quarn started by hand, for what run_program cannot set up: a closed or broken
+// standard output, a file-size limit, a signal while it runs.
+struct Job {
+    pid_t pid = -1;
+    int out = -1;   // read end of its standard output and error, or -1
+    std::string text;
+
+    enum Stdout { PIPE, CLOSED, BROKEN_PIPE };
+    void start(const std::vector<std::string> &args, Stdout mode = PIPE,
+               const std::string &env = "", long fsize = 0)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            setsid();
+            int in = open("/dev/null", O_RDONLY);
+            dup2(in, 0);
+            dup2(fds[1], 2);
+            if (mode == CLOSED)
+                close(1);
+            else if (mode == BROKEN_PIPE) {
+                int p[2];
+                if (pipe(p) == 0) {
+                    dup2(p[1], 1);
+                    close(p[0]);   // nobody reads: the first write meets EPIPE
+                    close(p[1]);
+                }
+            } else
+                dup2(fds[1], 1);
+            close(fds[0]);
+            close(fds[1]);
+            if (fsize) {
+                signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails with EFBIG
+                struct rlimit rl = {(rlim_t)fsize, (rlim_t)fsize};
+                setrlimit(RLIMIT_FSIZE, &rl);
+            }
+            for (size_t a = 0, b; a < env.size(); a = b + 1) {
+                b = env.find('\n', a);
+                if (b == std::string::npos)
+                    b = env.size();
+                if (b > a)
+                    putenv(strdup(env.substr(a, b - a).c_str()));
+            }
+            std::string path = std::string(QUARN_BINARY_DIR) + "/quarn";
+            std::vector<char *> argv{(char *)path.c_str()};
+            for (const std::string &x : args)
+                argv.push_back((char *)x.c_str());
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out = fds[0];
+        fcntl(out, F_SETFL, O_NONBLOCK);
+    }
+    void drain()
+    {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(out, buf, sizeof buf)) > 0)
+            text.append(buf, (size_t)n);
+    }
+    // Reads until the output holds what, or the time is up.
+    bool wait_for_text(const std::string &what, int seconds)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            drain();
+            if (text.find(what) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // The exit status (128 + signal when killed), or -1 when it is still running after
+    // seconds; then it is killed.
+    int finish(int seconds)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int st = 0;
+        for (;;) {
+            drain();
+            pid_t r = waitpid(pid, &st, WNOHANG);
+            if (r == pid)
+                break;
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &st, 0);
+                close(out);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        drain();
+        close(out);
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+};
+
+// The bundled data in a directory of its own, found through QUARN_DATA, so that the current
+// directory holds only what the job writes.
+std::string data_elsewhere(const Scratch &s)
+{
+    mkdir("data", 0755);
+    write_file("data/QUARN.DAT", read_file(QUARN_SOURCE_DIR "/data/QUARN.DAT"));
+    write_file("data/QUARN.HLP", read_file(QUARN_SOURCE_DIR "/data/QUARN.HLP"));
+    return "QUARN_DATA=" + s.path("data") + "\nPATH=/usr/bin:/bin";
+}
+
+// A disk that fills after about 16 KB: a tmpfs where this machine lets us mount one (big
+// enough for the start-up's hard-disk check, then filled up but for 16 KB), else a
+// file-size limit on the job (the write then fails with EFBIG instead of ENOSPC).
+struct SmallDisk {
+    std::string dir;
+    bool mounted = false;
+    explicit SmallDisk(const std::string &d) : dir(d)
+    {
+        mkdir(dir.c_str(), 0755);
+        mounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=4m") == 0;
+        if (mounted && !fill(dir + "/.filler")) {
+            umount2(dir.c_str(), MNT_DETACH);
+            mounted = false;
+        }
+    }
+    static bool fill(const std::string &path)
+    {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd < 0)
+            return false;
+        static char block[4096];
+        off_t size = 0;
+        ssize_t n;
+        while ((n = write(fd, block, sizeof block)) > 0)
+            size += n;
+        bool ok = errno == ENOSPC && size > 16384 && ftruncate(fd, size - 16384) == 0;
+        close(fd);
+        return ok;
+    }
+    long fsize() const { return mounted ? 0 : 8192; }
+    ~SmallDisk()
+    {
+        if (mounted)
+            umount2(dir.c_str(), MNT_DETACH);
+    }
+};
+
+TEST(BatchReliability, AFullDiskStopsTheJobWithStatusOneAndNoPlotterRuns)
+{
+    const std::vector<std::string> jobs[] = {
+        {"NAME=WATER", "TABLE=SHORT"},
+        {"NAME=WATER", "PLOT=M=CRT"},
+    };
+    for (const std::vector<std::string> &args : jobs) {
+        Scratch s;
+        std::string env = data_elsewhere(s);
+        SmallDisk disk(s.path("disk"));
+        ASSERT_EQ(chdir(disk.dir.c_str()), 0);
+        Job j;
+        j.start(args, Job::PIPE, env, disk.fsize());
+        int status = j.finish(60);
+        ASSERT_EQ(chdir(s.dir.c_str()), 0);
+        EXPECT_EQ(status, 1) << args[1] << "\n" << j.text;
+        std::string last = last_line(j.text);
+        EXPECT_EQ(last.rfind("can't write QUARN.", 0), 0u) << args[1] << "\n" << j.text;
+        EXPECT_NE(last.find(disk.mounted ? "No space left on device" : "File too large"),
+                  std::string::npos) << last;
+        EXPECT_EQ(j.text.find("KURVO.EXE"), std::string::npos) << j.text;
+    }
+}
+
+// Printed text that could not go anywhere is a failed job, not a good one.
+TEST(BatchReliability, APrinterThatTakesNothingFailsTheJob)
+{
+    struct Case {
+        const char *name;
+        std::string printer;   // QUARN_PRINTER, or "" for lp
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"printer on /dev/full", "/dev/full", "No space left on device"},
+        {"QUARN_PRINTER in a missing directory", "nodir/printer.txt", "No such file or directory"},
+        {"lp fails and PRN.TXT cannot be written", "", "Is a directory"},
+    };
+    for (const Case &c : cases) {
+        Scratch s;
+        copy_bundled_data();
+        mkdir("bin", 0755);
+        write_file("bin/lp", "#!/bin/sh\nexit 1\n");
+        chmod("bin/lp", 0755);
+        mkdir("PRN.TXT", 0755);
+        std::string env = "PATH=" + s.path("bin") + ":/usr/bin:/bin\nQUARN_PRINTER=" + c.printer;
+        RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT", "SPOOL=PRN"}, env);
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
+        EXPECT_EQ(last_line(r.out), std::string("can't write PRN: ") + c.reason) << c.name;
+        EXPECT_FALSE(file_exists("QUARN.OUT")) << c.name;
+    }
+}
+
+// With descriptor 1 closed at start the spool file must not become standard output; with
+// standard output a pipe nobody reads, the job still writes its spool file and cleans up.
+TEST(BatchReliability, AClosedOrBrokenStandardOutputLeavesTheSpoolFileWhole)
+{
+    for (Job::Stdout mode : {Job::CLOSED, Job::BROKEN_PIPE}) {
+        Scratch s;
+        copy_bundled_data();
+        Job j;
+        j.start({"NAME=WATER", "TABLE=SHORT", "SPOOL=book.txt"}, mode);
+        EXPECT_EQ(j.finish(60), 0) << mode << "\n" << j.text;
+        std::string book = read_file(s.path("book.txt").c_str());
+        if (!file_exists("book.txt"))
+            book = read_file("BOOK.TXT");
+        EXPECT_GT(book.size(), 10000u) << mode;
+        EXPECT_EQ(book.find("accessing database"), std::string::npos) << mode;
+        EXPECT_FALSE(file_exists("QUARN.OUT")) << mode;
+    }
+}
+
+// A printer that blocks (a FIFO nobody reads) must not make the program deaf to SIGTERM.
+TEST(BatchReliability, OneSignalEndsAJobBlockedOnThePrinter)
+{
+    Scratch s;
+    copy_bundled_data();
+    ASSERT_EQ(mkfifo("printer.fifo", 0644), 0);
+    Job j;
+    j.start({"NAME=WATER", "TABLE=SHORT", "SPOOL=PRN"}, Job::PIPE,
+            "QUARN_PRINTER=" + s.path("printer.fifo"));
+    ASSERT_TRUE(j.wait_for_text("tap spacebar", 30)) << j.text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // into the open
+    kill(j.pid, SIGTERM);
+    EXPECT_EQ(j.finish(10), 1) << j.text;
+    EXPECT_EQ(last_line(j.text), "terminated by SIGTERM") << j.text;
+    EXPECT_FALSE(file_exists("QUARN.OUT"));
+}
+
+} // namespace
