@@ -1,7 +1,7 @@
 #include "services/selection.h"
 
 Substance selected;
-SubstanceModel model;
+ProgramModel model;
 short model_ready;
 static ModelHooks hooks;
 

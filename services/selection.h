@@ -3,8 +3,24 @@
 #pragma once
 #include "model/model.h"
 
+// The program's model hands its routines one view for the whole run, so the equation-of-
+// state terms of a temperature carry over from call to call: the screens, tables and charts
+// ask about one temperature many times in a row. Only the program's one thread uses it; a
+// library fluid gets a fresh view per call instead.
+struct ProgramModel : SubstanceModel {
+    ProgramModel() = default;
+    ProgramModel(const ProgramModel &) = delete;
+    ProgramModel &operator=(const SubstanceModel &m)
+    {
+        SubstanceModel::operator=(m);
+        return *this;
+    }
+    operator const ModelEval &() const { return view; }
+    ModelEval view{*this};
+};
+
 extern Substance selected;              // name "" = none
-extern SubstanceModel model;
+extern ProgramModel model;
 extern short model_ready;               // 0 until initialisation succeeds, then 50
 
 // What the program's model reports through: progress, BREAK polling, failures.

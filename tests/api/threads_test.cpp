@@ -2,6 +2,7 @@
 // and two records used in turn on one thread, give bit for bit what each gives alone.
 #include "api/quarn/quarn.h"
 #include "model/model.h"
+#include "tests/support/scratch.h"
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -76,6 +77,8 @@ TEST(Threads, ManySubstancesOnManyThreadsGiveWhatEachGivesAlone)
     quarn::Fluid shared = quarn::load("WATER", QUARN_DATA_DIR "/QUARN.DAT");
     std::vector<double> shared_alone = evaluate(shared);
 
+    Scratch scratch;                   // no QUARN.DAT here or along PATH: the bundled one
+    PathGuard path("/nonexistent");
     const int THREADS = 8;
     std::vector<std::vector<double>> together(jobs.size());
     std::vector<int> shared_ok(THREADS, 0);
@@ -87,8 +90,10 @@ TEST(Threads, ManySubstancesOnManyThreadsGiveWhatEachGivesAlone)
                                                    quarn::Units::english);
                 together[i] = evaluate(f);
             }
-            // one fluid read by every thread at once
-            shared_ok[t] = identical(evaluate(shared), shared_alone);
+            // one fluid read by every thread at once, and the database looked up from each
+            // (its data directory found the first time, by whichever thread asks first)
+            shared_ok[t] = identical(evaluate(shared), shared_alone) &&
+                           identical(evaluate(quarn::load("WATER")), shared_alone);
         });
     for (std::thread &th : pool)
         th.join();
