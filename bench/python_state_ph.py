@@ -4,10 +4,9 @@ it beside the C++ state_ph benchmark.
 
 The points are the 20 states of the C++ benchmarks' grid (compressed liquid, two-phase,
 superheated vapour, supercritical; five each), repeated to 100,000. The figure compared is
-the time per point; the target is at most 1.3 times the C++ one. Two C++ figures are shown:
-the library's array call on the same points (build/bench_api_arrays, every property of each
-point, as the Python call gives), and the model's bare state_ph (build/bench_model, the
-state without the heat capacities and transport properties).
+the time per point; the target is at most 1.3 times the C++ one: the library's state_ph
+benchmark (build/bench_api, one call a point and one array call), shown beside the
+program's own P and H routines on the same grid.
 
     /usr/bin/python3 bench/python_state_ph.py [--build build] [--points N]
 """
@@ -44,13 +43,11 @@ def grid(fluid):
 
 
 def cpp_per_point(binary, pattern):
-    """Seconds per point of the C++ benchmark: its per_call counter."""
+    """(name, seconds per point) of each C++ benchmark matching pattern."""
     out = subprocess.run([binary, "--benchmark_filter=" + pattern, "--benchmark_format=json"],
                          check=True, capture_output=True, text=True).stdout
-    runs = [b for b in json.loads(out)["benchmarks"] if "per_call" in b]
-    if not runs:
-        raise SystemExit(f"{binary}: no benchmark matching {pattern} with a per_call counter")
-    return runs[0]["per_call"], runs[0]["name"]
+    return [(b["name"], b["per_state"]) for b in json.loads(out)["benchmarks"]
+            if "per_state" in b]
 
 
 def main():
@@ -82,13 +79,10 @@ def main():
     print(f"python  fluid.state(P, h), {args.points} points: {best * 1e3:.1f} ms, "
           f"{per_point * 1e6:.3f} us per point ({bad} NaN)")
 
-    for binary, pattern in (("bench_api_arrays", "BM_states_ph_array"),
-                            ("bench_model", "BM_state_ph/water")):
-        path = os.path.join(args.build, binary)
-        if not os.path.exists(path):
-            print(f"C++     {binary}: not built")
-            continue
-        cpp, name = cpp_per_point(path, pattern)
+    binary = os.path.join(args.build, "bench_api")
+    if not os.path.exists(binary):
+        raise SystemExit(f"{binary} is not built")
+    for name, cpp in cpp_per_point(binary, "state_ph"):
         print(f"C++     {name}: {cpp * 1e6:.3f} us per point; "
               f"Python / C++ = {per_point / cpp:.2f} (target at most 1.3)")
 

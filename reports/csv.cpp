@@ -3,6 +3,7 @@
 #include "reports/reports.h"
 #include "model/book.h"
 #include "platform/platform.h"
+#include "services/output.h"
 #include "services/services.h"
 #include <cstdio>
 #include <string>
@@ -12,8 +13,9 @@ static struct {
     std::string name;
     bool si;
     int table;      // -1 before the first table
+    std::string file;
     FILE *f;
-} csv = {"", false, -1, nullptr};
+} csv = {"", false, -1, "", nullptr};
 
 std::string csv_file_name(const char *name, int table)
 {
@@ -40,16 +42,14 @@ void csv_begin(const char *name, bool si)
     csv.table = -1;
 }
 
-// A full disk shows only here; a batch job must not end well with a short file.
+// A short file (a full disk) stops the job, as for QUARN.OUT.
 static void csv_close()
 {
     if (!csv.f)
         return;
     FILE *f = csv.f;
     csv.f = nullptr;
-    bool failed = ferror(f) != 0;
-    if (fclose(f) != 0 || failed)
-        terminate(("can't write csv file " + csv_file_name(csv.name.c_str(), csv.table)).c_str());
+    file_close(f, csv.file.c_str());
 }
 
 // The single-phase table is one file for all its blocks, so only a new table opens a file.
@@ -59,12 +59,12 @@ void csv_start(int table)
         return;
     csv_close();
     csv.table = table;
-    std::string file = csv_file_name(csv.name.c_str(), table);
+    csv.file = csv_file_name(csv.name.c_str(), table);
     char path[4096];
     // "x": a file that appeared since the command was checked is not overwritten.
-    csv.f = plat_local_name(file.c_str(), path, sizeof path) ? fopen(path, "wx") : nullptr;
+    csv.f = plat_local_name(csv.file.c_str(), path, sizeof path) ? fopen(path, "wx") : nullptr;
     if (!csv.f)
-        terminate(("can't create csv file " + file).c_str());
+        terminate(("can't create csv file " + csv.file).c_str());
     const BookTableInfo &info = book_tables[table];
     for (int i = 0; i < info.columns; i++)
         fprintf(csv.f, "%s%s [%s]", i ? "," : "", info.column[i].name,
@@ -79,6 +79,7 @@ void csv_row(const BookRow &r)
     for (int i = 0; i < book_tables[r.table].columns; i++)
         fprintf(csv.f, "%s%.9g", i ? "," : "", r.value[i]);
     fputc('\n', csv.f);
+    file_check(csv.f, csv.file.c_str());
 }
 
 void csv_finish()

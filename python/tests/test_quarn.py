@@ -116,8 +116,10 @@ def test_arrays_broadcast_and_equal_the_scalar_calls(water):
             one = water.state(P=float(P[i, 0]), h=float(h[j]))
             for key in ("T", "v", "s", "cp", "mu"):
                 assert out[key][i, j] == one[key], (key, i, j)
-    # a list and a scalar broadcast too
-    assert water.state(T=[300.0, 400.0], P=1e5)["T"].shape == (2,)
+    # a list and a scalar broadcast too, and the sound speed comes as one more array
+    both = water.state(T=[300.0, 400.0], P=1e5, sound_speed=True)
+    assert both["T"].shape == both["w"].shape == (2,)
+    assert both["w"][1] == water.state(T=400.0, P=1e5, sound_speed=True)["w"]
 
 
 def test_out_of_range_scalar_raises_and_array_gives_nan(water):

@@ -50,11 +50,20 @@ TEST(BatchArgs, EachMalformedCommandEndsWithItsMessage)
         {{"NAME", "hello"}, "null N[ame] command"},
         {{"N=ABCDEFGHIJKL"}, "can't find substance in database"},
         {{"TABLE=LONG", "NAME=NOSUCH"}, "can't find substance in database"},
+        {{"NAME=WATER", "CSV=w"}, "C[sv] command but no T[able] command"},
+        {{"NAME=WATER", "PLOT=M=CRT", "CSV=w"}, "C[sv] command but no T[able] command"},
+        {{"NAME=WATER", "TABLE=S", "CSV"}, "null C[sv] command"},
+        {{"NAME=WATER", "TABLE=S", "CSV=ABCDEFGHIJKLM"}, "csv name too long (>12 characters)"},
+        {{"NAME=WATER", "TABLE=S", "CSV=../x"}, "csv name must not contain /"},
+        {{"NAME=WATER", "TABLE=S", "CSV=A", "C=B"}, "duplicate C[sv] command"},
+        // any case of an existing file counts, as for every file the program creates
+        {{"NAME=WATER", "TABLE=S", "CSV=old"}, "csv file already exists: OLD-3-sat-by-p.csv"},
     };
     for (const ArgCase &c : cases) {
         Scratch s;
         copy_bundled_data();
         write_file("EXISTS.TXT", "x");
+        write_file("old-3-SAT-BY-P.CSV", "x");
         RunResult r = run_program("quarn", c.args);
         std::string joined;
         for (const std::string &a : c.args)

@@ -1,4 +1,5 @@
 // The book as CSV files (CSV=name with TABLE): read back against the printed QUARN.OUT.
+// The command's errors are in batch_args_test.cpp with the other commands'.
 #include "tests/support/scratch.h"
 #include <cmath>
 #include <cstdlib>
@@ -17,17 +18,6 @@ std::vector<std::string> split(const std::string &text, char sep)
     while (std::getline(in, piece, sep))
         out.push_back(piece);
     return out;
-}
-
-std::string last_line(const std::string &out)
-{
-    std::vector<std::string> lines = split(out, '\n');
-    while (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    std::string line = lines.empty() ? "" : lines.back();
-    if (!line.empty() && line[0] == '\r')
-        line.erase(0, 1);
-    return line;
 }
 
 // One table of the printed book: its heading kind and its rows as numbers (T first).
@@ -156,37 +146,6 @@ TEST(BatchCsv, SIBookNamesTheSIUnits)
               "D [poise],K [W/m-C]");
     // the CSV files are results, not temporary files: they stay after the job
     EXPECT_FALSE(file_exists("QUARN.OUT"));
-}
-
-TEST(BatchCsv, MisusedCommandEndsWithItsMessage)
-{
-    const struct {
-        std::vector<std::string> args;
-        const char *message;
-    } cases[] = {
-        {{"NAME=WATER", "CSV=w"}, "C[sv] command but no T[able] command"},
-        {{"NAME=WATER", "PLOT=M=CRT", "CSV=w"}, "C[sv] command but no T[able] command"},
-        {{"NAME=WATER", "TABLE=S", "CSV"}, "null C[sv] command"},
-        {{"NAME=WATER", "TABLE=S", "CSV="}, "null C[sv] command"},
-        {{"NAME=WATER", "TABLE=S", "CSV=ABCDEFGHIJKLM"}, "csv name too long (>12 characters)"},
-        {{"NAME=WATER", "TABLE=S", "CSV=../x"}, "csv name must not contain /"},
-        {{"NAME=WATER", "TABLE=S", "CSV=A", "C=B"}, "duplicate C[sv] command"},
-        // any case of an existing file counts, as for every file the program creates
-        {{"NAME=WATER", "TABLE=S", "CSV=old"}, "csv file already exists: OLD-3-sat-by-p.csv"},
-    };
-    for (const auto &c : cases) {
-        Scratch s;
-        copy_bundled_data();
-        write_file("old-3-SAT-BY-P.CSV", "mine\n");
-        RunResult r = run_program("quarn", c.args);
-        std::string joined;
-        for (const std::string &a : c.args)
-            joined += a + " ";
-        EXPECT_EQ(r.status, 1) << joined << "\n" << r.out;
-        EXPECT_EQ(last_line(r.out), c.message) << joined << "\n" << r.out;
-        EXPECT_EQ(read_file("old-3-SAT-BY-P.CSV"), "mine\n");
-        EXPECT_FALSE(file_exists("OLD-1-sat-by-t.csv"));
-    }
 }
 
 }  // namespace
