@@ -210,12 +210,12 @@ static Bound psat_bound(const SubstanceModel &m)
 }
 static const Bound X_BOUND = {"lowest quality", "highest quality", 0, 1};
 
-// One state of a pair; null, or the range message in msg.
-static const char *eval_pair(const FluidModel &fm, Pair pair, double a, double b,
-                             const Options &opt, State *st, char *msg)
+// One state of a pair; null, or the range message in msg. The view e of fm's model may
+// serve a whole array, whose neighbouring points often share a temperature.
+static const char *eval_pair(const FluidModel &fm, const ModelEval &e, Pair pair, double a,
+                             double b, const Options &opt, State *st, char *msg)
 {
     const SubstanceModel &m = fm.m;
-    const ModelEval e(m);
     Units u = opt.units;
     const char *bad = nullptr;
     switch (pair) {
@@ -293,11 +293,10 @@ static const char *eval_pair(const FluidModel &fm, Pair pair, double a, double b
 }
 
 // The saturated liquid and vapour of the Tsat and Psat screens.
-static const char *eval_sat(const FluidModel &fm, bool by_pressure, double a, const Options &opt,
-                            Saturation *out, char *msg)
+static const char *eval_sat(const FluidModel &fm, const ModelEval &e, bool by_pressure,
+                            double a, const Options &opt, Saturation *out, char *msg)
 {
     const SubstanceModel &m = fm.m;
-    const ModelEval e(m);
     float tr, pr;
     if (!by_pressure) {
         if (const char *bad = check(m, opt.units, {"T", Q_T, a}, tsat_bound(m), &tr, msg))
@@ -482,7 +481,8 @@ static State one(const Fluid &f, Pair pair, double a, double b, const Options &o
 {
     State st;
     char msg[MSG_SIZE];
-    if (eval_pair(model_of(f), pair, a, b, opt, &st, msg))
+    const FluidModel &fm = model_of(f);
+    if (eval_pair(fm, ModelEval(fm.m), pair, a, b, opt, &st, msg))
         throw RangeError(msg);
     return st;
 }
@@ -491,7 +491,8 @@ static Saturation one_sat(const Fluid &f, bool by_pressure, double a, const Opti
 {
     Saturation sat;
     char msg[MSG_SIZE];
-    if (eval_sat(model_of(f), by_pressure, a, opt, &sat, msg))
+    const FluidModel &fm = model_of(f);
+    if (eval_sat(fm, ModelEval(fm.m), by_pressure, a, opt, &sat, msg))
         throw RangeError(msg);
     return sat;
 }
@@ -523,11 +524,12 @@ std::size_t states(const Fluid &f, Pair pair, const double *a, const double *b, 
                    const Columns &out, Options opt, std::vector<std::size_t> *out_of_range)
 {
     const FluidModel &fm = model_of(f);
+    const ModelEval e(fm.m);
     std::size_t bad = 0;
     char msg[MSG_SIZE];
     for (std::size_t i = 0; i < n; i++) {
         State st;
-        bool valid = !eval_pair(fm, pair, a[i], b[i], opt, &st, msg);
+        bool valid = !eval_pair(fm, e, pair, a[i], b[i], opt, &st, msg);
         if (!valid) {
             set_nan(&st);
             bad++;
@@ -544,11 +546,12 @@ std::size_t saturations(const Fluid &f, bool by_pressure, const double *a, std::
                         std::vector<std::size_t> *out_of_range)
 {
     const FluidModel &fm = model_of(f);
+    const ModelEval e(fm.m);
     std::size_t bad = 0;
     char msg[MSG_SIZE];
     for (std::size_t i = 0; i < n; i++) {
         Saturation sat;
-        bool valid = !eval_sat(fm, by_pressure, a[i], opt, &sat, msg);
+        bool valid = !eval_sat(fm, e, by_pressure, a[i], opt, &sat, msg);
         if (!valid) {
             set_nan(&sat.liquid);
             set_nan(&sat.vapour);
@@ -569,10 +572,11 @@ std::vector<State> states(const Fluid &f, Pair pair, const std::vector<double> &
     if (a.size() != b.size())
         throw Error("quarn: the two input arrays differ in length");
     const FluidModel &fm = model_of(f);
+    const ModelEval e(fm.m);
     std::vector<State> out(a.size());
     char msg[MSG_SIZE];
     for (std::size_t i = 0; i < a.size(); i++)
-        if (eval_pair(fm, pair, a[i], b[i], opt, &out[i], msg)) {
+        if (eval_pair(fm, e, pair, a[i], b[i], opt, &out[i], msg)) {
             set_nan(&out[i]);
             if (out_of_range)
                 out_of_range->push_back(i);

@@ -52,7 +52,8 @@ struct EosTerms {
 // hooks of this call, and the equation-of-state terms at the last temperature asked for.
 // A routine called with a plain SubstanceModel gets a view of its own that lasts until the
 // call returns, so the record is only ever read and one record serves any number of
-// threads at once. A view itself belongs to one thread.
+// threads at once. A caller that asks about one temperature many times in a row may hold a
+// view for longer; a view itself belongs to one thread.
 struct ModelEval {
     ModelEval(const SubstanceModel &m, const ModelHooks *h = nullptr) : rec(&m), hooks(h) {}
     const SubstanceModel *operator->() const { return rec; }

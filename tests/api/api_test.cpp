@@ -99,6 +99,12 @@ TEST(ApiRange, AScalarOutsideTheModelRaisesNamingTheLimit)
     EXPECT_NEAR(lim.T_max, 5 * (705 + 459.67) / 1.8, 0.01);
     EXPECT_NEAR(en.P_max, 32000, 0.01);
     EXPECT_NEAR(lim.P_max / (32000 * 6894.745), 1, 1e-7);   // bar as the program converts
+    quarn::State crit = quarn::critical(f, {Units::english});
+    EXPECT_NEAR(crit.T, 705, 1e-3);
+    EXPECT_NEAR(crit.P, 3200, 1e-3);
+    EXPECT_NEAR(crit.z, 0.229, 1e-6);
+    EXPECT_TRUE(std::isnan(crit.x));
+    EXPECT_NEAR(quarn::critical(f).T, (705 - 32) / 1.8 + 273.15, 1e-3);
     struct Case {
         quarn::Pair pair;
         double a, b;
