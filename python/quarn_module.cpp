@@ -2,6 +2,7 @@
 // loop runs in C++ with the GIL released; the library's errors become ValueError with the
 // library's (that is, the program's) messages.
 #include <quarn/quarn.h>
+#include "accuracy/accuracy.h"
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -245,6 +246,103 @@ const char *const units_doc =
     "units=\"english\" gives the program's English units: degF, psia, ft3/lbm, Btu/lbm,\n"
     "Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F), ft/s.\n";
 
+// ---- the model against reference data ---------------------------------------------------
+
+// One substance's report as arrays: per property a dict of arrays keyed by property name.
+py::dict accuracy_dict(const AccuracyReport &r, quarn::Units u)
+{
+    static const char *const keys[REF_PROPERTIES] = {
+        "Psat", "v_liquid", "v_vapour", "latent_heat", "cp_liquid", "mu_liquid", "k_liquid"};
+    py::ssize_t n = (py::ssize_t)r.rows.size();
+    Array T(n);
+    py::array_t<int> line(n);
+    for (py::ssize_t i = 0; i < n; i++) {
+        T.mutable_data()[i] = accuracy_show_T(r.rows[i].T, u);
+        line.mutable_data()[i] = r.rows[i].line;
+    }
+    py::dict model, reference, deviation, mean, largest, largest_T;
+    for (int p = 0; p < REF_PROPERTIES; p++) {
+        Array m(n), ref(n), dev(n);
+        for (py::ssize_t i = 0; i < n; i++) {
+            m.mutable_data()[i] = accuracy_show(r.rows[i].model[p], p, u);
+            ref.mutable_data()[i] = accuracy_show(r.rows[i].ref[p], p, u);
+            dev.mutable_data()[i] = r.rows[i].dev[p];
+        }
+        model[keys[p]] = m;
+        reference[keys[p]] = ref;
+        deviation[keys[p]] = dev;
+        const AccuracySummary &s = r.summary[p];
+        mean[keys[p]] = s.mean;
+        largest[keys[p]] = s.largest;
+        largest_T[keys[p]] = std::isnan(s.largest_T) ? NAN : accuracy_show_T(s.largest_T, u);
+    }
+    return py::dict("substance"_a = r.substance, "T"_a = T, "line"_a = line, "model"_a = model,
+                    "reference"_a = reference, "deviation"_a = deviation, "mean"_a = mean,
+                    "largest"_a = largest, "largest_T"_a = largest_T);
+}
+
+RefData reference_of(const py::object &reference)
+{
+    RefData data;
+    std::string error;
+    if (!refdata_load(opt_path(reference), &data, &error))
+        throw py::value_error(error);
+    return data;
+}
+
+py::dict fluid_accuracy(const quarn::Fluid &f, const py::object &reference,
+                        const std::string &units)
+{
+    quarn::Units u = units_of(units);
+    RefData data = reference_of(reference);
+    AccuracyReport r;
+    std::string error;
+    bool ok;
+    {
+        py::gil_scoped_release free;
+        ok = accuracy_compute(f, data, &r, &error);
+    }
+    if (!ok)
+        throw py::value_error(error);
+    return accuracy_dict(r, u);
+}
+
+py::dict all_accuracy(const py::object &reference, const py::object &path,
+                      const std::string &units)
+{
+    quarn::Units u = units_of(units);
+    RefData data = reference_of(reference);
+    std::vector<AccuracyReport> reports;
+    std::string error, db = opt_path(path);
+    bool ok;
+    {
+        py::gil_scoped_release free;
+        ok = accuracy_reports(data, {}, db, &reports, &error);
+    }
+    if (!ok)
+        throw py::value_error(error);
+    py::dict out;
+    for (const AccuracyReport &r : reports)
+        out[py::str(r.substance)] = accuracy_dict(r, u);
+    return out;
+}
+
+const char *const accuracy_doc =
+    "The result is a dict: substance; T, the reference temperatures (K, or degF); line, the\n"
+    "line of each point in the file; model, reference and deviation, each a dict of arrays\n"
+    "keyed Psat, v_liquid, v_vapour, latent_heat, cp_liquid, mu_liquid, k_liquid (the\n"
+    "saturated liquid's Cp, viscosity and conductivity), the deviation being\n"
+    "100 (model - reference) / reference in per cent, NaN where the file gives no value;\n"
+    "and mean (of the absolute deviations), largest (the deviation of largest magnitude,\n"
+    "signed) and largest_T (where it is), each a dict of floats by the same keys.\n"
+    "Values in units=\"SI\" (K, Pa, m3/kg, J/kg, J/(kg K), Pa s, W/(m K)) or \"english\"\n"
+    "(degF, psia, ft3/lbm, Btu/lbm, Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F)).\n\n"
+    "reference is a CSV file in the form of the bundled QUARNREF.CSV (columns substance,\n"
+    "T_K, psat_Pa, v_liq_m3_per_kg, v_vap_m3_per_kg, h_liq_J_per_kg, h_vap_J_per_kg,\n"
+    "cp_liq_J_per_kgK, mu_liq_Pa_s, k_liq_W_per_mK; SI units); None takes the bundled file.\n"
+    "A bad file, or a point outside the model's saturation range, raises ValueError naming\n"
+    "the file and line.";
+
 }   // namespace
 
 PYBIND11_MODULE(quarn, m)
@@ -345,6 +443,12 @@ PYBIND11_MODULE(quarn, m)
              "ft3/lbm, Btu/lbm, Btu/lbm-F, lbm/hr-ft, Btu/hr-ft-F; SI degC, bar, m3/kg,\n"
              "kJ/kg, kJ/kg-C, poise, W/m-C (not the SI base units of state()). The\n"
              "single-phase table holds every pressure block, its pressure in column P.")
+        .def("accuracy", &fluid_accuracy, "reference"_a = py::none(), "units"_a = "SI",
+             (std::string("The model against reference saturation data: at each temperature of\n"
+                          "the reference file that names this fluid, the model's saturation\n"
+                          "properties beside the file's, with their deviations.\n\n") +
+              accuracy_doc)
+                 .c_str())
         .def("__repr__",
              [](const quarn::Fluid &f) { return "quarn.Fluid('" + quarn::name(f) + "')"; });
 
@@ -364,6 +468,15 @@ PYBIND11_MODULE(quarn, m)
         "substances", [](const py::object &path) { return quarn::substances(opt_path(path)); },
         "path"_a = py::none(),
         "The names in a QUARN.DAT found as load() finds it.");
+
+    m.def("accuracy", &all_accuracy, "reference"_a = py::none(), "path"_a = py::none(),
+          "units"_a = "SI",
+          (std::string("Fluid.accuracy() for every substance of the reference file, each loaded\n"
+                       "from the QUARN.DAT at path (None: found as load() finds it): a dict of\n"
+                       "such results keyed by substance name. A substance of the file that\n"
+                       "the database lacks raises ValueError naming its line.\n\n") +
+           accuracy_doc)
+              .c_str());
 
     // ---- more bindings go here, one m.def (or .def on Fluid above) each ----
 }

@@ -11,11 +11,12 @@ trap 'rm -rf "$prefix" "$work"' EXIT
 fail() { echo "install_test: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
-for f in bin/quarn bin/kurvo bin/penrast bin/limor share/quarn/QUARN.DAT share/quarn/QUARN.HLP \
+for f in bin/quarn bin/kurvo bin/penrast bin/limor bin/quarn-accuracy share/quarn/QUARN.DAT \
+         share/quarn/QUARN.HLP share/quarn/QUARNREF.CSV \
          lib/libquarn.a include/quarn/quarn.h lib/cmake/quarn/quarn-config.cmake; do
     [[ -f $prefix/$f ]] || fail "missing $f"
 done
-for f in quarn kurvo penrast limor; do
+for f in quarn kurvo penrast limor quarn-accuracy; do
     [[ -x $prefix/bin/$f ]] || fail "bin/$f is not executable"
 done
 
@@ -25,6 +26,11 @@ echo "INSTALLED     18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01069" \
 out=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin QUARN=O "$prefix/bin/quarn" \
       NAME=INSTALLED TABLE=SHORT </dev/null 2>&1) || fail "batch job failed: $out"
 grep -q "substance: INSTALLED" "$work/QUARN.OUT" || fail "no book of INSTALLED: $out"
+
+# The installed reference data, found from bin/ as the database is.
+out=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin "$prefix/bin/quarn-accuracy" --table \
+      WATER </dev/null 2>&1) || fail "quarn-accuracy failed: $out"
+[[ $out == *"| WATER | 7 |"* ]] || fail "no accuracy table of WATER: $out"
 
 # The library on its own: the header, libquarn.a, nothing from the source tree.
 cat >"$work/use.cpp" <<'CPP'

@@ -1,0 +1,125 @@
+// quarn-accuracy: the model's saturation properties beside reference data.
+#include "accuracy/accuracy.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static const char PROG[] = "quarn-accuracy";
+
+static const char USAGE[] =
+    "Usage: quarn-accuracy [OPTION]... [NAME]...\n"
+    "Compare the model's saturation properties with reference data: at each reference\n"
+    "temperature Psat, the saturated liquid and vapour volumes, the latent heat, and the\n"
+    "liquid's Cp, viscosity and conductivity, model beside reference with the deviation\n"
+    "in per cent; then the mean and largest deviation of each property.\n"
+    "\n"
+    "With NAMEs, reports those substances of QUARN.DAT; without, every substance that has\n"
+    "points in the reference file, followed by a table with one row for each.\n"
+    "\n"
+    "  -r, --reference=FILE  reference points, CSV (default QUARNREF.CSV, looked for in\n"
+    "                        the current directory, along PATH, then in the data directory)\n"
+    "  -d, --database=FILE   the substances' constants (default QUARN.DAT, looked for the\n"
+    "                        same way)\n"
+    "  -u, --units=SYSTEM    English (the default) or SI\n"
+    "  -t, --table           print only the table: mean / largest deviation, per cent\n"
+    "  -h, --help            print this help and exit\n"
+    "\n"
+    "A reference file has a header row naming at least the columns substance, T_K,\n"
+    "psat_Pa, v_liq_m3_per_kg, v_vap_m3_per_kg, h_liq_J_per_kg, h_vap_J_per_kg,\n"
+    "cp_liq_J_per_kgK, mu_liq_Pa_s and k_liq_W_per_mK (SI units; other columns are\n"
+    "ignored), then one saturation point a row. An empty field is a value not measured.\n"
+    "\n"
+    "Exit status: 0 when the report is written, 1 when a file or a substance is bad (the\n"
+    "message names the file and line), 2 when the command line is wrong.\n";
+
+static int usage_error(const std::string &message)
+{
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROG, message.c_str(),
+            PROG);
+    return 2;
+}
+
+static int failure(const std::string &message)
+{
+    fprintf(stderr, "%s: %s\n", PROG, message.c_str());
+    return 1;
+}
+
+static bool same_nocase(const std::string &a, const char *b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// "--long=value", "--long value", "-x value" or "-xvalue"; true when arg is this option.
+static bool option_value(const std::vector<std::string> &args, size_t *i, char brief,
+                         const char *name, std::string *value, std::string *error)
+{
+    const std::string &a = args[*i];
+    std::string full = std::string("--") + name;
+    if (a.compare(0, full.size() + 1, full + "=") == 0) {
+        *value = a.substr(full.size() + 1);
+    } else if (a == full || a == std::string("-") + brief) {
+        if (*i + 1 >= args.size()) {
+            *error = "option '" + a + "' needs a value";
+            return true;
+        }
+        *value = args[++*i];
+    } else if (a.size() > 2 && a[0] == '-' && a[1] == brief) {
+        *value = a.substr(2);
+    } else {
+        return false;
+    }
+    if (value->empty() && error->empty())
+        *error = "option '" + a + "' needs a value";
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string reference, database, units = "English", error;
+    bool table_only = false, names_done = false;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string &a = args[i];
+        if (names_done || a.empty() || a[0] != '-' || a == "-") {
+            names.push_back(a);
+        } else if (a == "--") {
+            names_done = true;
+        } else if (a == "-h" || a == "--help") {
+            fputs(USAGE, stdout);
+            return 0;
+        } else if (a == "-t" || a == "--table") {
+            table_only = true;
+        } else if (option_value(args, &i, 'r', "reference", &reference, &error) ||
+                   option_value(args, &i, 'd', "database", &database, &error) ||
+                   option_value(args, &i, 'u', "units", &units, &error)) {
+            if (!error.empty())
+                return usage_error(error);
+        } else {
+            return usage_error("unknown option '" + a + "'");
+        }
+    }
+    quarn::Units system;
+    if (same_nocase(units, "english") || same_nocase(units, "e"))
+        system = quarn::Units::english;
+    else if (same_nocase(units, "si") || same_nocase(units, "s"))
+        system = quarn::Units::si;
+    else
+        return usage_error("units are English or SI, not '" + units + "'");
+
+    // Every report is made before any is printed: a bad point stops the run with its
+    // message alone, not halfway through a table.
+    RefData data;
+    std::vector<AccuracyReport> reports;
+    if (!refdata_load(reference, &data, &error) ||
+        !accuracy_reports(data, names, database, &reports, &error))
+        return failure(error);
+    if (!table_only)
+        for (const AccuracyReport &r : reports)
+            printf("%s\n", accuracy_text(r, system).c_str());
+    if (table_only || reports.size() > 1)
+        fputs(accuracy_table(reports).c_str(), stdout);
+    return fflush(stdout) == 0 ? 0 : failure("can't write the report");
+}
