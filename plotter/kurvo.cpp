@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct KvDevice {
     const char *lu, *name;
@@ -128,14 +130,26 @@ static std::string kv_draw(const KvTarget &t)
     return out;
 }
 
+// A file that could not be written whole is removed again, so that a chart cut short by a
+// full disk is never taken for a good one; a device (QUARN_SCREEN may name one) is left be.
 static bool kv_write_file(const std::string &path, const std::string &data)
 {
     FILE *f = fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    if (fclose(f) != 0)
+    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size() && fflush(f) == 0;
+    int err = errno;
+    struct stat st;
+    bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (fclose(f) != 0 && ok) {
         ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        if (regular)
+            unlink(path.c_str());
+        errno = err;
+    }
     return ok;
 }
 

@@ -1,7 +1,9 @@
 // What the plotting programs cannot do they say in one line, and they end with a non-zero
 // status, leaving no half-made chart behind.
 #include "tests/plotter/plotter_support.h"
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 static void edit_file(const char *name, const std::string &from, const std::string &to)
@@ -102,4 +104,29 @@ TEST_F(PlotterFixture, ErrorsGiveOneLineAndFailure)
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_FALSE(file_exists("WATER-CP.svg")) << "no chart from a failed run";
     }
+}
+
+// A disk that fills while the SVG copy is written (a file size limit a little below its
+// size stands in for it): the run fails, and what was written of it is not left behind.
+TEST_F(PlotterFixture, AChartCutShortByAFullDiskIsNotLeftBehind)
+{
+    make_chart(5, false);
+    ASSERT_EQ(run("kurvo", "NOBEEP LU=? QUARN.PLT").status, 0);
+    struct stat whole;
+    ASSERT_EQ(stat("WATER-MOLLIER.svg", &whole), 0);
+    remove("WATER-MOLLIER.svg");
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = (rlim_t)whole.st_size - 1024;
+    void (*was)(int) = signal(SIGXFSZ, SIG_IGN);   // the write fails with EFBIG instead
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunResult r = run("kurvo", "NOBEEP LU=? QUARN.PLT");
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, was);
+    EXPECT_NE(r.status, 0) << r.out;
+    expect_one_line(r, "kurvo");
+    EXPECT_NE(r.out.find("can't write WATER-MOLLIER.svg: File too large"), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(file_exists("WATER-MOLLIER.svg")) << "the cut-short SVG copy was left";
 }
