@@ -79,6 +79,7 @@ void plat_resume_screen();                // take it back; the next refresh redr
 // Teletype output: code page 437 bytes as UTF-8 on stdout, flushed.
 void plat_tty_write(const char *text, size_t n);
 void plat_tty_write_err(const char *text, size_t n);   // the same on stderr, stdout flushed first
+int plat_tty_error();   // errno of the first failed write to stdout, or 0
 const char *plat_cp437_utf8(unsigned char c);   // UTF-8 of one code page 437 byte
 unsigned plat_cp437_unicode(unsigned char c);   // its code point
 // Draws the 4000-byte cell array on the terminal, only the cells that changed. With polling

@@ -78,9 +78,16 @@ const char *plat_cp437_utf8(unsigned char c)
     return cp437_utf8[c];
 }
 
+// The first error met writing standard output, for the one job whose product is that text.
+static int stdout_error = 0;
+
 static void tty_write(FILE *to, const char *text, size_t n)
 {
     cp437_build();
+    auto put = [to](const char *b, size_t len) {
+        if (fwrite(b, 1, len, to) != len && to == stdout && !stdout_error)
+            stdout_error = errno ? errno : EIO;
+    };
     char buf[1024];
     size_t k = 0;
     for (size_t i = 0; i < n; i++) {
@@ -93,14 +100,17 @@ static void tty_write(FILE *to, const char *text, size_t n)
                 buf[k++] = *p;
         }
         if (k > sizeof buf - 8) {
-            fwrite(buf, 1, k, to);
+            put(buf, k);
             k = 0;
         }
     }
     if (k)
-        fwrite(buf, 1, k, to);
-    fflush(to);
+        put(buf, k);
+    if (fflush(to) != 0 && to == stdout && !stdout_error)
+        stdout_error = errno ? errno : EIO;
 }
+
+int plat_tty_error() { return stdout_error; }
 
 void plat_tty_write(const char *text, size_t n) { tty_write(stdout, text, n); }
 

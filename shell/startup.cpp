@@ -17,6 +17,7 @@
 #include "ui/msg.h"
 #include "ui/run.h"
 #include "ui/str.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,8 +251,10 @@ static const char *const usage_end =
     "QUARN.OUT, QUARN.PLT and the plot data files are made in the current directory\n"
     "and deleted at the end unless the environment variable QUARN contains an O.\n";
 
-// --help and --version answer before any start-up check, so they work anywhere.
-static bool info_request(int argc, char **argv)
+// --help and --version answer before any start-up check, so they work anywhere. Their text
+// is their whole product: one that could not be written (a full disk) fails, with 1 in
+// *status; a reader that stopped early (a closed pipe) does not.
+static bool info_request(int argc, char **argv, int *status)
 {
     for (int i = 1; i < argc; i++) {
         bool help = cisame(argv[i], "--help") || cisame(argv[i], "-h");
@@ -268,6 +271,13 @@ static bool info_request(int argc, char **argv)
             crtputs("\n");
             crtputs(usage_end);
         }
+        int err = plat_tty_error();
+        *status = 0;
+        if (err && err != EPIPE) {
+            std::string m = std::string("can't write standard output: ") + strerror(err) + "\n";
+            plat_tty_write_err(m.c_str(), m.size());
+            *status = 1;
+        }
         return true;
     }
     return false;
@@ -276,8 +286,9 @@ static bool info_request(int argc, char **argv)
 int quarn_main(int argc, char **argv)
 {
     plat_guard_std_streams();
-    if (info_request(argc, argv))
-        return 0;
+    int info_status;
+    if (info_request(argc, argv, &info_status))
+        return info_status;
     install_exit_hooks();
     banner();
     install_model_hooks();

@@ -108,4 +108,19 @@ TEST(BatchJobs, StatusMessageAndFilesOfEachJob)
     }
 }
 
+// The usage and the version are the whole product of their run: text that could not be
+// written is a failure.
+TEST(BatchJobs, UsageThatCannotBeWrittenFails)
+{
+    const std::string quarn = std::string(QUARN_BINARY_DIR) + "/quarn";
+    for (const char *arg : {"--help", "--version"}) {
+        SCOPED_TRACE(arg);
+        Scratch s;
+        RunResult r =
+            run_program("/bin/sh", {"-c", "exec '" + quarn + "' " + arg + " >/dev/full"}, "", true);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "can't write standard output: No space left on device\n");
+    }
+}
+
 }  // namespace
