@@ -5,7 +5,9 @@
 #include "platform/platform.h"
 #include "services/output.h"
 #include "services/services.h"
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 // The book being written: its name and unit system, and the file of the table it is in.
@@ -13,9 +15,9 @@ static struct {
     std::string name;
     bool si;
     int table;      // -1 before the first table
-    std::string file;
+    std::string file, path;
     FILE *f;
-} csv = {"", false, -1, "", nullptr};
+} csv = {"", false, -1, "", "", nullptr};
 
 std::string csv_file_name(const char *name, int table)
 {
@@ -42,14 +44,22 @@ void csv_begin(const char *name, bool si)
     csv.table = -1;
 }
 
-// A short file (a full disk) stops the job, as for QUARN.OUT.
+// A short file (a full disk) stops the job, as for QUARN.OUT. The file is removed first: half
+// a table that looks whole to a script, and that the name check refuses to replace, helps
+// nobody; the tables before it were written whole and stay.
 static void csv_close()
 {
     if (!csv.f)
         return;
     FILE *f = csv.f;
     csv.f = nullptr;
-    file_close(f, csv.file.c_str());
+    int e = ferror(f) ? (errno ? errno : EIO) : 0;
+    if (fclose(f) != 0 && !e)
+        e = errno ? errno : EIO;
+    if (e) {
+        remove(csv.path.c_str());
+        terminate((std::string("can't write ") + csv.file + ": " + strerror(e)).c_str());
+    }
 }
 
 // The single-phase table is one file for all its blocks, so only a new table opens a file.
@@ -65,6 +75,7 @@ void csv_start(int table)
     csv.f = plat_local_name(csv.file.c_str(), path, sizeof path) ? fopen(path, "wx") : nullptr;
     if (!csv.f)
         terminate(("can't create csv file " + csv.file).c_str());
+    csv.path = path;
     const BookTableInfo &info = book_tables[table];
     for (int i = 0; i < info.columns; i++)
         fprintf(csv.f, "%s%s [%s]", i ? "," : "", info.column[i].name,
@@ -79,7 +90,8 @@ void csv_row(const BookRow &r)
     for (int i = 0; i < book_tables[r.table].columns; i++)
         fprintf(csv.f, "%s%.9g", i ? "," : "", r.value[i]);
     fputc('\n', csv.f);
-    file_check(csv.f, csv.file.c_str());
+    if (ferror(csv.f))
+        csv_close();
 }
 
 void csv_finish()

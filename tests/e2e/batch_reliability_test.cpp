@@ -207,6 +207,32 @@ TEST(BatchReliability, AFullDiskStopsTheJobWithStatusOneAndNoPlotterRuns)
     }
 }
 
+// A CSV file cut short (a file size limit between QUARN.OUT's size and the single-phase
+// table's) stops the job and is not left behind looking whole; the tables before it stay.
+TEST(BatchReliability, ACsvFileCutShortIsRemoved)
+{
+    const std::vector<std::string> job = {"NAME=WATER", "TABLE=LONG", "CSV=w"};
+    Scratch s;
+    std::string env = data_elsewhere(s);
+    Job whole;
+    whole.start(job, Job::PIPE, env + "\nQUARN=O");
+    ASSERT_EQ(whole.finish(60), 0) << whole.text;
+    struct stat out, last;
+    ASSERT_EQ(stat("QUARN.OUT", &out), 0);
+    ASSERT_EQ(stat("W-5-single-phase.csv", &last), 0);
+    ASSERT_GT(last.st_size, out.st_size + 64) << "the limit must fall between the two";
+    for (const char *f : {"QUARN.OUT", "W-1-sat-by-t.csv", "W-2-sat-by-t-transport.csv",
+                          "W-3-sat-by-p.csv", "W-4-sat-by-p-transport.csv",
+                          "W-5-single-phase.csv"})
+        remove(f);
+    Job cut;
+    cut.start(job, Job::PIPE, env, (out.st_size + last.st_size) / 2);
+    EXPECT_EQ(cut.finish(60), 1) << cut.text;
+    EXPECT_EQ(last_line(cut.text), "can't write W-5-single-phase.csv: File too large") << cut.text;
+    EXPECT_FALSE(file_exists("W-5-single-phase.csv"));
+    EXPECT_TRUE(file_exists("W-4-sat-by-p-transport.csv"));
+}
+
 // Printed text that could not go anywhere is a failed job, not a good one.
 TEST(BatchReliability, APrinterThatTakesNothingFailsTheJob)
 {
