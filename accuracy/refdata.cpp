@@ -22,7 +22,7 @@ static const char *const H_VAP_COLUMN = "h_vap_J_per_kg";
 static const char *const NAME_COLUMN = "substance";
 static const char *const T_COLUMN = "T_K";
 
-// A file larger than this is not a reference table (and /dev/zero never ends).
+// A file larger than this is not a reference table.
 enum { REF_MAX_BYTES = 16 << 20, NAME_MAX_CHARS = 12 };
 
 static std::string trim(const std::string &s)
@@ -79,12 +79,18 @@ static bool parse_number(const std::string &field, const char *column, double *o
     errno = 0;
     char *end = nullptr;
     double v = strtod(field.c_str(), &end);
-    if (end == field.c_str() || *end) {
+    // strtod also reads C's hexadecimal form, which no spreadsheet writes.
+    if (end == field.c_str() || *end || field.find_first_of("xX") != std::string::npos) {
         *what = std::string(column) + " is not a number: \"" + field + "\"";
         return false;
     }
     if (!std::isfinite(v)) {
         *what = std::string(column) + " is not a finite number: \"" + field + "\"";
+        return false;
+    }
+    // Below the smallest normal double: a deviation against it would be infinite.
+    if (errno == ERANGE) {
+        *what = std::string(column) + " is out of range: \"" + field + "\"";
         return false;
     }
     *out = v;
@@ -235,6 +241,9 @@ bool refdata_read(const std::string &path, RefData *out, std::string *error)
     out->points.clear();
     if (plat_is_dir(path.c_str()))
         return fail(out, error, "can't read " + path + ": it is a directory");
+    // Opening a FIFO waits for a writer, and a device need never end.
+    if (plat_exists(path.c_str()) && !plat_is_regular(path.c_str()))
+        return fail(out, error, "can't read " + path + ": not a regular file");
     FILE *f = fopen(path.c_str(), "rb");
     if (!f)
         return fail(out, error, "can't open " + path + ": " + strerror(errno));

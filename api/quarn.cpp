@@ -385,6 +385,9 @@ static std::string database_path(const std::string &path)
 template <class Each> static void read_database(const std::string &path, Each each)
 {
     std::string file = database_path(path);
+    // Opening a FIFO waits for a writer, and a device need never end.
+    if (!plat_is_regular(file.c_str()))
+        throw FileError("can't open datafile " + file + " (not a regular file)");
     FILE *fp = std::fopen(file.c_str(), "r");
     if (!fp)
         throw FileError("can't open datafile " + file);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails, naming the file and the include, when a source file includes a header of a higher
-# layer, of a sibling on its own layer, or of a folder LAYERS does not know.
+# Fails, naming the file and the include ("..." or <...>), when a source file includes a
+# header of a higher layer, of a sibling on its own layer, or of a folder LAYERS does not know.
 # Usage: check_layers.sh [TOP]   (TOP holds LAYERS; default: this repository)
 set -u
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -61,16 +61,28 @@ for dir in "$top"/*/; do
     for f in "${files[@]}"; do
         rel=${f#"$top"/}
         while IFS=: read -r n inc; do
-            target=${inc#*\"}
-            target=${target%%\"*}
+            inc=${inc#*include}
+            inc=${inc#"${inc%%[!$' \t']*}"}
+            if [[ $inc == \"* ]]; then
+                target=${inc#\"}
+                target=${target%%\"*}
+                shown="\"$target\""
+            else
+                target=${inc#<}
+                target=${target%%>*}
+                shown="<$target>"
+                # The tree's top is on the include path, so <model/x.h> is a header of
+                # model/ as much as "model/x.h"; <sys/stat.h> and the like are not ours.
+                [[ -d $top/${target%%/*} ]] || continue
+            fi
             # A name without a folder is the including file's own folder.
             [[ $target == */* ]] || continue
             why=$(refusal "$folder" "${target%%/*}")
             if [[ -n $why ]]; then
-                echo "$rel:$n: #include \"$target\": $why"
+                echo "$rel:$n: #include $shown: $why"
                 faults=$((faults + 1))
             fi
-        done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f")
+        done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$f")
     done
 done
 

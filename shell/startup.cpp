@@ -204,7 +204,7 @@ void batch_argument(const char *arg, int pos)
     else if ((v = cmdmatch(word, "UNITS")))
         cmd_units(v, pos);
     else if ((v = cmdmatch(word, "CSV")))
-        cmd_csv(v);
+        cmd_csv(arg + (v - word));          // the files get the name as typed, as SPOOL's
     else
         terminate((std::string("unknown command: ") + arg).c_str());
 }
@@ -238,7 +238,7 @@ static const char *const usage_text[] = {
     "                    one that exists), or to the printer with SPOOL=PRN",
     "  UNITS=system      English or SI",
     "  CSV=name          with TABLE: each table of the book also as a file",
-    "                    NAME-<n>-<what>.csv beside QUARN.OUT (never one that exists)",
+    "                    name-<n>-<what>.csv beside QUARN.OUT (never one that exists)",
     "A batch job ends with status 0, or 1 with a one-line message on standard error.",
     "",
     "QUARN.DAT (the substances) and QUARN.HLP (the help) are looked for in the",

@@ -1,6 +1,9 @@
 // Reading reference files: the good forms, and every bad one stopped with its line.
 #include "support.h"
 #include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static const char GOOD_ROW[] =
     "WATER,323.548,12597.97,0.00101233,11.806,211006.25,2591991.99,4181.66,0.000542867,0.64102";
@@ -73,6 +76,11 @@ TEST(RefData, BadFilesAreRefusedNamingTheLine)
          "REF.CSV, line 2: k_liq_W_per_mK is not a finite number: \"-Infinity\""},
         {"overflow", h + row_with(6, "1e999"),
          "REF.CSV, line 2: h_vap_J_per_kg is not a finite number: \"1e999\""},
+        // Too small for a double: its deviation would be infinite.
+        {"underflow", h + row_with(2, "1e-320"),
+         "REF.CSV, line 2: psat_Pa is out of range: \"1e-320\""},
+        {"a hexadecimal number", h + row_with(2, "0x3135"),
+         "REF.CSV, line 2: psat_Pa is not a number: \"0x3135\""},
         {"a negative pressure", h + row_with(2, "-12597"),
          "REF.CSV, line 2: psat_Pa must be positive: -12597"},
         {"a zero viscosity", h + row_with(8, "0"),
@@ -161,5 +169,19 @@ TEST(RefData, FilesThatCannotBeReadSaySo)
     EXPECT_FALSE(refdata_read(QUARN_SOURCE_DIR, &data, &error));
     EXPECT_EQ(error, std::string("can't read ") + QUARN_SOURCE_DIR + ": it is a directory");
     EXPECT_FALSE(refdata_read("/dev/zero", &data, &error));
-    EXPECT_EQ(error, "can't read /dev/zero: larger than 16 MB");
+    EXPECT_EQ(error, "can't read /dev/zero: not a regular file");
+}
+
+TEST(RefData, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    char dir[] = "/tmp/quarn-refdata-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string fifo = std::string(dir) + "/REF.CSV";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    RefData data;
+    std::string error;
+    EXPECT_FALSE(refdata_read(fifo, &data, &error));
+    EXPECT_EQ(error, "can't read " + fifo + ": not a regular file");
+    unlink(fifo.c_str());
+    rmdir(dir);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -244,6 +245,22 @@ TEST(ApiDatabase, FluidsAndNamesFromAQuarnDatFoundAsTheProgramFindsIt)
     EXPECT_EQ(quarn::name(quarn::load("neon", "other.txt")), "NEON");
     EXPECT_THROW(quarn::substances("missing.dat"), quarn::FileError);
     EXPECT_THROW(quarn::substances(scratch.dir), quarn::FileError);
+}
+
+TEST(ApiDatabase, AFifoOrADeviceIsRefusedAtOnce)
+{
+    // Opening a FIFO waits for a writer, and /dev/zero is one endless line.
+    Scratch scratch;
+    ASSERT_EQ(mkfifo(scratch.path("fifo.dat").c_str(), 0600), 0);
+    for (std::string path : {scratch.path("fifo.dat"), std::string("/dev/zero")}) {
+        try {
+            quarn::substances(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const quarn::FileError &e) {
+            EXPECT_EQ(std::string(e.what()), "can't open datafile " + path + " (not a regular file)");
+        }
+        EXPECT_THROW(quarn::load("WATER", path), quarn::FileError) << path;
+    }
 }
 
 }   // namespace

@@ -57,7 +57,7 @@ TEST(BatchArgs, EachMalformedCommandEndsWithItsMessage)
         {{"NAME=WATER", "TABLE=S", "CSV=../x"}, "csv name must not contain /"},
         {{"NAME=WATER", "TABLE=S", "CSV=A", "C=B"}, "duplicate C[sv] command"},
         // any case of an existing file counts, as for every file the program creates
-        {{"NAME=WATER", "TABLE=S", "CSV=old"}, "csv file already exists: OLD-3-sat-by-p.csv"},
+        {{"NAME=WATER", "TABLE=S", "CSV=old"}, "csv file already exists: old-3-sat-by-p.csv"},
     };
     for (const ArgCase &c : cases) {
         Scratch s;

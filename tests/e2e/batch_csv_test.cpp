@@ -90,17 +90,17 @@ TEST(BatchCsv, ShortBookReadsBackAsThePrintedTables)
     ASSERT_EQ(printed.size(), 5u);
 
     const struct { const char *file, *header; } files[] = {
-        {"WATER-1-sat-by-t.csv", "Tsat [degF],Psat [psia],Vf [ft3/lbm],Vg [ft3/lbm],"
+        {"water-1-sat-by-t.csv", "Tsat [degF],Psat [psia],Vf [ft3/lbm],Vg [ft3/lbm],"
                                  "Hf [Btu/lbm],Hg [Btu/lbm],Sf [Btu/lbm-F],Sg [Btu/lbm-F]"},
-        {"WATER-2-sat-by-t-transport.csv",
+        {"water-2-sat-by-t-transport.csv",
          "Tsat [degF],Cf [Btu/lbm-F],Cpg [Btu/lbm-F],Cvg [Btu/lbm-F],Df [lbm/hr-ft],"
          "Dg [lbm/hr-ft],Kf [Btu/hr-ft-F],Kg [Btu/hr-ft-F]"},
-        {"WATER-3-sat-by-p.csv", "Tsat [degF],Psat [psia],Vf [ft3/lbm],Vg [ft3/lbm],"
+        {"water-3-sat-by-p.csv", "Tsat [degF],Psat [psia],Vf [ft3/lbm],Vg [ft3/lbm],"
                                  "Hf [Btu/lbm],Hg [Btu/lbm],Sf [Btu/lbm-F],Sg [Btu/lbm-F]"},
-        {"WATER-4-sat-by-p-transport.csv",
+        {"water-4-sat-by-p-transport.csv",
          "Tsat [degF],Cf [Btu/lbm-F],Cpg [Btu/lbm-F],Cvg [Btu/lbm-F],Df [lbm/hr-ft],"
          "Dg [lbm/hr-ft],Kf [Btu/hr-ft-F],Kg [Btu/hr-ft-F]"},
-        {"WATER-5-single-phase.csv", "P [psia],T [degF],V [ft3/lbm],H [Btu/lbm],S [Btu/lbm-F],"
+        {"water-5-single-phase.csv", "P [psia],T [degF],V [ft3/lbm],H [Btu/lbm],S [Btu/lbm-F],"
                                      "Cp [Btu/lbm-F],Cv [Btu/lbm-F],D [lbm/hr-ft],K [Btu/hr-ft-F]"},
     };
     for (int t = 0; t < 5; t++) {
@@ -138,10 +138,10 @@ TEST(BatchCsv, SIBookNamesTheSIUnits)
     copy_bundled_data();
     RunResult r = run_program("quarn", {"n=water", "t=s", "u=si", "c=w"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(split(read_file("W-1-sat-by-t.csv"), '\n')[0],
+    EXPECT_EQ(split(read_file("w-1-sat-by-t.csv"), '\n')[0],
               "Tsat [degC],Psat [bar],Vf [m3/kg],Vg [m3/kg],Hf [kJ/kg],Hg [kJ/kg],"
               "Sf [kJ/kg-C],Sg [kJ/kg-C]");
-    EXPECT_EQ(split(read_file("W-5-single-phase.csv"), '\n')[0],
+    EXPECT_EQ(split(read_file("w-5-single-phase.csv"), '\n')[0],
               "P [bar],T [degC],V [m3/kg],H [kJ/kg],S [kJ/kg-C],Cp [kJ/kg-C],Cv [kJ/kg-C],"
               "D [poise],K [W/m-C]");
     // the CSV files are results, not temporary files: they stay after the job

@@ -211,7 +211,7 @@ TEST(BatchReliability, AFullDiskStopsTheJobWithStatusOneAndNoPlotterRuns)
 // table's) stops the job and is not left behind looking whole; the tables before it stay.
 TEST(BatchReliability, ACsvFileCutShortIsRemoved)
 {
-    const std::vector<std::string> job = {"NAME=WATER", "TABLE=LONG", "CSV=w"};
+    const std::vector<std::string> job = {"NAME=WATER", "TABLE=LONG", "CSV=W"};
     Scratch s;
     std::string env = data_elsewhere(s);
     Job whole;

@@ -25,7 +25,8 @@ top       shell
 plotter   uses platform
 outside   tests
 EOF
-    echo '#pragma once' >"$t/platform/platform.h"
+    # a system header with a folder in its name is none of the tree's
+    printf '#pragma once\n#include <sys/stat.h>\n' >"$t/platform/platform.h"
     printf '#include "platform/platform.h"\n#include <cstdio>\n' >"$t/model/model.h"
     printf '#include "model/model.h"\n#include "platform/platform.h"\n#include "local.h"\n' >"$t/ui/crt.cpp"
     printf '#include "ui/crt.h"\n#include "model/model.h"\n' >"$t/services/services.cpp"
@@ -48,6 +49,8 @@ cases=(
     "plotter uses more than platform|plotter/common.cpp|#include \"ui/crt.h\"| 1 |plotter/common.cpp:1: #include \"ui/crt.h\": plotter/ stands beside the layers and uses only: platform"
     "a layer includes plotter|shell/run.cpp|#include \"plotter/kurvo.h\"| 1 |shell/run.cpp:1: #include \"plotter/kurvo.h\": plotter/ stands beside the layers"
     "include of an unknown folder|ui/box.cpp|#include \"quarn/quarn.h\"| 1 |ui/box.cpp:1: #include \"quarn/quarn.h\": quarn/ is not in LAYERS"
+    "an angle-bracket include of a higher layer|model/eos.cpp|#include <services/services.h>| 1 |model/eos.cpp:1: #include <services/services.h>: services/ is a higher layer than model/"
+    "an angle-bracket include of a sibling|reports/tables.cpp| # include <equipment/stream.h>| 1 |reports/tables.cpp:1: #include <equipment/stream.h>: equipment/ is on the same line as reports/"
     "a new source folder|extra/x.cpp|#include \"platform/platform.h\"| 1 |extra/: a source folder not in LAYERS: add it"
 )
 
