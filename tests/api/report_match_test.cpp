@@ -97,20 +97,6 @@ double to_screen(bool si, Kind k, double v)
     return k == K_T ? v - 273.15 : v / TO_BASE[k];
 }
 
-std::string sci9(double v)
-{
-    char t[16] = "";
-    append_sci9(v, t);
-    return t;
-}
-
-std::string trim(double v)
-{
-    char t[16] = "";
-    append_sci_trim(v, t);
-    return t;
-}
-
 // print_state_line and print_property_line, written from a library state.
 std::string state_line(const quarn::State &st, bool si, const char *t = "T=",
                        const char *p = ", P=")

@@ -73,20 +73,7 @@ struct Job {
                 struct rlimit rl = {(rlim_t)fsize, (rlim_t)fsize};
                 setrlimit(RLIMIT_FSIZE, &rl);
             }
-            for (size_t a = 0, b; a < env.size(); a = b + 1) {
-                b = env.find('\n', a);
-                if (b == std::string::npos)
-                    b = env.size();
-                if (b > a)
-                    putenv(strdup(env.substr(a, b - a).c_str()));
-            }
-            std::string path = std::string(QUARN_BINARY_DIR) + "/quarn";
-            std::vector<char *> argv{(char *)path.c_str()};
-            for (const std::string &x : args)
-                argv.push_back((char *)x.c_str());
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
-            _exit(127);
+            exec_program(std::string(QUARN_BINARY_DIR) + "/quarn", args, env);
         }
         close(fds[1]);
         out = fds[0];

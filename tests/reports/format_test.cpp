@@ -4,20 +4,6 @@
 
 namespace {
 
-std::string sci9(double v)
-{
-    char t[32] = "";
-    append_sci9(v, t);
-    return t;
-}
-
-std::string trim(double v)
-{
-    char t[32] = "";
-    append_sci_trim(v, t);
-    return t;
-}
-
 std::string sci10(double v)
 {
     char t[32] = "";

@@ -2,6 +2,7 @@
 // headless screen as text.
 #pragma once
 #include "model/model.h"
+#include "services/format.h"
 #include "services/output.h"
 #include "shell/shell.h"
 #include "services/units.h"
@@ -13,6 +14,21 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// The program's two number formats as strings, for comparing with report lines.
+inline std::string sci9(double v)
+{
+    char t[32] = "";
+    append_sci9(v, t);
+    return t;
+}
+
+inline std::string trim(double v)
+{
+    char t[32] = "";
+    append_sci_trim(v, t);
+    return t;
+}
 
 inline Substance report_water()
 {

@@ -72,13 +72,6 @@ protected:
     }
 };
 
-std::string trim(double v)
-{
-    char t[16] = "";
-    append_sci_trim(v, t);
-    return t;
-}
-
 TEST_F(Screens, TandPSinglePhaseStateHasNoQuality)
 {
     std::string copy = run(props_from_tp, "100 14.7\r\r");

@@ -127,6 +127,23 @@ std::string last_line(const std::string &out)
     return line;
 }
 
+void exec_program(const std::string &path, const std::vector<std::string> &args,
+                  const std::string &env)
+{
+    std::stringstream es(env);
+    std::string kv;
+    while (std::getline(es, kv))
+        if (!kv.empty())
+            putenv(strdup(kv.c_str()));
+    std::vector<char *> argv;
+    argv.push_back((char *)path.c_str());
+    for (const std::string &a : args)
+        argv.push_back((char *)a.c_str());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
 RunResult run_program(const std::string &prog, const std::vector<std::string> &args,
                       const std::string &env, bool split_stderr)
 {
@@ -149,18 +166,7 @@ RunResult run_program(const std::string &prog, const std::vector<std::string> &a
             close(errfd);
         close(fds[0]);
         close(fds[1]);
-        std::stringstream es(env);
-        std::string kv;
-        while (std::getline(es, kv))
-            if (!kv.empty())
-                putenv(strdup(kv.c_str()));
-        std::vector<char *> argv;
-        argv.push_back((char *)path.c_str());
-        for (const std::string &a : args)
-            argv.push_back((char *)a.c_str());
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+        exec_program(path, args, env);
     }
     close(fds[1]);
     char buf[4096];

@@ -53,6 +53,10 @@ struct RunResult {
     std::string out;     // standard output and standard error together
     std::string err;     // standard error alone, when asked for (out is then stdout alone)
 };
+// In a forked child: extends the environment by env (as run_program takes it) and runs path
+// with the arguments; exits 127 when it cannot.
+[[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args,
+                               const std::string &env);
 // Runs a built program (build/<prog>, or prog itself when it is an absolute path) in the
 // current directory with the arguments,
 // standard input from /dev/null, without a controlling terminal, the environment extended
