@@ -39,7 +39,7 @@ std::vector<BookTable> book(const Fluid &f, BookLength length, Units units)
     s.Pc = (float)c.Pc, s.Zc = (float)c.Zc, s.Cp = (float)c.Cp, s.Dc = (float)c.Dc;
     s.Kc = (float)c.Kc;
     SubstanceModel m;
-    if (const char *failed = model_build(m, s))
+    if (const char *failed = model_build(m, s, ModelHooks{}, method_find(method(f).c_str())))
         throw ValidationError(failed);
 
     bool si = units == Units::si;

@@ -322,13 +322,39 @@ static const char *eval_sat(const FluidModel &fm, const ModelEval &e, bool by_pr
 
 // ---- fluids ---------------------------------------------------------------------------
 
-static Fluid build(const Substance &s)
+// The method of that name ("" for the program's own), or Error naming the methods.
+static int method_of(const std::string &name)
 {
+    if (name.empty())
+        return METHOD_QUARN;
+    int m = method_find(name.c_str());
+    if (m < 0) {
+        std::string known;
+        for (int i = 0; i < METHOD_COUNT; i++)
+            known += std::string(i ? ", " : "") + method_names[i];
+        throw Error("no method named \"" + name + "\" (the methods are " + known + ")");
+    }
+    return m;
+}
+
+static Fluid build(const Substance &s, const std::string &method)
+{
+    int id = method_of(method);
     auto fm = std::make_shared<FluidModel>();
     fm->s = s;
-    if (const char *msg = model_build(fm->m, fm->s))
+    if (const char *msg = model_build(fm->m, fm->s, ModelHooks{}, id))
         throw ValidationError(msg);
     return Fluid{fm};
+}
+
+std::vector<std::string> methods()
+{
+    return std::vector<std::string>(method_names, method_names + METHOD_COUNT);
+}
+
+std::string method(const Fluid &f)
+{
+    return method_names[model_of(f).m.method];
 }
 
 static void set_name(Substance *s, const std::string &name)
@@ -343,7 +369,8 @@ static void set_name(Substance *s, const std::string &name)
         s->name[i] = (char)std::toupper((unsigned char)name[i]);
 }
 
-Fluid make_fluid(const std::string &name, const Constants &c, Units units)
+Fluid make_fluid(const std::string &name, const Constants &c, Units units,
+                 const std::string &method)
 {
     Substance s;
     set_name(&s, name);
@@ -364,7 +391,7 @@ Fluid make_fluid(const std::string &name, const Constants &c, Units units)
     s.Cp = (float)plain(c.Cp, Q_S, UF_CP);
     s.Dc = (float)plain(c.Dc, Q_D, UF_D);
     s.Kc = (float)plain(c.Kc, Q_K, UF_K);
-    return build(s);
+    return build(s, method);
 }
 
 // QUARN.DAT as the program finds it, or the file named.
@@ -410,8 +437,9 @@ static bool same_name(const char *a, const std::string &b)
     return true;
 }
 
-Fluid load(const std::string &name, const std::string &path)
+Fluid load(const std::string &name, const std::string &path, const std::string &method)
 {
+    method_of(method);   // a bad method name fails before the file is read
     Substance found;
     bool have = false;
     read_database(path, [&](const Substance &s) {
@@ -422,7 +450,7 @@ Fluid load(const std::string &name, const std::string &path)
     });
     if (!have)
         throw FileError("can't find substance in database: " + name);
-    return build(found);
+    return build(found, method);
 }
 
 std::vector<std::string> substances(const std::string &path)

@@ -140,7 +140,8 @@ static double scale_from(const SubstanceModel &model, float given,
     return -given / ratio(model, t77, model.vr_max, p77);
 }
 
-const char *model_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks)
+static const char *quarn_build(SubstanceModel &model, const Substance &s,
+                               const ModelHooks &hooks)
 {
     // One view for the fits and the table: it carries the hooks, and its terms cache
     // follows the coefficients as the fits move them.
@@ -218,4 +219,15 @@ const char *model_build(SubstanceModel &model, const Substance &s, const ModelHo
     model.cond_scale = (float)scale_from(model, s.Kc, conductivity_ratio, t77);
 
     return nullptr;
+}
+
+const char *model_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                        int method)
+{
+    model.method = METHOD_QUARN;
+    if (method == METHOD_PR_RACKETT) {
+        model.method = METHOD_PR_RACKETT;
+        return prr_build(model, s, hooks);
+    }
+    return quarn_build(model, s, hooks);
 }

@@ -7,13 +7,24 @@
 // dome, +1e9 (vr > 1) or -1e9 (vr <= 1) outside it. EOS functions give -999.0 outside
 // their domain. Every stored field is a float; arithmetic is double.
 #pragma once
+#include "model/prr.h"
 #include "model/substance.h"
+
+// The estimation methods. Each turns the nine constants into a model; the record says which
+// one built it and the public routines below dispatch on it. METHOD_QUARN is the program's
+// own and its reference: every output it gives stays bit-identical. METHOD_PR_RACKETT
+// computes and stores in double (its data live in SubstanceModel::prr).
+enum Method : unsigned char { METHOD_QUARN = 0, METHOD_PR_RACKETT = 1, METHOD_COUNT };
+extern const char *const method_names[METHOD_COUNT];   // "QUARN", "PR-RACKETT"
+// The method of that name, case ignored; -1 for none.
+int method_find(const char *name);
 
 struct SplineCoef { float b, c, d; };   // y[i] + b t + c t^2 + d t^3, t = u - x[i]
 
 enum { SAT_POINTS = 50 };
 
 struct SubstanceModel {
+    unsigned char method;                // a Method; METHOD_QUARN unless built otherwise
     float Pc, Zc;                        // copies from the substance, for the hot paths
     float tc_abs, tz_red, gas_const, vc, omega, alpha_c;
     float eos_b_coef, eos_c_coef, eos_a_coef, eos_c_exp;
@@ -24,6 +35,7 @@ struct SubstanceModel {
     float sat_tr[SAT_POINTS], sat_lnpr[SAT_POINTS], sat_vl[SAT_POINTS], sat_zv[SAT_POINTS];
     SplineCoef lnpr_of_tr[SAT_POINTS], vl_of_tr[SAT_POINTS], zv_of_tr[SAT_POINTS],
                tr_of_lnpr[SAT_POINTS];
+    PrrModel prr;                        // METHOD_PR_RACKETT only
 };
 
 // What the model needs from the rest of the program. Null members do nothing
@@ -66,7 +78,7 @@ struct ModelEval {
 // record s into model; returns null on success, else the failure message (one of
 // model_messages). Progress and BREAK polling go through hooks.
 const char *model_build(SubstanceModel &model, const Substance &s,
-                        const ModelHooks &hooks = ModelHooks{});
+                        const ModelHooks &hooks = ModelHooks{}, int method = METHOD_QUARN);
 
 // Every message initialisation can fail with, in the order the checks run: the
 // validation messages, then "BREAK detected at keyboard" and the saturation anomaly.
@@ -126,8 +138,19 @@ void transport_tvp(const ModelEval &model, double tr, double vr, double pr, floa
 double sound_speed_1phase(const ModelEval &model, double tr, double vr, double pr);
 double sound_speed(const ModelEval &model, double tr, double vr, double pr);
 
+// The same in double, for callers that want every digit a method has: with METHOD_QUARN
+// they give the float results above widened; with METHOD_PR_RACKETT, full double results.
+void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
+                   double *s, double *x);
+void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
+                     double *cv, double *d, double *k);
+
 // state from pressure and enthalpy or entropy
 void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
               float *s);
 void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,
               float *h);
+void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double *vr,
+                double *x, double *s);
+void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double *vr,
+                double *x, double *h);

@@ -63,13 +63,22 @@ struct Fluid {
 // is upper-cased. Throws ValidationError with the program's message when the constants
 // fail a check or the saturation curve cannot be fitted, Error for an empty or
 // over-long name.
-Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si);
+// method names the estimation method (see methods(), case ignored); empty is the
+// program's own. An unknown name throws Error.
+Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si,
+                 const std::string &method = "");
 
 // The substance of that name (case ignored) from a QUARN.DAT. With path empty the file is
 // looked for as the program looks for it: the current directory, then each directory of
 // PATH, then the bundled data directory. A path names the database file itself.
 // Throws FileError (no file, or no such substance) or ValidationError.
-Fluid load(const std::string &name, const std::string &path = "");
+Fluid load(const std::string &name, const std::string &path = "",
+           const std::string &method = "");
+
+// The estimation methods, the program's own first ("QUARN", then "PR-RACKETT"), and the
+// one a fluid was built with.
+std::vector<std::string> methods();
+std::string method(const Fluid &f);
 
 // The names in a QUARN.DAT found the same way, in file order, each once.
 std::vector<std::string> substances(const std::string &path = "");

@@ -1,0 +1,49 @@
+// The method names and the double forms of the results for the program's own method.
+#include "model/model.h"
+#include <cctype>
+
+const char *const method_names[METHOD_COUNT] = {"QUARN", "PR-RACKETT"};
+
+int method_find(const char *name)
+{
+    for (int m = 0; m < METHOD_COUNT; m++) {
+        const char *a = name, *b = method_names[m];
+        while (*a && *b && std::toupper((unsigned char)*a) == (unsigned char)*b)
+            a++, b++;
+        if (!*a && !*b)
+            return m;
+    }
+    return -1;
+}
+
+void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
+                   double *s, double *x)
+{
+    float fh, fs, fx;
+    caloric_tvp(model, tr, vr, pr, &fh, &fs, &fx);
+    *h = fh, *s = fs, *x = fx;
+}
+
+void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
+                     double *cv, double *d, double *k)
+{
+    float a, b, c, e;
+    transport_tvp(model, tr, vr, pr, &a, &b, &c, &e);
+    *cp = a, *cv = b, *d = c, *k = e;
+}
+
+void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double *vr,
+                double *x, double *s)
+{
+    float a, b, c, e;
+    state_ph(model, pr, h, &a, &b, &c, &e);
+    *tr = a, *vr = b, *x = c, *s = e;
+}
+
+void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double *vr,
+                double *x, double *h)
+{
+    float a, b, c, e;
+    state_ps(model, pr, s, &a, &b, &c, &e);
+    *tr = a, *vr = b, *x = c, *h = e;
+}
