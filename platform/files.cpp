@@ -201,7 +201,9 @@ void plat_remove_leftovers(const char *path)
 
 const char *plat_user_data_dir()
 {
-    static char dir[PATH_MAX];
+    // The library asks from many threads at once, and the environment may change between
+    // calls: one buffer per thread, filled afresh each time.
+    static thread_local char dir[PATH_MAX];
     const char *xdg = getenv("XDG_DATA_HOME");
     const char *home = getenv("HOME");
     int n;

@@ -39,7 +39,8 @@ const char *plat_data_dir();   // where the bundled data/ lives, or QUARN_DATA w
 // works), else under the configured prefix, else the build tree's. Null when unknown.
 const char *plat_bundled_data_dir();
 // Where a user's own data files live: $XDG_DATA_HOME/quarn, else ~/.local/share/quarn;
-// null when neither variable gives an absolute directory.
+// null when neither variable gives an absolute directory. The text is the calling thread's
+// until its next call.
 const char *plat_user_data_dir();
 bool plat_make_dirs(const char *dir);         // like mkdir -p; new directories are private
 bool plat_in_dir(const char *path, const char *dir);   // path's real directory is dir's

@@ -5,6 +5,7 @@
 #include "tests/support/scratch.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -237,6 +238,24 @@ TEST(ApiFiles, AnUnknownNameSuggestsTheNearestNames)
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
+}
+
+TEST(ApiFiles, ManyThreadsSearchAndLookUpAtOnce)
+{
+    // The search reads the environment and fills path buffers: nothing of it is shared.
+    Scratch scratch;
+    EnvGuard data("QUARN_DATA", nullptr);
+    std::vector<std::thread> threads;
+    std::vector<int> good(8, 0);
+    for (int t = 0; t < 8; t++)
+        threads.emplace_back([&good, t] {
+            for (int i = 0; i < 5; i++)
+                good[t] += quarn::name(quarn::load(t % 2 ? "7732-18-5" : "water")) == "WATER" &&
+                           quarn::info("carbon dioxide").cas == "124-38-9";
+        });
+    for (std::thread &th : threads)
+        th.join();
+    EXPECT_EQ(good, std::vector<int>(8, 5));
 }
 
 }   // namespace
