@@ -147,6 +147,10 @@ TEST(ApiFiles, TheBundledSubstancesAreFoundByNameCasNumberOrCommonName)
         EXPECT_EQ(quarn::name(quarn::load(given)), name) << given;
     EXPECT_EQ(quarn::constants(quarn::load("7732-18-5")).Tc,
               quarn::constants(quarn::load("WATER")).Tc);
+    // with a reference state as well
+    quarn::Fluid iir = quarn::load("124-38-9", "", "", "IIR");
+    EXPECT_EQ(quarn::name(iir), "CO2");
+    EXPECT_NEAR(quarn::saturation_t(iir, 273.15).liquid.h, 200e3, 1);
     // substances() lists the records' names, nothing of the companion
     EXPECT_EQ(quarn::substances().size(), 44u);
 }
