@@ -77,6 +77,10 @@ if [[ -n $module ]]; then
         || fail "the module in the copied prefix failed: $got"
     [[ $got == "MOVED False" ]] || fail "the module in the copied prefix read: $got"
 fi
+# Without the companion file, CAS numbers are names like any other.
+rm "$moved/share/quarn/QUARNSRC.CSV"
+got=$(in_run "$moved/bin/where")
+[[ $got == "can't find substance in database: 7732-18-5" ]] || fail "without QUARNSRC.CSV: $got"
 # Without its database, the message names every place looked in.
 rm "$moved/share/quarn/QUARN.DAT"
 got=$(in_run "$moved/bin/where")
