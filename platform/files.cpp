@@ -206,11 +206,47 @@ bool plat_move_aside(const char *path, char *out, size_t size)
     return false;
 }
 
+// The file a path names at the end of its symbolic links, also when the last of them points
+// to a file not made yet (a user's copy linked to a place of their own): the links must stay
+// and the file they point to be written. The path itself when it is no link or cannot be
+// followed.
+static const char *link_target(const char *given, char *out, size_t size)
+{
+    if (realpath(given, out))
+        return out;
+    char cur[PATH_MAX];
+    if ((size_t)snprintf(cur, sizeof cur, "%s", given) >= sizeof cur)
+        return given;
+    bool moved = false;
+    for (int hop = 0; hop < 40; hop++) {
+        struct stat st;
+        if (lstat(cur, &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char to[PATH_MAX];
+        ssize_t n = readlink(cur, to, sizeof to - 1);
+        if (n <= 0)
+            return given;
+        to[n] = 0;
+        char next[PATH_MAX];
+        const char *slash = strrchr(cur, '/');
+        int len = to[0] == '/' || !slash
+                      ? snprintf(next, sizeof next, "%s", to)
+                      : snprintf(next, sizeof next, "%.*s/%s", (int)(slash - cur), cur, to);
+        if (len < 0 || (size_t)len >= sizeof next)
+            return given;
+        memcpy(cur, next, (size_t)len + 1);
+        moved = true;
+    }
+    if (!moved || (size_t)snprintf(out, size, "%s", cur) >= size)
+        return given;
+    return out;
+}
+
 bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), void *ctx)
 {
     // Through a symbolic link the file it points to is rewritten and the link stays.
     char real[PATH_MAX];
-    const char *path = realpath(given, real) ? real : given;
+    const char *path = link_target(given, real, sizeof real);
     // A file its owner made read-only is not replaced behind their back.
     if (plat_exists(path) && access(path, W_OK) != 0)
         return false;
@@ -267,8 +303,7 @@ bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), vo
 bool plat_real_dir_of(const char *path, char *out, size_t size)
 {
     char real[PATH_MAX];
-    if (realpath(path, real))
-        path = real;
+    path = link_target(path, real, sizeof real);
     if ((size_t)snprintf(out, size, "%s", path) >= size)
         return false;
     char *slash = strrchr(out, '/');
@@ -286,7 +321,7 @@ void plat_remove_leftovers(const char *path)
     char dir[PATH_MAX], real[PATH_MAX];
     if (!plat_real_dir_of(path, dir, sizeof dir))
         return;
-    const char *file = realpath(path, real) ? real : path;
+    const char *file = link_target(path, real, sizeof real);
     const char *slash = strrchr(file, '/');
     const char *base = slash ? slash + 1 : file;
     size_t bl = strlen(base);

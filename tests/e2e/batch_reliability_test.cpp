@@ -307,7 +307,8 @@ TEST(BatchReliability, OneSignalEndsAJobWhoseLpNeverEnds)
         const char *name, *script;
     };
     const Case cases[] = {
-        {"lp takes the text, then hangs", "#!/bin/sh\necho $$ >lp.pid\ncat >/dev/null\nexec sleep 600\n"},
+        {"lp takes the text, then hangs",
+         "#!/bin/sh\necho $$ >lp.pid\ncat >/dev/null\nexec sleep 600\n"},
         {"lp takes nothing", "#!/bin/sh\necho $$ >lp.pid\nexec sleep 600\n"},
     };
     for (const Case &c : cases) {
