@@ -4,6 +4,7 @@
 #include "ui/crt.h"
 #include "ui/file.h"
 #include "ui/str.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,11 +65,34 @@ static void db_insert(SubstanceTable *t, const Substance &s, int at)
     t->count++;
 }
 
+// A read error half way (a failing disk, a file of /proc) must not pass for the end of the
+// file: a short table, or a search that misses, would follow. So the file is read whole
+// here and its readers get the copy; only one is open at a time.
+static std::string db_text;
+
+[[noreturn]] static void db_fail_read(int e)
+{
+    std::string msg = std::string("can't read ") + DB_NAME + ": " + strerror(e ? e : EIO);
+    db_fatal(msg.c_str());
+}
+
 FILE *db_open()
 {
     FILE *f = openfile(DB_NAME, "rt");
     if (!f)
         db_fail_open();
+    db_text.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        db_text.append(buf, n);
+    int e = ferror(f) ? errno : 0;
+    fclose(f);
+    if (e)
+        db_fail_read(e);
+    f = fmemopen(db_text.empty() ? buf : &db_text[0], db_text.size(), "r");
+    if (!f)
+        db_fatal("can't allocate memory");
     return f;
 }
 
@@ -170,11 +194,13 @@ static bool db_record_name(const std::string &raw, char *name)
     return true;
 }
 
-// A file that cannot be opened gives no lines.
-static DbFile db_lines(const char *path)
+// A file that cannot be opened gives no lines; one that cannot be read to its end sets
+// *read_error, and nothing may be saved from what was read of it.
+static DbFile db_lines(const char *path, int *read_error)
 {
     DbFile out;
     out.heading = false;
+    *read_error = 0;
     FILE *f = path && plat_is_regular(path) ? fopen(path, "rb") : nullptr;
     if (!f)
         return out;
@@ -183,7 +209,11 @@ static DbFile db_lines(const char *path)
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         all.append(buf, n);
+    if (ferror(f))
+        *read_error = errno ? errno : EIO;
     fclose(f);
+    if (*read_error)
+        return out;
     size_t eof = all.find('\x1A');
     if (eof != std::string::npos) {
         out.tail = all.substr(eof);
@@ -293,7 +323,14 @@ void dbsave(SubstanceTable *t, const Substance &edited, bool replaced)
             plat_remove_leftovers(target);
         if (plat_exists(target))
             snprintf(source, sizeof source, "%s", target);
-        DbFile file = db_lines(source[0] ? source : nullptr);
+        int read_error;
+        DbFile file = db_lines(source[0] ? source : nullptr, &read_error);
+        if (read_error) {
+            plat_unlock(lock);
+            std::string msg = std::string("can't read ") + DB_NAME + ": " + strerror(read_error) +
+                              " (the database is unchanged)";
+            db_fatal(msg.c_str());
+        }
         db_put(&file, edited);
         ok = plat_write_atomic(target, db_writer, &file);
         plat_unlock(lock);

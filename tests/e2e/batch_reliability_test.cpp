@@ -35,6 +35,16 @@ TEST(BatchReliability, ADatabaseThatIsNotARegularFileIsRefused)
     }
 }
 
+// A read error is no end of the file: not "can't find substance", but what went wrong.
+TEST(BatchReliability, AReadErrorInTheDatabaseIsReported)
+{
+    Scratch s;
+    ASSERT_EQ(symlink("/proc/self/mem", "QUARN.DAT"), 0);
+    RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(last_line(r.out), "can't read QUARN.DAT: Input/output error");
+}
+
 // build/quarn started by hand, for what run_program cannot set up: a closed or broken
 // standard output, a file-size limit, a signal while it runs.
 struct Job {

@@ -255,6 +255,24 @@ static void save_on_a_full_disk()
     dbsave(&t, make("NEW", 700), false);
 }
 
+static void load_quietly()
+{
+    messages_to_stderr();
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+}
+
+// A read error half way is no end of the file: the load stops with it instead of giving a
+// short table.
+TEST(DbLoadDeath, AReadErrorIsReportedNotTakenForTheEnd)
+{
+    Scratch sc;
+    crt_headless();
+    ASSERT_EQ(symlink("/proc/self/mem", "QUARN.DAT"), 0);
+    EXPECT_EXIT(load_quietly(), ::testing::ExitedWithCode(1),
+                "can't read QUARN.DAT: Input/output error");
+}
+
 TEST(DbSaveDeath, AFailedWriteLeavesTheOldFileIntact)
 {
     Scratch sc;
