@@ -110,7 +110,7 @@ const char *channel_finish()
     return channel_lost.empty() ? nullptr : channel_lost.c_str();
 }
 
-std::string channel_drop_unused_spool()
+std::string channel_spool_after_failure()
 {
     std::string note;
     // An empty file left behind would refuse the next run with "spool file already exists";

@@ -22,7 +22,7 @@ void channel_open_spool(const char *name);
 void channel_close();
 // After a failure: removes the spool file this run created if nothing was written to it,
 // else renames it out of the way (name.partial) and returns the line that says so.
-std::string channel_drop_unused_spool();
+std::string channel_spool_after_failure();
 // The way out's end of the channel: ejects, closes, and returns what could not be written
 // ("can't write PRN: ...") or null. Failures on the way are only recorded.
 const char *channel_finish();

@@ -99,7 +99,7 @@ void terminate(const char *msg)
     bool failed = msg && *msg;
     std::string note;
     if (failed)
-        note = channel_drop_unused_spool();
+        note = channel_spool_after_failure();
     // Ending on a signal is not a programming fault: the open menus are not reported.
     if (!ending_on_signal)
         leftopen();
