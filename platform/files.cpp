@@ -99,11 +99,155 @@ bool plat_local_name(const char *name, char *out, size_t size)
     return join(nullptr, name, out, size);
 }
 
+int plat_create_fresh(const char *path)
+{
+    struct stat st;
+    if (lstat(path, &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            errno = ELOOP;
+            return -1;
+        }
+        // Replaced, not truncated: a hard link to someone else's file keeps its content.
+        if (S_ISREG(st.st_mode) && unlink(path) != 0)
+            return -1;
+    }
+    int fd;
+    while ((fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)) < 0 &&
+           errno == EINTR) {
+    }
+    return fd;
+}
+
+// Like plat_find_nocase, but a symbolic link counts as found even when it dangles.
+static bool find_entry_nocase(const char *name, char *out, size_t size)
+{
+    struct stat st;
+    if (join(nullptr, name, out, size) && lstat(out, &st) == 0)
+        return true;
+    DIR *dp = opendir(".");
+    if (!dp)
+        return false;
+    bool found = false;
+    struct dirent *e;
+    while ((e = readdir(dp)) != nullptr)
+        if (same_name_nocase(e->d_name, name) && join(nullptr, e->d_name, out, size) &&
+            lstat(out, &st) == 0) {
+            found = true;
+            break;
+        }
+    closedir(dp);
+    return found;
+}
+
+FILE *plat_create_local(const char *name, bool replace, char *out, size_t size)
+{
+    if (!name || !*name || strchr(name, '/')) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    bool found = find_entry_nocase(name, out, size);
+    if (!found && !join(nullptr, name, out, size)) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
+    struct stat st;
+    if (found && !replace) {
+        errno = lstat(out, &st) == 0 && S_ISLNK(st.st_mode) ? ELOOP : EEXIST;
+        return nullptr;
+    }
+    int fd = plat_create_fresh(out);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, "w");
+    if (!f) {
+        int e = errno;
+        close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+FILE *plat_append_nofollow(const char *path)
+{
+    int fd;
+    while ((fd = open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE *f = fdopen(fd, "a");
+    if (!f) {
+        int e = errno;
+        close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+bool plat_move_aside(const char *path, char *out, size_t size)
+{
+    for (int i = 1; i < 100; i++) {
+        int n = i == 1 ? snprintf(out, size, "%s.partial", path)
+                       : snprintf(out, size, "%s.partial-%d", path, i);
+        if (n <= 0 || (size_t)n >= size)
+            return false;
+        // link then unlink: unlike rename, never replaces a file already there.
+        if (link(path, out) == 0) {
+            unlink(path);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The file a path names at the end of its symbolic links, also when the last of them points
+// to a file not made yet (a user's copy linked to a place of their own): the links must stay
+// and the file they point to be written. The path itself when it is no link or cannot be
+// followed.
+static const char *link_target(const char *given, char *out, size_t size)
+{
+    if (realpath(given, out))
+        return out;
+    char cur[PATH_MAX];
+    if ((size_t)snprintf(cur, sizeof cur, "%s", given) >= sizeof cur)
+        return given;
+    bool moved = false;
+    for (int hop = 0; hop < 40; hop++) {
+        struct stat st;
+        if (lstat(cur, &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char to[PATH_MAX];
+        ssize_t n = readlink(cur, to, sizeof to - 1);
+        if (n <= 0)
+            return given;
+        to[n] = 0;
+        char next[PATH_MAX];
+        const char *slash = strrchr(cur, '/');
+        int len = to[0] == '/' || !slash
+                      ? snprintf(next, sizeof next, "%s", to)
+                      : snprintf(next, sizeof next, "%.*s/%s", (int)(slash - cur), cur, to);
+        if (len < 0 || (size_t)len >= sizeof next)
+            return given;
+        memcpy(cur, next, (size_t)len + 1);
+        moved = true;
+    }
+    if (!moved || (size_t)snprintf(out, size, "%s", cur) >= size)
+        return given;
+    return out;
+}
+
 bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), void *ctx)
 {
     // Through a symbolic link the file it points to is rewritten and the link stays.
     char real[PATH_MAX];
-    const char *path = realpath(given, real) ? real : given;
+    const char *path = link_target(given, real, sizeof real);
     // A file its owner made read-only is not replaced behind their back.
     if (plat_exists(path) && access(path, W_OK) != 0)
         return false;
@@ -160,8 +304,7 @@ bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), vo
 bool plat_real_dir_of(const char *path, char *out, size_t size)
 {
     char real[PATH_MAX];
-    if (realpath(path, real))
-        path = real;
+    path = link_target(path, real, sizeof real);
     if ((size_t)snprintf(out, size, "%s", path) >= size)
         return false;
     char *slash = strrchr(out, '/');
@@ -179,7 +322,7 @@ void plat_remove_leftovers(const char *path)
     char dir[PATH_MAX], real[PATH_MAX];
     if (!plat_real_dir_of(path, dir, sizeof dir))
         return;
-    const char *file = realpath(path, real) ? real : path;
+    const char *file = link_target(path, real, sizeof real);
     const char *slash = strrchr(file, '/');
     const char *base = slash ? slash + 1 : file;
     size_t bl = strlen(base);

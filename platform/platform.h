@@ -29,6 +29,20 @@ bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size)
 // matches it without regard to case, else the name as given (for files we create).
 bool plat_local_name(const char *name, char *out, size_t size);
 bool plat_remove(const char *path);
+// Makes name anew in the current directory, never writing through a link: an entry of that
+// name in any letter case is the one made again when replace is set (a plain file is removed
+// first, which also cuts a hard link planted there), else it is left alone (errno EEXIST);
+// a symbolic link is refused (errno ELOOP). The absolute path goes to out. Null, with errno,
+// when the file cannot be made.
+FILE *plat_create_local(const char *name, bool replace, char *out, size_t size);
+// Opens an existing plain file for appending; a symbolic link is refused (errno ELOOP).
+FILE *plat_append_nofollow(const char *path);
+// Creates path anew (a plain file of that name is removed first; a symbolic link refused,
+// errno ELOOP); returns a descriptor for writing, or -1 with errno.
+int plat_create_fresh(const char *path);
+// Renames path to path.partial (or .partial-2 ... when that is taken), never over another
+// file; writes the new name to out. False when it cannot.
+bool plat_move_aside(const char *path, char *out, size_t size);
 // Writes a whole new file beside path, flushes and syncs it, then renames it over path,
 // keeping path's permissions. Returns false (and leaves path untouched) on any failure.
 // The writer callback returns false to abandon the write.
