@@ -245,8 +245,9 @@ TEST(BatchArgs, TheTemporaryFilesThisJobMadeGoAndNothingElse)
         for (const char *t : temps) {
             bool made = std::find(c.made.begin(), c.made.end(), t) != c.made.end();
             EXPECT_EQ(file_exists(t), !made) << t;
-            if (!made)
+            if (!made) {
                 EXPECT_EQ(read_file(t), "x") << t;
+            }
         }
         EXPECT_TRUE(file_exists("QUARN.KEEP"));
         EXPECT_TRUE(file_exists("KURVO.OUT"));

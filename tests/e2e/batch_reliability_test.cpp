@@ -389,9 +389,10 @@ TEST(BatchReliability, FilesAreNeverWrittenThroughAPlantedLink)
             struct stat st;
             EXPECT_EQ(lstat(c.link, &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
-            if (std::string(c.link).find(".svg") != std::string::npos)
+            if (std::string(c.link).find(".svg") != std::string::npos) {
                 EXPECT_NE(r.out.find("can't write WATER-MOLLIER.svg: a symbolic link is in its "
                                      "place"), std::string::npos) << r.out;
+            }
         }
 }
 
