@@ -286,6 +286,7 @@ static std::string data_dir()
     if (!mod.empty()) {
         cands.push_back(mod + "/../share/quarn");
         cands.push_back(mod + "/../../../share/quarn");
+        cands.push_back(mod + "/../../../../share/quarn");   // lib/python3.N/*-packages/quarn
     }
 #ifdef QUARN_INSTALL_DATA_DIR
     cands.push_back(QUARN_INSTALL_DATA_DIR);

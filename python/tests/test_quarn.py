@@ -15,7 +15,7 @@ import quarn
 # Water as data/QUARN.DAT holds it, in the English units of that file.
 WATER_ENGLISH = dict(Wm=18.0, Tz=32.0, Tb=212.0, Tc=705.0, Pc=3200.0, Zc=0.229, Cp=0.445,
                      Dc=-0.02395, Kc=-0.01069)
-KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k"}
+KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k", "phase", "z"}
 
 
 def bundled_line(name):
@@ -53,9 +53,9 @@ def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
     assert quarn.substances(path=str(db)) == ["MYWATER"]
     mine = quarn.load("mywater", path=str(db))
     assert mine.name == "MYWATER"
-    with pytest.raises(ValueError):
+    with pytest.raises(quarn.FileError):
         quarn.load("WATER", path=str(db))
-    with pytest.raises(ValueError):
+    with pytest.raises(quarn.FileError):
         quarn.load("WATER", path=str(tmp_path / "none.dat"))
 
 
@@ -68,18 +68,20 @@ def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
 ])
 def test_constants_that_fail_a_check_raise_the_programs_message(change, message):
     constants = dict(WATER_ENGLISH, **change)
-    with pytest.raises(ValueError, match="^" + re.escape(message) + "$"):
+    with pytest.raises(quarn.ValidationError, match="^" + re.escape(message) + "$"):
         quarn.Fluid("BAD", units="english", **constants)
 
 
 def test_scalar_state_has_every_property_and_x_only_in_the_dome(water):
     st = water.state(T=300.0, P=101325.0)
     assert set(st) == KEYS
-    assert all(isinstance(v, float) for v in st.values())
+    assert all(isinstance(st[k], float) for k in KEYS - {"phase"})
+    assert st["phase"] == "liquid"
+    assert st["z"] == pytest.approx(st["P"] * st["v"] / (8314.46 / 18.0 * st["T"]), rel=1e-3)
     assert math.isnan(st["x"])
     assert st["v"] < 0.002                       # liquid water
     wet = water.state(P=101325.0, x=0.5)
-    assert wet["x"] == pytest.approx(0.5)
+    assert wet["x"] == pytest.approx(0.5) and wet["phase"] == "two-phase"
     assert wet["T"] == pytest.approx(373.15, abs=2.0)
     assert "w" in water.state(T=600.0, P=1e5, sound_speed=True)
     assert "w" not in water.state(T=600.0, P=1e5)
@@ -123,10 +125,10 @@ def test_arrays_broadcast_and_equal_the_scalar_calls(water):
 
 
 def test_out_of_range_scalar_raises_and_array_gives_nan(water):
-    with pytest.raises(ValueError) as e:
+    with pytest.raises(quarn.RangeError) as e:
         water.state(T=1e5, P=1e5)
-    assert str(e.value)
-    with pytest.raises(ValueError):
+    assert "highest temperature" in str(e.value)
+    with pytest.raises(quarn.RangeError):
         water.state(P=1e5, x=1.5)
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")

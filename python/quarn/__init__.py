@@ -1,0 +1,69 @@
+"""Thermodynamic and transport properties of a pure substance from nine constants.
+
+>>> import quarn
+>>> water = quarn.load("WATER")
+>>> water.state(T=373.15, P=101325.0)["h"]        # J/kg
+>>> water.state(P=1e5, h=[1e6, 2e6, 3e6])["x"]     # arrays broadcast
+>>> water.saturation(T=373.15)["vapour"]["v"]    # m3/kg
+
+Errors are quarn.Error and below it: ValidationError (constants that fail a check of the
+model, with the program's message) and RangeError (a scalar input outside the model's
+range, naming the limit), both also ValueError; FileError (a database or reference file
+missing or unreadable, or lacking the substance), also OSError. Array inputs give NaN at
+points out of range and a RuntimeWarning naming them. A string or bool where a number
+belongs is a TypeError.
+
+Fluids are values: they compare equal, copy and pickle (by name, constants and method),
+and so go to process pools and distributed schedulers; the functions of this module pickle
+by reference.
+"""
+from . import _quarn
+from ._quarn import Error, FileError, Fluid, RangeError, ValidationError
+
+__version__ = _quarn.__version__
+
+__all__ = ["Error", "FileError", "Fluid", "RangeError", "ValidationError", "accuracy", "load",
+           "methods", "substances"]
+
+# The functions are plain Python over the compiled ones, so that pickle (and with it process
+# pools and dask) can send them by reference; the compiled ones cannot be pickled.
+
+
+def load(name, path=None, *, method=None):
+    """The substance of that name (case ignored) from a QUARN.DAT, fitted by method.
+
+    path is the database file (str, bytes or os.PathLike); None looks for it as the program
+    does: the current directory, each directory of PATH, then the bundled data. method is
+    one of methods() (case ignored); None is the program's own, the first.
+
+    Raises FileError when the file or the substance is missing, ValidationError when its
+    constants fail a check or the name holds control characters.
+    """
+    return _quarn.load(name, path, method)
+
+
+def substances(path=None):
+    """The names in a QUARN.DAT found as load() finds it, in file order."""
+    return _quarn.substances(path)
+
+
+def methods():
+    """The names of the estimation methods, the program's own first."""
+    return _quarn.methods()
+
+
+def accuracy(reference=None, path=None, units="SI"):
+    return _quarn.accuracy(reference, path, units)
+
+
+accuracy.__doc__ = (
+    "Fluid.accuracy() for every substance of the reference file, each loaded from the\n"
+    "QUARN.DAT at path (None: found as load() finds it): a dict of such results keyed by\n"
+    "substance name. A substance of the file that the database lacks raises FileError\n"
+    "naming its line.\n\n" + _quarn._accuracy_doc)
+
+
+def _rebuild(name, constants, method):
+    # What a pickled Fluid is rebuilt by: the constants are the model's own English values.
+    keys = ("Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc")
+    return Fluid(name, units="english", method=method, **dict(zip(keys, constants)))
