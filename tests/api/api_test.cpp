@@ -145,6 +145,7 @@ TEST(ApiRange, AScalarOutsideTheModelRaisesNamingTheLimit)
             case P::px: quarn::state_px(f, c.a, c.b, opt); break;
             case P::ph: quarn::state_ph(f, c.a, c.b, opt); break;
             case P::ps: quarn::state_ps(f, c.a, c.b, opt); break;
+            case P::hs: quarn::state_hs(f, c.a, c.b, opt); break;
             }
         });
         if (!*c.says)

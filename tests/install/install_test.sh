@@ -13,7 +13,8 @@ fail() { echo "install_test: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 for f in bin/quarn bin/kurvo bin/penrast bin/limor bin/quarn-accuracy share/quarn/QUARN.DAT \
          share/quarn/QUARN.HLP share/quarn/QUARNREF.CSV \
-         lib/libquarn.a include/quarn/quarn.h lib/cmake/quarn/quarn-config.cmake; do
+         lib/libquarn.a include/quarn/quarn.h lib/cmake/quarn/quarn-config.cmake \
+         lib/cmake/quarn/quarn-config-version.cmake; do
     [[ -f $prefix/$f ]] || fail "missing $f"
 done
 for f in quarn kurvo penrast limor quarn-accuracy; do
@@ -41,7 +42,7 @@ int main()
     quarn::Fluid f = quarn::load("INSTALLED");
     quarn::State s = quarn::state_tp(f, 373.15, 101325.0);
     std::printf("%s %.1f\n", quarn::name(f).c_str(), s.T);
-    return s.phase == quarn::Phase::liquid ? 0 : 1;
+    return s.phase == quarn::Phase::liquid && quarn::version() == QUARN_VERSION ? 0 : 1;
 }
 CPP
 # Installed beside quarn, it finds the database as quarn does.
@@ -50,16 +51,19 @@ c++ -std=c++17 -I"$prefix/include" "$work/use.cpp" "$prefix/lib/libquarn.a" \
 got=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin "$prefix/bin/use") \
     || fail "the program against the installed library failed: $got"
 [[ $got == "INSTALLED 373.1" || $got == "INSTALLED 373.2" ]] || fail "unexpected: $got"
-# And through CMake: find_package(quarn) gives quarn::quarn.
+# And through CMake: find_package(quarn 1.0) gives quarn::quarn; a 2.0 is not there.
 mkdir -p "$work/proj"
 cp "$work/use.cpp" "$work/proj/"
 cat >"$work/proj/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.20)
 project(use CXX)
-find_package(quarn REQUIRED)
+find_package(quarn ${WANT} REQUIRED)
 add_executable(use use.cpp)
 target_link_libraries(use PRIVATE quarn::quarn)
 CMAKE
-cmake -S "$work/proj" -B "$work/proj/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null &&
-    cmake --build "$work/proj/build" >/dev/null || fail "find_package(quarn) does not build"
+cmake -S "$work/proj" -B "$work/proj/build" -DCMAKE_PREFIX_PATH="$prefix" -DWANT=1.0 \
+    >/dev/null && cmake --build "$work/proj/build" >/dev/null ||
+    fail "find_package(quarn 1.0) does not build"
+cmake -S "$work/proj" -B "$work/proj/build2" -DCMAKE_PREFIX_PATH="$prefix" -DWANT=2.0 \
+    >/dev/null 2>&1 && fail "find_package(quarn 2.0) found version 1"
 echo "install_test: ok"
