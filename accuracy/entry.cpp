@@ -114,7 +114,7 @@ int main(int argc, char **argv)
     RefData data;
     std::vector<AccuracyReport> reports;
     if (!refdata_load(reference, &data, &error) ||
-        !accuracy_reports(data, names, database, &reports, &error))
+        !accuracy_reports(data, names, database, &reports, &error, true))
         return failure(error);
     if (!table_only)
         for (const AccuracyReport &r : reports)

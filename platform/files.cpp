@@ -281,12 +281,16 @@ static std::string data_dir()
 {
     std::vector<std::string> cands;
     const std::string exe = exe_dir(), mod = module_dir();
-    if (!exe.empty())
-        cands = {exe + "/data", exe + "/../share/quarn"};
-    if (!mod.empty()) {
+    // A shared object (the Python module) looks beside itself first: the interpreter's own
+    // prefix may hold another installation.
+    if (!mod.empty() && mod != exe) {
         cands.push_back(mod + "/../share/quarn");
         cands.push_back(mod + "/../../../share/quarn");
         cands.push_back(mod + "/../../../../share/quarn");   // lib/python3.N/*-packages/quarn
+    }
+    if (!exe.empty()) {
+        cands.push_back(exe + "/data");
+        cands.push_back(exe + "/../share/quarn");
     }
 #ifdef QUARN_INSTALL_DATA_DIR
     cands.push_back(QUARN_INSTALL_DATA_DIR);
@@ -303,12 +307,17 @@ static std::string data_dir()
 #endif
 }
 
+const char *plat_bundled_data_dir()
+{
+    static const std::string dir = data_dir();
+    return dir.empty() ? nullptr : dir.c_str();
+}
+
 const char *plat_data_dir()
 {
     // QUARN_DATA lets an installation put data/ elsewhere.
     const char *env = getenv("QUARN_DATA");
     if (env && *env)
         return env;
-    static const std::string dir = data_dir();
-    return dir.empty() ? nullptr : dir.c_str();
+    return plat_bundled_data_dir();
 }

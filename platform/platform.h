@@ -33,7 +33,11 @@ bool plat_remove(const char *path);
 // keeping path's permissions. Returns false (and leaves path untouched) on any failure.
 // The writer callback returns false to abandon the write.
 bool plat_write_atomic(const char *path, bool (*writer)(FILE *f, void *ctx), void *ctx);
-const char *plat_data_dir();   // where the bundled data/ lives
+const char *plat_data_dir();   // where the bundled data/ lives, or QUARN_DATA when set
+// Where the build or the installation put data/, whatever QUARN_DATA says: data/ beside the
+// program of a build, else share/quarn beside the binary's bin/ or lib/ (so a moved prefix
+// works), else under the configured prefix, else the build tree's. Null when unknown.
+const char *plat_bundled_data_dir();
 // Where a user's own data files live: $XDG_DATA_HOME/quarn, else ~/.local/share/quarn;
 // null when neither variable gives an absolute directory.
 const char *plat_user_data_dir();

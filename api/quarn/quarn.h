@@ -35,6 +35,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define QUARN_VERSION "1.0.0"
@@ -93,10 +94,19 @@ bool operator!=(const Fluid &a, const Fluid &b);
 Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si,
                  const std::string &method = "", const std::string &reference = "");
 
-// The substance of that name (case ignored) from a QUARN.DAT. With path empty the file is
-// looked for as the program looks for it: the current directory, then each directory of
-// PATH, then the bundled data directory. A path names the database file itself.
-// Throws FileError (no file, or no such substance) or ValidationError.
+// The substance of that name (case ignored) from a QUARN.DAT, or of that CAS number
+// ("7732-18-5") or common name ("carbon tetrachloride", case ignored) as the companion file
+// QUARNSRC.CSV gives them. A path names the database file itself. With path empty the
+// library reads, unlike the program (which searches the current directory and PATH):
+//   1. QUARN_DATA when set: a database file, or a directory holding QUARN.DAT (case
+//      ignored); one that names neither is an error, nothing else is tried;
+//   2. QUARN.DAT in the user's data directory, $XDG_DATA_HOME/quarn or else
+//      ~/.local/share/quarn (where the program's saves of the bundled database go);
+//   3. the bundled QUARN.DAT: share/quarn of the installation that holds the program or
+//      module (found from where it runs, so a moved prefix works), else the build's data/.
+// Throws FileError (no file, a file that cannot be read or holds no record, no such
+// substance: the message names the file or the places searched, and the nearest names)
+// or ValidationError.
 Fluid load(const std::string &name, const std::string &path = "",
            const std::string &method = "");
 // The same with the reference state of h and s named (see references()).
@@ -122,7 +132,8 @@ std::vector<std::string> references();
 std::string reference(const Fluid &f);
 Fluid with_reference(Fluid f, const std::string &reference);
 
-// The names in a QUARN.DAT found the same way, in file order, each once.
+// The names in a QUARN.DAT found the same way, in file order, each once. A file without a
+// single record throws FileError.
 std::vector<std::string> substances(const std::string &path = "");
 
 // The fluid's name and its constants, in the units asked for.
@@ -253,5 +264,21 @@ struct BookTable {
     std::vector<double> values;                // rows x columns.size(), row after row
 };
 std::vector<BookTable> book(const Fluid &f, BookLength length, Units units = Units::si);
+
+// ---- what a substance is and where its constants come from ------------------------------
+
+// A record's companion entry: the common name, CAS number and formula, and the source key
+// of each constant ("Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc", in that order,
+// those the file gives) with the licence notes of those sources. The companion is
+// QUARNSRC.CSV beside the QUARN.DAT read (case ignored), else the bundled one; without it,
+// or for a record it does not list, only name is set. name is looked up as load looks it
+// up (a record's name, a CAS number or a common name) in the database found as load finds
+// it, and FileError is thrown as load throws it.
+struct Info {
+    std::string name, common_name, cas, formula;
+    std::vector<std::pair<std::string, std::string>> sources;   // constant -> source key
+    std::string licence;
+};
+Info info(const std::string &name, const std::string &path = "");
 
 }   // namespace quarn

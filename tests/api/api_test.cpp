@@ -226,6 +226,7 @@ TEST(ApiArrays, PointsOutOfRangeAreNaNAndNamedTheOthersAsAlone)
 TEST(ApiDatabase, FluidsAndNamesFromAQuarnDatFoundAsTheProgramFindsIt)
 {
     Scratch scratch;
+    EnvGuard data("QUARN_DATA", scratch.dir.c_str());   // the library's search: tests/api/files_test.cpp
     write_file("quarn.dat", "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n"
                             "WATER         18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01069\r\n"
                             "not a record\n"

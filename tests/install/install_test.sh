@@ -33,6 +33,57 @@ out=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin "$prefix/bin/quarn-accu
       WATER </dev/null 2>&1) || fail "quarn-accuracy failed: $out"
 [[ $out == *"| WATER | 7 |"* ]] || fail "no accuracy table of WATER: $out"
 
+# A copy of the prefix elsewhere (moved, or unpacked from an archive) reads its own data,
+# from a program and from the Python module alike, and never a stray QUARN.DAT in the
+# working directory or along PATH; the user's data directory is an empty one of the test's.
+moved=$work/moved/prefix
+mkdir -p "$work/moved" "$work/run" "$work/xdg"
+cp -a "$prefix" "$moved" || fail "cannot copy the prefix"
+[[ -f $moved/share/quarn/QUARNSRC.CSV ]] || fail "missing share/quarn/QUARNSRC.CSV"
+echo "MOVED         18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01069" \
+    >>"$moved/share/quarn/QUARN.DAT"
+echo "STRAY         18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01069" >"$work/run/QUARN.DAT"
+cp "$work/run/QUARN.DAT" "$work/moved/QUARN.DAT"
+cat >"$work/where.cpp" <<'CPP'
+#include <quarn/quarn.h>
+#include <cstdio>
+int main()
+{
+    try {
+        bool stray = false;
+        for (const std::string &n : quarn::substances())
+            stray = stray || n == "STRAY";
+        quarn::Info w = quarn::info("7732-18-5");
+        std::printf("%s %s %d\n", quarn::name(quarn::load("moved")).c_str(), w.name.c_str(),
+                    (int)stray);
+    } catch (const quarn::Error &e) {
+        std::printf("%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+CPP
+c++ -std=c++17 -I"$moved/include" "$work/where.cpp" "$moved/lib/libquarn.a" \
+    -o "$moved/bin/where" || fail "a program against the copied library does not build"
+in_run() { (cd "$work/run" && env -u QUARN_DATA PATH="$work/moved:/usr/bin:/bin" \
+             XDG_DATA_HOME="$work/xdg" "$@" </dev/null 2>&1); }
+got=$(in_run "$moved/bin/where") || fail "the program in the copied prefix failed: $got"
+[[ $got == "MOVED WATER 0" ]] || fail "the program in the copied prefix read: $got"
+module=$(find "$moved/lib" -name 'quarn*.so' | head -n 1)
+if [[ -n $module ]]; then
+    got=$(in_run env PYTHONPATH="$(dirname "$module")" PYTHONDONTWRITEBYTECODE=1 \
+          /usr/bin/python3 -c \
+          'import quarn; print(quarn.load("moved").name, "STRAY" in quarn.substances())') \
+        || fail "the module in the copied prefix failed: $got"
+    [[ $got == "MOVED False" ]] || fail "the module in the copied prefix read: $got"
+fi
+# Without its database, the message names every place looked in.
+rm "$moved/share/quarn/QUARN.DAT"
+got=$(in_run "$moved/bin/where")
+want="can't find datafile QUARN.DAT (QUARN_DATA is not set; looked in $work/xdg/quarn,"
+want+=" $moved/share/quarn)"
+[[ $got == "$want" ]] || fail "without the database: $got"
+
 # The library on its own: the header, libquarn.a, nothing from the source tree.
 cat >"$work/use.cpp" <<'CPP'
 #include <quarn/quarn.h>
