@@ -15,10 +15,6 @@
 namespace py = pybind11;
 using namespace py::literals;
 
-#ifndef QUARN_PY_VERSION
-#define QUARN_PY_VERSION "1.0.0"
-#endif
-
 namespace {
 
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
@@ -145,28 +141,35 @@ const std::string &checked_name(const std::string &name)
     return name;
 }
 
-std::string method_of(const py::object &method)
+// A method or reference-state name; None is the program's own.
+std::string choice_of(const char *what, const py::object &name)
 {
-    if (method.is_none())
+    if (name.is_none())
         return std::string();
-    if (!py::isinstance<py::str>(method))
-        throw py::type_error("method must be a str, not " + type_name(method));
-    return method.cast<std::string>();
+    if (!py::isinstance<py::str>(name))
+        throw py::type_error(std::string(what) + " must be a str, not " + type_name(name));
+    return name.cast<std::string>();
 }
 
 // ---- results ------------------------------------------------------------------------------
 
 // The properties of a state, in the order of a result dict.
-enum Prop { P_T, P_P, P_V, P_H, P_S, P_X, P_CP, P_CV, P_MU, P_K, P_W, P_PHASE, P_Z, PROPS };
-const char *const prop_names[PROPS] = {"T",  "P",  "v",  "h", "s", "x",    "cp",
-                                       "cv", "mu", "k",  "w", "phase", "z"};
+enum Prop {
+    P_T, P_P, P_V, P_H, P_S, P_X, P_CP, P_CV, P_MU, P_K, P_W, P_PHASE, P_Z, P_RHO, P_U, PROPS
+};
+const char *const prop_names[PROPS] = {"T",  "P", "v", "h",     "s", "x",   "cp", "cv",
+                                       "mu", "k", "w", "phase", "z", "rho", "u"};
+const unsigned prop_bits[PROPS] = {
+    quarn::OUT_T,  quarn::OUT_P,  quarn::OUT_V, quarn::OUT_H,     quarn::OUT_S,
+    quarn::OUT_X,  quarn::OUT_CP, quarn::OUT_CV, quarn::OUT_MU,   quarn::OUT_K,
+    quarn::OUT_W,  quarn::OUT_PHASE, quarn::OUT_Z, quarn::OUT_RHO, quarn::OUT_U};
 // A phase by its code in Columns::phase; -1 (a point out of range) is the last, "".
 const char *const phase_names[4] = {"two-phase", "liquid", "vapour", ""};
 
 double *&slot(quarn::Columns &c, int p)
 {
-    double **const slots[PROPS] = {&c.T,  &c.P,  &c.v,  &c.h, &c.s, &c.x, &c.cp,
-                                   &c.cv, &c.mu, &c.k,  &c.w, nullptr, &c.z};
+    double **const slots[PROPS] = {&c.T,  &c.P, &c.v, &c.h,    &c.s, &c.x,   &c.cp, &c.cv,
+                                   &c.mu, &c.k, &c.w, nullptr, &c.z, &c.rho, &c.u};
     return *slots[p];
 }
 
@@ -217,13 +220,16 @@ quarn::Options options_of(const std::string &units, const Wanted &w)
     quarn::Options o;
     o.units = units_of(units);
     o.sound_speed = w.sound_speed;
+    o.outputs = 0;
+    for (int p : w.props)
+        o.outputs |= prop_bits[p];
     return o;
 }
 
 py::dict state_dict(const quarn::State &st, const Wanted &w)
 {
-    const double vals[PROPS] = {st.T,  st.P,  st.v,  st.h, st.s, st.x, st.cp,
-                                st.cv, st.mu, st.k,  st.w, 0,    st.z};
+    const double vals[PROPS] = {st.T,  st.P, st.v, st.h, st.s, st.x,   st.cp, st.cv,
+                                st.mu, st.k, st.w, 0,    st.z, st.rho, st.u};
     py::dict d;
     for (int p : w.props)
         if (p == P_PHASE)
@@ -331,11 +337,12 @@ struct PairName {
     const char *a, *b;
     quarn::Pair pair;
 };
-const PairName pair_names[6] = {
+const PairName pair_names[7] = {
     {"T", "P", quarn::Pair::tp}, {"T", "v", quarn::Pair::tv}, {"T", "x", quarn::Pair::tx},
     {"P", "x", quarn::Pair::px}, {"P", "h", quarn::Pair::ph}, {"P", "s", quarn::Pair::ps},
+    {"h", "s", quarn::Pair::hs},
 };
-const char *const pair_list = "(T, P), (T, v), (T, x), (P, x), (P, h) or (P, s)";
+const char *const pair_list = "(T, P), (T, v), (T, x), (P, x), (P, h), (P, s) or (h, s)";
 
 quarn::State scalar_state(const quarn::Fluid &f, quarn::Pair pair, double a, double b,
                           const quarn::Options &o)
@@ -346,9 +353,10 @@ quarn::State scalar_state(const quarn::Fluid &f, quarn::Pair pair, double a, dou
     case quarn::Pair::tx: return quarn::state_tx(f, a, b, o);
     case quarn::Pair::px: return quarn::state_px(f, a, b, o);
     case quarn::Pair::ph: return quarn::state_ph(f, a, b, o);
-    case quarn::Pair::ps: break;
+    case quarn::Pair::ps: return quarn::state_ps(f, a, b, o);
+    case quarn::Pair::hs: break;
     }
-    return quarn::state_ps(f, a, b, o);
+    return quarn::state_hs(f, a, b, o);
 }
 
 std::vector<py::ssize_t> shape_of(const py::array &a)
@@ -468,7 +476,8 @@ py::dict constants_dict(const quarn::Constants &c)
 quarn::Fluid make(const std::string &name, const py::object &Wm, const py::object &Tz,
                   const py::object &Tb, const py::object &Tc, const py::object &Pc,
                   const py::object &Zc, const py::object &Cp, const py::object &Dc,
-                  const py::object &Kc, const std::string &units, const py::object &method)
+                  const py::object &Kc, const std::string &units, const py::object &method,
+                  const py::object &reference)
 {
     const py::object *given[9] = {&Wm, &Tz, &Tb, &Tc, &Pc, &Zc, &Cp, &Dc, &Kc};
     std::vector<std::string> missing;
@@ -488,29 +497,39 @@ quarn::Fluid make(const std::string &name, const py::object &Wm, const py::objec
         v[i] = number(constant_keys[i], *given[i]);
     quarn::Units u = units_of(units);
     quarn::Constants c = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
-    std::string m = method_of(method);
+    std::string m = choice_of("method", method), r = choice_of("reference", reference);
     checked_name(name);
     py::gil_scoped_release free;
-    return quarn::make_fluid(name, c, u, m);
+    return quarn::make_fluid(name, c, u, m, r);
 }
 
 // What a fluid pickles as: its name, its constants in the English units the model holds
-// them in (so the rebuilt model is the same to the bit), and its method.
+// them in (so the rebuilt model is the same to the bit), its method and reference state.
 py::tuple fluid_reduce(Self self)
 {
     const quarn::Fluid &f = *self;
     quarn::Constants c = quarn::constants(f, quarn::Units::english);
     py::tuple constants = py::make_tuple(c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp, c.Dc, c.Kc);
     py::object rebuild = py::module_::import("quarn").attr("_rebuild");
-    return py::make_tuple(rebuild, py::make_tuple(quarn::name(f), constants, quarn::method(f)));
+    return py::make_tuple(rebuild, py::make_tuple(quarn::name(f), constants, quarn::method(f),
+                                                  quarn::reference(f)));
 }
 
-// Two fluids are equal when they are the same substance fitted the same way.
+// The hash of what the library's == compares.
 py::tuple fluid_key(const quarn::Fluid &f)
 {
     quarn::Constants c = quarn::constants(f, quarn::Units::english);
     return py::make_tuple(quarn::name(f), c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp, c.Dc, c.Kc,
-                          quarn::method(f));
+                          quarn::method(f), quarn::reference(f));
+}
+
+py::dict info_dict(const quarn::Info &i)
+{
+    py::dict sources;
+    for (const auto &[constant, key] : i.sources)
+        sources[py::str(constant)] = key;
+    return py::dict("name"_a = i.name, "common_name"_a = i.common_name, "cas"_a = i.cas,
+                    "formula"_a = i.formula, "sources"_a = sources, "licence"_a = i.licence);
 }
 
 // ---- the model against reference data ---------------------------------------------------
@@ -597,18 +616,21 @@ py::dict all_accuracy(const py::object &reference, const py::object &path,
 
 const char *const units_doc =
     "Units: units=\"SI\" (the default) gives and takes SI base units: T in K, P in Pa, v in\n"
-    "m3/kg, h in J/kg, s, cp and cv in J/(kg K), mu in Pa s, k in W/(m K), w in m/s.\n"
-    "units=\"english\" gives the program's English units: degF, psia, ft3/lbm, Btu/lbm,\n"
-    "Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F), ft/s.\n";
+    "m3/kg, rho in kg/m3, h and u in J/kg, s, cp and cv in J/(kg K), mu in Pa s, k in\n"
+    "W/(m K), w in m/s. units=\"english\" gives the program's English units: degF, psia,\n"
+    "ft3/lbm, lbm/ft3, Btu/lbm, Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F), ft/s.\n";
 
 const char *const keys_doc =
     "Keys: T, P, v, h, s, x (quality, NaN outside the two-phase dome), cp, cv, mu\n"
     "(viscosity), k (conductivity), phase (\"liquid\", \"vapour\" or \"two-phase\"; \"\" at a\n"
-    "point out of range), z (compressibility P v / (R T)), and w (sound speed) with\n"
-    "sound_speed=True. outputs=(\"T\", \"x\") gives only the keys named, and the library\n"
-    "computes only what they need (name \"w\" for the sound speed).\n\n"
-    "In the dome, cp, cv, mu, k and w are the quality-weighted mix of the saturated liquid's\n"
-    "and vapour's values, not properties of a two-phase mixture in any stricter sense.\n";
+    "point out of range), z (compressibility P v / (R T)), rho (density 1/v, kg/m3 or\n"
+    "lbm/ft3), u (internal energy h - P v), and w (sound speed) with sound_speed=True.\n"
+    "outputs=(\"T\", \"x\") gives only the keys named, and the library computes only what\n"
+    "they need (name \"w\" for the sound speed): a (T, P) call for T, v, h, s costs about\n"
+    "half a full one.\n\n"
+    "In the dome, cp, cv, mu and k are the quality-weighted mix of the saturated liquid's\n"
+    "and vapour's values, and w is the sound speed of that homogeneous mix (Wood's\n"
+    "relation): not properties of a two-phase mixture in any stricter sense.\n";
 
 const char *const precision_doc =
     "Precision: with the program's own method (\"QUARN\"), inputs are held as the program\n"
@@ -640,8 +662,11 @@ std::string state_doc()
     return std::string(
                "state(*, units=\"SI\", sound_speed=False, outputs=None, **pair)\n\n"
                "One state per point from one input pair given as two keywords: (T, P),\n"
-               "(T, v), (T, x), (P, x), (P, h) or (P, s), e.g. state(P=1e5, h=2.5e6).\n"
-               "(T, x) and (P, x) are saturation temperature or pressure and quality.\n"
+               "(T, v), (T, x), (P, x), (P, h), (P, s) or (h, s), e.g. state(P=1e5, h=2.5e6).\n"
+               "(T, x) and (P, x) are saturation temperature or pressure and quality; (h, s)\n"
+               "is found on the isentrope between the lowest and highest pressure. Where h(T)\n"
+               "at fixed pressure is not monotonic (hydrogen near its lowest temperature), a\n"
+               "(P, h) or (h, s) state may be the other one of the same h.\n"
                "Scalars give a dict of floats; array-likes of numbers are broadcast against\n"
                "each other and give a dict of arrays of the broadcast shape, computed in C++\n"
                "without the GIL (Ctrl-C stops a long call). A string or bool input is a\n"
@@ -657,7 +682,7 @@ std::string state_doc()
 PYBIND11_MODULE(_quarn, m)
 {
     m.doc() = "The compiled half of the package quarn; use quarn itself.";
-    m.attr("__version__") = QUARN_PY_VERSION;
+    m.attr("__version__") = quarn::version();
 
     exc_error = PyErr_NewExceptionWithDoc(
         "quarn.Error", "Every error of the library.", PyExc_Exception, nullptr);
@@ -711,8 +736,9 @@ PYBIND11_MODULE(_quarn, m)
             py::init(&make), "name"_a, py::kw_only(), "Wm"_a = py::none(), "Tz"_a = py::none(),
             "Tb"_a = py::none(), "Tc"_a = py::none(), "Pc"_a = py::none(), "Zc"_a = py::none(),
             "Cp"_a = py::none(), "Dc"_a = py::none(), "Kc"_a = py::none(), "units"_a = "SI",
-            "method"_a = py::none(),
-            "Fluid(name, *, Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc, units=\"SI\", method=None)\n\n"
+            "method"_a = py::none(), "reference"_a = py::none(),
+            "Fluid(name, *, Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc, units=\"SI\", method=None,\n"
+            "      reference=None)\n\n"
             "Fits the model to the nine constants: molecular weight Wm (kg/kmol), reference\n"
             "temperature Tz, normal boiling point Tb, critical temperature Tc, pressure Pc and\n"
             "compressibility Zc, zero-pressure specific heat Cp, critical viscosity Dc and\n"
@@ -720,7 +746,13 @@ PYBIND11_MODULE(_quarn, m)
             "units=\"english\" (the units of QUARN.DAT): degF, psia, Btu/(lbm F), lbm/(hr ft),\n"
             "Btu/(hr ft F). A negative Dc or Kc is the dilute-gas value at 77 F (298.15 K).\n"
             "The name has 1 to 12 characters and is upper-cased. method is one of\n"
-            "quarn.methods() (case ignored); None is the program's own, the first.\n\n"
+            "quarn.methods() (case ignored); None is the program's own, the first.\n"
+            "reference is the reference state of h and s, one of quarn.references():\n"
+            "\"QUARN\" (None; the program's: u = 0, s = 0 for the saturated liquid at Tz),\n"
+            "\"IIR\" (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 C),\n"
+            "\"ASHRAE\" (h = s = 0 for the saturated liquid at -40 C) or \"NBP\" (h = s = 0\n"
+            "for the saturated liquid at the normal boiling point); one whose point lies\n"
+            "outside the fluid's saturation range raises ValidationError.\n\n"
             "The model holds the constants as 4-byte reals in the English units, as QUARN.DAT\n"
             "does: constants() gives them back so rounded.\n\n"
             "Raises ValidationError with the program's message when the constants fail a\n"
@@ -733,6 +765,18 @@ PYBIND11_MODULE(_quarn, m)
         .def_property_readonly(
             "method", [](Self f) { return quarn::method(*f); },
             "The estimation method the fluid was built with, one of quarn.methods().")
+        .def_property_readonly(
+            "reference", [](Self f) { return quarn::reference(*f); },
+            "The reference state of h and s, one of quarn.references().")
+        .def(
+            "with_reference",
+            [](Self f, const std::string &reference) {
+                return quarn::with_reference(*f, reference);
+            },
+            "reference"_a,
+            "The same fluid with h and s (and u) in another reference state, one of\n"
+            "quarn.references(); no refit. Raises ValidationError when the convention's point\n"
+            "lies outside the fluid's saturation range.")
         .def(
             "constants",
             [](Self f, const std::string &units) {
@@ -805,7 +849,7 @@ PYBIND11_MODULE(_quarn, m)
              [](Self a, const py::object &other) -> py::object {
                  if (!py::isinstance<quarn::Fluid>(other))
                      return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-                 return py::bool_(fluid_key(*a).equal(fluid_key(*other.cast<Self>())));
+                 return py::bool_(*a == *other.cast<Self>());
              })
         .def("__hash__", [](Self f) { return py::hash(fluid_key(*f)); })
         .def("__repr__", [](const py::object &self) -> std::string {
@@ -816,22 +860,40 @@ PYBIND11_MODULE(_quarn, m)
             if (!vh || !vh.holder_constructed() || !(*vh.value_ptr<quarn::Fluid>()))
                 return "<quarn.Fluid, not initialised>";
             const quarn::Fluid &f = (*vh.value_ptr<quarn::Fluid>());
-            std::string method = quarn::method(f);
+            std::string method = quarn::method(f), reference = quarn::reference(f);
             return "quarn.Fluid('" + quarn::name(f) + "'" +
-                   (method == quarn::methods()[0] ? "" : ", method='" + method + "'") + ")";
+                   (method == quarn::methods()[0] ? "" : ", method='" + method + "'") +
+                   (reference == quarn::references()[0] ? "" : ", reference='" + reference + "'") +
+                   ")";
         });
     // pickle finds the class by this name.
     fluid.attr("__module__") = "quarn";
 
     m.def(
         "load",
-        [](const std::string &name, const py::object &path, const py::object &method) {
+        [](const std::string &name, const py::object &path, const py::object &method,
+           const py::object &reference) {
             checked_name(name);
-            std::string p = path_of(path), mt = method_of(method);
+            std::string p = path_of(path), mt = choice_of("method", method),
+                        r = choice_of("reference", reference);
             py::gil_scoped_release free;
-            return quarn::load(name, p, mt);
+            return quarn::load(name, p, mt, r);
         },
-        "name"_a, "path"_a = py::none(), "method"_a = py::none());
+        "name"_a, "path"_a = py::none(), "method"_a = py::none(), "reference"_a = py::none());
+    m.def(
+        "info",
+        [](const std::string &name, const py::object &path) {
+            checked_name(name);
+            std::string p = path_of(path);
+            quarn::Info i;
+            {
+                py::gil_scoped_release free;
+                i = quarn::info(name, p);
+            }
+            return info_dict(i);
+        },
+        "name"_a, "path"_a = py::none());
+    m.def("references", &quarn::references);
     m.def("substances", [](const py::object &path) { return quarn::substances(path_of(path)); },
           "path"_a = py::none());
     m.def("methods", &quarn::methods);

@@ -15,7 +15,7 @@ import quarn
 # Water as data/QUARN.DAT holds it, in the English units of that file.
 WATER_ENGLISH = dict(Wm=18.0, Tz=32.0, Tb=212.0, Tc=705.0, Pc=3200.0, Zc=0.229, Cp=0.445,
                      Dc=-0.02395, Kc=-0.01069)
-KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k", "phase", "z"}
+KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k", "phase", "z", "rho", "u"}
 
 
 def bundled_line(name):
@@ -43,6 +43,24 @@ def test_fluid_from_constants_is_the_fluid_of_the_database(water):
     # the same constants given in SI fit the same model
     si = quarn.Fluid("water", **own.constants())
     assert si.state(T=400.0, P=2e5)["h"] == pytest.approx(b["h"], rel=1e-6)
+
+
+@pytest.mark.parametrize("given, name", [("7732-18-5", "WATER"), ("water", "WATER"),
+                                         ("carbon dioxide", "CO2"), ("Carbon Monoxide", "CO")])
+def test_load_by_cas_number_or_common_name(given, name):
+    assert quarn.load(given) == quarn.load(name)
+    assert quarn.load(given).name == name
+
+
+def test_info_says_what_the_substance_is_and_where_its_constants_come_from():
+    i = quarn.info("7732-18-5")
+    assert (i["name"], i["cas"]) == ("WATER", "7732-18-5")
+    assert i["common_name"].lower() == "water" and i["formula"] == "H2O"
+    assert set(i["sources"]) <= {"Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc"}
+    assert i["sources"] and all(isinstance(v, str) and v for v in i["sources"].values())
+    assert isinstance(i["licence"], str)
+    with pytest.raises(quarn.FileError, match="can't find substance in database: WATR.*WATER"):
+        quarn.info("WATR")
 
 
 def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
@@ -78,6 +96,7 @@ def test_scalar_state_has_every_property_and_x_only_in_the_dome(water):
     assert all(isinstance(st[k], float) for k in KEYS - {"phase"})
     assert st["phase"] == "liquid"
     assert st["z"] == pytest.approx(st["P"] * st["v"] / (8314.46 / 18.0 * st["T"]), rel=1e-3)
+    assert st["rho"] == pytest.approx(1 / st["v"]) and st["u"] == pytest.approx(st["h"] - st["P"] * st["v"])
     assert math.isnan(st["x"])
     assert st["v"] < 0.002                       # liquid water
     wet = water.state(P=101325.0, x=0.5)
@@ -89,7 +108,8 @@ def test_scalar_state_has_every_property_and_x_only_in_the_dome(water):
 
 def test_every_pair_gives_back_the_state_it_came_from(water):
     st = water.state(T=500.0, P=2e5)
-    for pair in (dict(T=500.0, v=st["v"]), dict(P=2e5, h=st["h"]), dict(P=2e5, s=st["s"])):
+    for pair in (dict(T=500.0, v=st["v"]), dict(P=2e5, h=st["h"]), dict(P=2e5, s=st["s"]),
+                 dict(h=st["h"], s=st["s"])):
         again = water.state(**pair)
         assert again["T"] == pytest.approx(500.0, rel=1e-3), pair
         assert again["P"] == pytest.approx(2e5, rel=1e-3), pair
@@ -130,6 +150,8 @@ def test_out_of_range_scalar_raises_and_array_gives_nan(water):
     assert "highest temperature" in str(e.value)
     with pytest.raises(quarn.RangeError):
         water.state(P=1e5, x=1.5)
+    with pytest.raises(quarn.RangeError):
+        water.state(h=1e9, s=1e3)
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         out = water.state(T=[300.0, 1e5, 400.0, float("nan")], P=1e5)

@@ -152,3 +152,34 @@ def test_the_version_and_the_stubs_name_the_real_signatures():
     assert public <= set(methods)
     state = methods["state"].args
     assert {a.arg for a in state.kwonlyargs} >= {"T", "P", "v", "x", "h", "s", "outputs"}
+
+
+@pytest.mark.parametrize("reference, T, h, s", [
+    ("IIR", 273.15, 200e3, 1e3), ("ASHRAE", 233.15, 0.0, 0.0), ("NBP", None, 0.0, 0.0),
+    ("nbp", None, 0.0, 0.0),
+])
+def test_reference_states_put_h_and_s_where_the_tables_have_them(reference, T, h, s):
+    r134a = quarn.load("R134A", reference=reference)
+    assert r134a.reference == reference.upper()
+    liquid = r134a.saturation(T=T or r134a.constants()["Tb"])["liquid"]
+    assert liquid["h"] == pytest.approx(h, abs=1.0) and liquid["s"] == pytest.approx(s, abs=1e-2)
+    # the same fluid otherwise: volumes and temperatures as the program's convention gives them
+    own = quarn.load("R134A")
+    assert r134a != own and own.with_reference(reference) == r134a
+    np.testing.assert_array_equal(r134a.state(T=[250.0, 350.0], P=1e5)["v"],
+                                  own.state(T=[250.0, 350.0], P=1e5)["v"])
+    back = pickle.loads(pickle.dumps(r134a))
+    assert back == r134a and back.reference == r134a.reference
+    same_states(back, r134a)
+    built = quarn.Fluid("R134A", units="english", reference=reference, **own.constants("english"))
+    assert built == r134a
+
+
+def test_reference_states_the_programs_own_first_and_errors():
+    assert quarn.references()[0] == "QUARN" and {"IIR", "ASHRAE", "NBP"} <= set(quarn.references())
+    with pytest.raises(quarn.ValidationError, match="IIR.*outside the saturation range of HYDROGEN"):
+        quarn.load("HYDROGEN", reference="IIR")
+    with pytest.raises(quarn.Error, match="no reference state"):
+        quarn.Fluid("W", reference="SEA-LEVEL", **WATER_SI)
+    with pytest.raises(TypeError, match="reference must be a str"):
+        quarn.load("WATER", reference=1)
