@@ -397,8 +397,10 @@ py::object fluid_state(Self self, const std::string &units, bool sound_speed,
         chunked(n, [&](std::size_t i, std::size_t m, std::vector<std::size_t> *part) {
             quarn::states(f, pn->pair, ap + i, bp + i, m, out.at(i), o, part);
         });
-    if (scalar && !bad.empty())   // the scalar form says why
+    if (scalar && !bad.empty()) {   // the scalar form says why
         scalar_state(f, pn->pair, *ap, *bp, o);
+        raise(exc_range, "the state lies outside the model's range");
+    }
     if (!scalar)
         warn_out_of_range(bad, n);
     return out.dict(w, scalar);
@@ -423,8 +425,10 @@ py::object fluid_saturation(Self self, const py::object &T, const py::object &P,
         chunked(n, [&](std::size_t i, std::size_t m, std::vector<std::size_t> *part) {
             quarn::saturations(f, by_pressure, ap + i, m, liquid.at(i), vapour.at(i), o, part);
         });
-    if (scalar && !bad.empty())
+    if (scalar && !bad.empty()) {
         (void)(by_pressure ? quarn::saturation_p(f, *ap, o) : quarn::saturation_t(f, *ap, o));
+        raise(exc_range, "the saturation state lies outside the model's range");
+    }
     if (!scalar)
         warn_out_of_range(bad, n);
     return py::dict("liquid"_a = liquid.dict(w, scalar), "vapour"_a = vapour.dict(w, scalar));

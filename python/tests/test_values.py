@@ -137,6 +137,10 @@ def test_methods_the_programs_own_first(water):
 
 def test_the_version_and_the_stubs_name_the_real_signatures():
     assert quarn.__version__[0].isdigit()
+    # where users look: the precision of the inputs and what the dome's properties are
+    for doc in (quarn.Fluid.state.__doc__, quarn.Fluid.saturation.__doc__):
+        assert "4-byte reals" in doc and "finite difference" in doc and "PR-RACKETT" in doc
+    assert "quality-weighted mix" in quarn.Fluid.state.__doc__
     stub = ast.parse((pathlib.Path(quarn.__file__).parent / "__init__.pyi").read_text())
     top = {n.name: n for n in stub.body if isinstance(n, (ast.FunctionDef, ast.ClassDef))}
     assert set(quarn.__all__) <= set(top)
