@@ -404,6 +404,12 @@ std::vector<std::string> substances(const std::string &path)
     return names;
 }
 
+int detail::installed_data(const char *dir)
+{
+    plat_installed_data_dir(dir);
+    return 0;
+}
+
 Info info(const std::string &name, const std::string &path)
 {
     Lookup found = find(name, path);

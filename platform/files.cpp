@@ -1,5 +1,6 @@
 // Files and directories: case-blind names, attributes, the atomic rewrite.
 #include "platform/platform.h"
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -201,7 +202,9 @@ void plat_remove_leftovers(const char *path)
 
 const char *plat_user_data_dir()
 {
-    static char dir[PATH_MAX];
+    // The library asks from many threads at once, and the environment may change between
+    // calls: one buffer per thread, filled afresh each time.
+    static thread_local char dir[PATH_MAX];
     const char *xdg = getenv("XDG_DATA_HOME");
     const char *home = getenv("HOME");
     int n;
@@ -274,9 +277,26 @@ static std::string module_dir()
     return real;
 }
 
+// A string constant, told before main by a program built against an installed library.
+static std::atomic<const char *> installed_hint{nullptr};
+
+void plat_installed_data_dir(const char *dir)
+{
+    installed_hint = dir;
+}
+
+// Whether dir holds one of the bundled files: "data" beside a program is a common name.
+static bool holds_data(const char *dir)
+{
+    char found[PATH_MAX];
+    return plat_find_nocase(dir, "QUARN.DAT", found, sizeof found) ||
+           plat_find_nocase(dir, "QUARN.HLP", found, sizeof found);
+}
+
 // data/ beside the program in a build; share/quarn beside bin/ or lib/ (and the Python
-// packages under lib/) in an installation, or under the prefix the build was configured
-// for; else where the build put it.
+// packages under lib/) in an installation, or where the installation that a program was
+// built against said it was, or under the prefix the build was configured for; else where
+// the build put it.
 static std::string data_dir()
 {
     std::vector<std::string> cands;
@@ -292,12 +312,15 @@ static std::string data_dir()
         cands.push_back(exe + "/data");
         cands.push_back(exe + "/../share/quarn");
     }
+    if (const char *told = installed_hint.load())
+        cands.push_back(told);
 #ifdef QUARN_INSTALL_DATA_DIR
     cands.push_back(QUARN_INSTALL_DATA_DIR);
 #endif
     for (const std::string &c : cands) {
         char real[PATH_MAX];
-        if (realpath(c.c_str(), real) && plat_is_dir(real))
+        bool generic = !exe.empty() && c == exe + "/data";
+        if (realpath(c.c_str(), real) && plat_is_dir(real) && (!generic || holds_data(real)))
             return real;
     }
 #ifdef QUARN_DATA_DIR

@@ -38,8 +38,12 @@ const char *plat_data_dir();   // where the bundled data/ lives, or QUARN_DATA w
 // program of a build, else share/quarn beside the binary's bin/ or lib/ (so a moved prefix
 // works), else under the configured prefix, else the build tree's. Null when unknown.
 const char *plat_bundled_data_dir();
+// Where the installation a program was built against keeps its data: a string constant,
+// told before the first search (before main), one more place for plat_bundled_data_dir.
+void plat_installed_data_dir(const char *dir);
 // Where a user's own data files live: $XDG_DATA_HOME/quarn, else ~/.local/share/quarn;
-// null when neither variable gives an absolute directory.
+// null when neither variable gives an absolute directory. The text is the calling thread's
+// until its next call.
 const char *plat_user_data_dir();
 bool plat_make_dirs(const char *dir);         // like mkdir -p; new directories are private
 bool plat_in_dir(const char *path, const char *dir);   // path's real directory is dir's

@@ -281,4 +281,15 @@ struct Info {
 };
 Info info(const std::string &name, const std::string &path = "");
 
+// A program built against an installed library with find_package(quarn) is told where
+// that installation keeps its data (QUARN_INSTALLED_DATA, relative to where the package
+// was found), since nothing at run time says where a static library came from. It is one
+// more place to look for the bundled data, after share/quarn beside the program's bin/.
+namespace detail {
+int installed_data(const char *dir);
+#if defined(QUARN_INSTALLED_DATA) && __cplusplus >= 201703L
+inline const int installed_data_told = installed_data(QUARN_INSTALLED_DATA);
+#endif
+}   // namespace detail
+
 }   // namespace quarn

@@ -5,6 +5,7 @@
 #include "tests/support/scratch.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -146,6 +147,10 @@ TEST(ApiFiles, TheBundledSubstancesAreFoundByNameCasNumberOrCommonName)
         EXPECT_EQ(quarn::name(quarn::load(given)), name) << given;
     EXPECT_EQ(quarn::constants(quarn::load("7732-18-5")).Tc,
               quarn::constants(quarn::load("WATER")).Tc);
+    // with a reference state as well
+    quarn::Fluid iir = quarn::load("124-38-9", "", "", "IIR");
+    EXPECT_EQ(quarn::name(iir), "CO2");
+    EXPECT_NEAR(quarn::saturation_t(iir, 273.15).liquid.h, 200e3, 1);
     // substances() lists the records' names, nothing of the companion
     EXPECT_EQ(quarn::substances().size(), 44u);
 }
@@ -237,6 +242,24 @@ TEST(ApiFiles, AnUnknownNameSuggestsTheNearestNames)
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
+}
+
+TEST(ApiFiles, ManyThreadsSearchAndLookUpAtOnce)
+{
+    // The search reads the environment and fills path buffers: nothing of it is shared.
+    Scratch scratch;
+    EnvGuard data("QUARN_DATA", nullptr);
+    std::vector<std::thread> threads;
+    std::vector<int> good(8, 0);
+    for (int t = 0; t < 8; t++)
+        threads.emplace_back([&good, t] {
+            for (int i = 0; i < 5; i++)
+                good[t] += quarn::name(quarn::load(t % 2 ? "7732-18-5" : "water")) == "WATER" &&
+                           quarn::info("carbon dioxide").cas == "124-38-9";
+        });
+    for (std::thread &th : threads)
+        th.join();
+    EXPECT_EQ(good, std::vector<int>(8, 5));
 }
 
 }   // namespace

@@ -69,6 +69,20 @@ in_run() { (cd "$work/run" && env -u QUARN_DATA PATH="$work/moved:/usr/bin:/bin"
              XDG_DATA_HOME="$work/xdg" "$@" </dev/null 2>&1); }
 got=$(in_run "$moved/bin/where") || fail "the program in the copied prefix failed: $got"
 [[ $got == "MOVED WATER 0" ]] || fail "the program in the copied prefix read: $got"
+# Built elsewhere through find_package, it is told where the copy keeps its data.
+mkdir -p "$work/elsewhere"
+cp "$work/where.cpp" "$work/elsewhere/"
+cat >"$work/elsewhere/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(where CXX)
+find_package(quarn REQUIRED)
+add_executable(where where.cpp)
+target_link_libraries(where PRIVATE quarn::quarn)
+CMAKE
+cmake -S "$work/elsewhere" -B "$work/elsewhere/build" -DCMAKE_PREFIX_PATH="$moved" >/dev/null &&
+    cmake --build "$work/elsewhere/build" >/dev/null || fail "find_package against the copy fails"
+got=$(in_run "$work/elsewhere/build/where") || fail "the program built elsewhere failed: $got"
+[[ $got == "MOVED WATER 0" ]] || fail "the program built elsewhere read: $got"
 module=$(find "$moved/lib" -path '*/quarn/__init__.py' | head -n 1)
 if [[ -n $module ]]; then
     got=$(in_run env PYTHONPATH="$(dirname "$(dirname "$module")")" PYTHONDONTWRITEBYTECODE=1 \
@@ -77,6 +91,10 @@ if [[ -n $module ]]; then
         || fail "the module in the copied prefix failed: $got"
     [[ $got == "MOVED False" ]] || fail "the module in the copied prefix read: $got"
 fi
+# Without the companion file, CAS numbers are names like any other.
+rm "$moved/share/quarn/QUARNSRC.CSV"
+got=$(in_run "$moved/bin/where")
+[[ $got == "can't find substance in database: 7732-18-5" ]] || fail "without QUARNSRC.CSV: $got"
 # Without its database, the message names every place looked in.
 rm "$moved/share/quarn/QUARN.DAT"
 got=$(in_run "$moved/bin/where")
