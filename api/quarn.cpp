@@ -30,6 +30,8 @@ static const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // SI base units from the program's SI display units: degrees C, bar, kJ, poise.
 static const double KELVIN = 273.15, PA_PER_BAR = 1e5, J_PER_KJ = 1e3, PA_S_PER_POISE = 0.1;
+// Btu per psia ft3: 144 in2/ft2 over 778.1693 ft lbf/Btu.
+static const double BTU_PER_PSIA_FT3 = 144 / 778.1693;
 
 static const float *factors(Units u)
 {
@@ -308,7 +310,7 @@ static State make_state(const Ask &a, double tr, double vr, double pr, double h,
     bool shifted = a.fm.reference != REF_QUARN;
     if (!std::isnan(h)) {
         st.h = shown(m, u, Q_H, shifted ? h + a.fm.dh : h);
-        st.u = shown(m, u, Q_H, h + a.fm.dh - m.Zc * pr * vr);
+        st.u = st.h - st.P * st.v * (u == Units::si ? 1 : BTU_PER_PSIA_FT3);
     }
     if (!std::isnan(s))
         st.s = shown(m, u, Q_S, shifted ? s + a.fm.ds : s);
