@@ -597,16 +597,16 @@ py::dict fluid_accuracy(Self self, const py::object &reference, const std::strin
 }
 
 py::dict all_accuracy(const py::object &reference, const py::object &path,
-                      const std::string &units)
+                      const std::string &units, const py::object &method)
 {
     quarn::Units u = units_of(units);
     RefData data = reference_of(reference);
     std::vector<AccuracyReport> reports;
-    std::string error, db = path_of(path);
+    std::string error, db = path_of(path), m = choice_of("method", method);
     bool ok;
     {
         py::gil_scoped_release free;
-        ok = accuracy_reports(data, {}, db, &reports, &error);
+        ok = accuracy_reports(data, {}, db, &reports, &error, m);
     }
     if (!ok)
         raise(exc_file, error);
@@ -902,7 +902,7 @@ PYBIND11_MODULE(_quarn, m)
           "path"_a = py::none());
     m.def("methods", &quarn::methods);
     m.def("accuracy", &all_accuracy, "reference"_a = py::none(), "path"_a = py::none(),
-          "units"_a = "SI");
+          "units"_a = "SI", "method"_a = py::none());
     m.attr("_state_doc") = state_doc();
     m.attr("_accuracy_doc") = accuracy_doc;
 }

@@ -73,15 +73,16 @@ def references():
     return _quarn.references()
 
 
-def accuracy(reference=None, path=None, units="SI"):
-    return _quarn.accuracy(reference, path, units)
+def accuracy(reference=None, path=None, units="SI", *, method=None):
+    return _quarn.accuracy(reference, path, units, method)
 
 
 accuracy.__doc__ = (
     "Fluid.accuracy() for every substance of the reference file, each loaded from the\n"
-    "QUARN.DAT at path (None: found as load() finds it): a dict of such results keyed by\n"
-    "substance name. A substance of the file that the database lacks raises FileError\n"
-    "naming its line.\n\n" + _quarn._accuracy_doc)
+    "QUARN.DAT at path (None: found as load() finds it) and fitted by method (one of\n"
+    "methods(); None is the program's own): a dict of such results keyed by substance\n"
+    "name. A substance of the file that the database lacks raises FileError naming its\n"
+    "line.\n\n" + _quarn._accuracy_doc)
 
 
 def _rebuild(name, constants, method, reference):

@@ -55,6 +55,9 @@ def test_every_substance_with_reference_data():
     every = quarn.accuracy()
     assert len(every) == 21
     assert every["WATER"]["mean"] == quarn.load("WATER").accuracy()["mean"]
+    pr = quarn.accuracy(method="PR-RACKETT")
+    assert pr["WATER"]["mean"] == quarn.load("WATER", method="PR-RACKETT").accuracy()["mean"]
+    assert pr["WATER"]["mean"]["v_liquid"] < every["WATER"]["mean"]["v_liquid"]
 
 
 def test_ones_own_fluid_against_ones_own_file(tmp_path, water):
