@@ -164,3 +164,14 @@ def test_ctrl_c_stops_a_long_array_call():
             print("interrupted", took < 0.1 + full / 3, round(full, 2), round(took, 2))
         """)
     assert out.stdout.startswith("interrupted True"), out.stdout + out.stderr
+
+
+@pytest.mark.parametrize("content", [None, "", "; nothing but a comment\n", "\x00\x01binary"])
+def test_a_database_without_records_is_a_file_error(tmp_path, content):
+    db = tmp_path / "QUARN.DAT"
+    if content is not None:
+        db.write_text(content)
+    for call in (lambda: quarn.substances(path=db), lambda: quarn.load("WATER", path=db)):
+        with pytest.raises(quarn.FileError, match=str(db)) as e:
+            call()
+        assert isinstance(e.value, OSError)
