@@ -91,16 +91,24 @@ py::array numbers(const char *key, const py::handle &o)
         throw py::type_error(std::string(key) + " must be a number or an array of numbers, not " +
                              what);
     };
-    py::array a = py::module_::import("numpy").attr("asarray")(o);
+    py::module_ np = py::module_::import("numpy");
+    py::object np_bool = np.attr("bool_");
+    auto check_items = [&](const py::array &items) {
+        for (py::handle item : items.attr("flat"))
+            if (PyBool_Check(item.ptr()) || py::isinstance(item, np_bool) ||
+                py::isinstance<py::str>(item) || py::isinstance<py::bytes>(item))
+                refuse(type_name(item));
+    };
+    py::array a = np.attr("asarray")(o);
     char kind = a.dtype().kind();
     if (kind == 'O') {
-        for (py::handle item : a.attr("flat")) {
-            if (PyBool_Check(item.ptr()) || py::isinstance<py::str>(item) ||
-                py::isinstance<py::bytes>(item))
-                refuse(type_name(item));
-        }
+        check_items(a);
         return a.attr("astype")("float64");
     }
+    // A list that mixes bools with numbers comes out as numbers: look at its items.
+    if ((kind == 'f' || kind == 'i' || kind == 'u') && !py::isinstance<py::array>(o) &&
+        a.ndim() > 0)
+        check_items(np.attr("asarray")(o, "dtype"_a = "object"));
     if (kind != 'f' && kind != 'i' && kind != 'u') {
         if (a.ndim() == 0)
             refuse(type_name(o));
