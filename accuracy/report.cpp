@@ -127,7 +127,7 @@ static std::string upper(std::string s)
 
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,
-                      std::string *error, bool along_path)
+                      std::string *error, const std::string &method, bool along_path)
 {
     out->clear();
     bool all = names.empty();
@@ -162,7 +162,7 @@ bool accuracy_reports(const RefData &data, const std::vector<std::string> &names
             }
             quarn::Fluid fluid;
             try {
-                fluid = quarn::load(name, path);
+                fluid = quarn::load(name, path, method);
             } catch (const quarn::ValidationError &e) {
                 *error = name + ": " + e.what();
                 out->clear();

@@ -31,6 +31,8 @@ static const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // SI base units from the program's SI display units: degrees C, bar, kJ, poise.
 static const double KELVIN = 273.15, PA_PER_BAR = 1e5, J_PER_KJ = 1e3, PA_S_PER_POISE = 0.1;
+// Btu per psia ft3: 144 in2/ft2 over 778.1693 ft lbf/Btu.
+static const double BTU_PER_PSIA_FT3 = 144 / 778.1693;
 
 static const float *factors(Units u)
 {
@@ -309,7 +311,7 @@ static State make_state(const Ask &a, double tr, double vr, double pr, double h,
     bool shifted = a.fm.reference != REF_QUARN;
     if (!std::isnan(h)) {
         st.h = shown(m, u, Q_H, shifted ? h + a.fm.dh : h);
-        st.u = shown(m, u, Q_H, h + a.fm.dh - m.Zc * pr * vr);
+        st.u = st.h - st.P * st.v * (u == Units::si ? 1 : BTU_PER_PSIA_FT3);
     }
     if (!std::isnan(s))
         st.s = shown(m, u, Q_S, shifted ? s + a.fm.ds : s);
@@ -331,9 +333,20 @@ static State make_state(const Ask &a, double tr, double vr, double pr, double h,
 
 // Null, or why st is no state to give: a value computed that is not finite or, where it
 // must be positive, is not.
+static bool positive(double v)
+{
+    return v > 0 && v <= std::numeric_limits<double>::max();
+}
+
 static const char *unsound(const Ask &a, const State &st, char *msg)
 {
     bool tr = transport_wanted(a);
+    // What nearly every state is, tested first: h and s finite or not computed.
+    if (positive(st.T) && positive(st.P) && positive(st.v) && std::fabs(st.h) != INFINITY &&
+        std::fabs(st.s) != INFINITY &&
+        (!tr || (positive(st.cp) && positive(st.cv) && positive(st.mu) && positive(st.k))) &&
+        (!a.sound || positive(st.w)))
+        return nullptr;
     struct Value {
         const char *name;
         double v;
@@ -559,15 +572,17 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
     double vf = sat_liquid_volume(e, tr), vg = sat_vapour_volume(e, tr);
     double h = NaN, s = NaN, x;
     bool caloric = caloric_wanted(a);
+    // The qualities caloric_tvp gives the two volumes: 0 and 1, unless the dome has no width.
+    bool dome = tr < 1 && vf < vg;
     if (caloric)
         caloric_tvp_d(e, tr, vf, pr, &h, &s, &x);
     else
-        x = quality(e, tr, vf);
+        x = dome ? 0 : vf > 1 ? 1e9 : -1e9;
     out->liquid = make_state(a, tr, vf, pr, h, s, x);
     if (caloric)
         caloric_tvp_d(e, tr, vg, pr, &h, &s, &x);
     else
-        x = quality(e, tr, vg);
+        x = dome ? 1 : vg > 1 ? 1e9 : -1e9;
     out->vapour = make_state(a, tr, vg, pr, h, s, x);
     if (in_floats(m)) {
         // The saturation screen forms Zc pr in single precision.

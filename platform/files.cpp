@@ -449,6 +449,7 @@ static std::string data_dir()
     if (!mod.empty() && mod != exe) {
         cands.push_back(mod + "/../share/quarn");
         cands.push_back(mod + "/../../../share/quarn");
+        cands.push_back(mod + "/../../../../share/quarn");   // lib/python3.N/*-packages/quarn
     }
     if (!exe.empty()) {
         cands.push_back(exe + "/data");

@@ -83,9 +83,9 @@ cmake -S "$work/elsewhere" -B "$work/elsewhere/build" -DCMAKE_PREFIX_PATH="$move
     cmake --build "$work/elsewhere/build" >/dev/null || fail "find_package against the copy fails"
 got=$(in_run "$work/elsewhere/build/where") || fail "the program built elsewhere failed: $got"
 [[ $got == "MOVED WATER 0" ]] || fail "the program built elsewhere read: $got"
-module=$(find "$moved/lib" -name 'quarn*.so' | head -n 1)
+module=$(find "$moved/lib" -path '*/quarn/__init__.py' | head -n 1)
 if [[ -n $module ]]; then
-    got=$(in_run env PYTHONPATH="$(dirname "$module")" PYTHONDONTWRITEBYTECODE=1 \
+    got=$(in_run env PYTHONPATH="$(dirname "$(dirname "$module")")" PYTHONDONTWRITEBYTECODE=1 \
           /usr/bin/python3 -c \
           'import quarn; print(quarn.load("moved").name, "STRAY" in quarn.substances())') \
         || fail "the module in the copied prefix failed: $got"
@@ -135,4 +135,26 @@ cmake -S "$work/proj" -B "$work/proj/build" -DCMAKE_PREFIX_PATH="$prefix" -DWANT
     fail "find_package(quarn 1.0) does not build"
 cmake -S "$work/proj" -B "$work/proj/build2" -DCMAKE_PREFIX_PATH="$prefix" -DWANT=2.0 \
     >/dev/null 2>&1 && fail "find_package(quarn 2.0) found version 1"
+# The Python package, when the build has it: the compiled part, the code, the stubs and the
+# typed marker together, importable from the prefix alone (not the build tree), its version
+# that of the installed header, its fluids pickled through a process pool.
+if compgen -G "$build/python/quarn/_quarn*.so" >/dev/null; then
+    pkg=$(find "$prefix/lib" -path '*/quarn/__init__.py' | head -n 1)
+    [[ -n $pkg ]] || fail "the Python package quarn is not installed"
+    pkg=$(dirname "$pkg")
+    for f in __init__.pyi py.typed; do
+        [[ -f $pkg/$f ]] || fail "missing $pkg/$f"
+    done
+    compgen -G "$pkg/_quarn*.so" >/dev/null || fail "missing $pkg/_quarn*.so"
+    version=$(sed -n 's/^#define QUARN_VERSION "\(.*\)"/\1/p' "$prefix/include/quarn/quarn.h")
+    got=$(cd "$work" && env -u QUARN_DATA PYTHONPATH="$(dirname "$pkg")" \
+          PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import concurrent.futures, multiprocessing, quarn
+assert quarn.__file__.startswith("'"$pkg"'/"), quarn.__file__
+with concurrent.futures.ProcessPoolExecutor(1, mp_context=multiprocessing.get_context("spawn")) as p:
+    f = p.submit(quarn.load, "INSTALLED").result()
+print(f.name, f == quarn.load("INSTALLED"), quarn.__version__)' 2>&1) ||
+        fail "the installed Python package failed: $got"
+    [[ $got == "INSTALLED True $version" ]] || fail "the installed Python package gave: $got"
+fi
 echo "install_test: ok"
