@@ -326,7 +326,18 @@ def sources_section(imported, left_out, deviations):
            "bundled records whose Dc and Kc come from the handbooks, the same estimate "
            "deviates as follows (estimate minus handbook, from the table's constants):", ""]
     out += deviations
-    out += ["", "The source keys of each imported record (`Zc` is the key of Vc, `Dc` and `Kc` "
+    out += ["", "The largest deviations are those of the strongly polar and hydrogen-bonded "
+            "substances (methanol, ethanol, water, ammonia), for which the polar and "
+            "association terms left out matter; the imported records of that kind (the "
+            "alcohols, glycols, acids, amines) carry the same error.", "",
+            "Every imported record passes the program's validation, initialises with every "
+            "estimation method the model has, and its short book in English and SI units and "
+            "its ten charts complete in batch mode (`scripts/check_database.sh`; the model "
+            "tests build every record with every method). Rows that failed any of that, and "
+            "those whose model missed the normal boiling point or failed with Tc moved by 1 "
+            "to 3 F (records on the edge of the model, which an edit would push over), are "
+            "left out and listed at the end with the reason.", ""]
+    out += ["The source keys of each imported record (`Zc` is the key of Vc, `Dc` and `Kc` "
             "are `CHUNG`), with the licence notes (MIT: the collection's MIT notice above; "
             "ChemSep: the ChemSep notice above, for a value keyed `CHEMSEP`). "
             "`data/QUARNSRC.CSV` holds the same for every record of `QUARN.DAT`, the bundled "
