@@ -46,6 +46,7 @@ correlations of Chung, Lee and Starling without the polar and association terms:
 """
 
 import csv
+import io
 import math
 import os
 import sys
@@ -415,11 +416,17 @@ def main(argv):
         print("%s: %s; nothing written" % (argv[1], e), file=sys.stderr)
         return 1
 
-    earlier = read_companion(companion)
+    try:
+        earlier = read_companion(companion)
+        with open(dat, encoding="ascii", newline="") as f:
+            old_lines = f.readlines()
+        records = read_records(dat)
+        with open(sources, encoding="utf-8") as f:
+            doc = f.read()
+    except (OSError, UnicodeDecodeError, csv.Error, KeyError) as e:
+        print("cannot read the files it adds to: %s; nothing written" % e, file=sys.stderr)
+        return 1
     imported_before = {n for n, r in earlier.items() if r.get("src_Tb") != "HANDBOOK"}
-    with open(dat, encoding="ascii", newline="") as f:
-        old_lines = f.readlines()
-    records = read_records(dat)
     kept = {n: l for n, l in records.items() if n not in imported_before}
     by_name = {row["name"]: row for _, row in table}
 
@@ -453,14 +460,11 @@ def main(argv):
     out = []
     for name in sorted(lines, key=lambda s: s.encode()):
         out.append(companion_row(name, by_name.get(name), name in new))
-    import io
     buf = io.StringIO()
     w = csv.writer(buf, lineterminator="\n")
     w.writerow(COMPANION_HEADER)
     w.writerows(out)
 
-    with open(sources, encoding="utf-8") as f:
-        doc = f.read()
     if MARK_BEGIN in doc:
         head = doc[:doc.index(MARK_BEGIN)]
         tail = doc[doc.index(MARK_END) + len(MARK_END):].lstrip("\n") if MARK_END in doc else ""

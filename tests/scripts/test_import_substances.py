@@ -155,3 +155,12 @@ def test_chung_estimates_are_near_the_handbook_values_of_nonpolar_gases():
         assert est[1] == pytest.approx(kc, rel=0.05)
     # Lee-Kesler at the boiling point: propane's acentric factor is about 0.152
     assert imp.acentric_factor(231.036, 369.83, 4248000.0) == pytest.approx(0.152, abs=0.01)
+
+
+def test_a_database_it_cannot_read_is_reported_and_nothing_is_written(tmp_path):
+    table = tree(tmp_path, [ROWS["PROPANE"]], dat=DAT.replace("ACETONE", "ACETON\u00c9"))
+    before = files(tmp_path)
+    r = run(tmp_path, table)
+    assert r.returncode == 1
+    assert "nothing written" in r.stderr
+    assert files(tmp_path) == before
