@@ -399,13 +399,13 @@ static const char *box_text_of(BoxRec *b, int line)
     return b->source ? b->source(line) : box_line_of(b, b->headers + line - 1);
 }
 
-int boxfind(const char *prefix)
+int boxfind(const char *prefix, int after)
 {
     BoxRec *b = boxrec();
     if (!b)
         return 0;
     int n = (int)slen(prefix);
-    for (int line = 1; line <= b->lines; line++) {
+    for (int line = after < 0 ? 1 : after + 1; line <= b->lines; line++) {
         const char *text = box_text_of(b, line);
         if (!text)
             continue;

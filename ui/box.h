@@ -45,9 +45,9 @@ struct BoxFind {
     char text[BOX_LINE_CHARS + 1];
     int len;
 };
-// The first text line (from 1) of the top box that begins with prefix, letter case
-// ignored; 0 when none does.
-int boxfind(const char *prefix);
+// The first text line (from 1) after line `after` of the top box that begins with prefix,
+// letter case ignored; 0 when none does.
+int boxfind(const char *prefix, int after = 0);
 // Takes one key into the prefix: a printable character is added, Backspace takes the last
 // one back. Returns the first line that begins with the new prefix; 0 (the prefix left as
 // it was) when no line does, when there is nothing to take back, or when the prefix is

@@ -137,8 +137,10 @@ static void menu_paint(const BoxRec *b, unsigned char attr)
         cell[c * 2 + 1] = attr;
 }
 
-// The typed-letters search of mensel; true when it took the key. Hot keys keep their
-// letters until a search is started with "/" or with a key no item holds.
+// The typed-letters search of mensel; true when it took the key. In a long list of names
+// most hot keys fall to early items that do not begin with them (A to 1-DODECANOL): a
+// hot key acts at once only when its item is the one item that begins with the key (W
+// for WATER); any other printable key starts or extends the search.
 static bool menu_find(BoxRec *b, const int *hot, int k, BoxFind *typed, bool *searching)
 {
     if (k == '/') {
@@ -148,7 +150,12 @@ static bool menu_find(BoxRec *b, const int *hot, int k, BoxFind *typed, bool *se
     }
     bool printable = k > ' ' && k < 127 && k != '?';
     int h = printable ? menu_hot_index(chup((char)k)) : -1;
-    if (printable && (*searching || h < 0 || !hot[h])) {
+    if (printable && !*searching && h >= 0 && hot[h]) {
+        const char one[2] = {(char)k, 0};
+        if (boxfind(one) == hot[h] && boxfind(one, hot[h]) == 0)
+            return false;   // mensel takes it as the hot key
+    }
+    if (printable) {
         int line = boxfind_key(typed, k);
         if (line) {
             *searching = true;

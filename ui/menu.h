@@ -10,9 +10,10 @@ void mentxt(const char *text);
 void mensrc(int items, const char *(*source)(int item), int width);
 void menfot(const char *text);
 // Lets the user of the current menu reach an item by typing its first letters: a printable
-// key that is no item's hot key, or any key after "/", adds to a prefix and the selection
-// moves to the first item that begins with it (letter case ignored); Backspace takes a
-// character back, and any other key ends the search and acts as it always does.
+// key adds to a prefix and the selection moves to the first item that begins with it
+// (letter case ignored), "/" starts a new prefix; Backspace takes a character back, and
+// any other key ends the search and acts as it always does. A hot key still chooses at
+// once when its item is the only one that begins with that key.
 void menfind();
 void mensho();
 void mensel(unsigned char highlight, int *key, int *item);

@@ -45,6 +45,13 @@ TEST_F(TmuxSelect, SlashAndFirstLettersSelectAName)
     EXPECT_GE(row_of("R134A"), 0) << tmux.capture();
     tmux.keys({"Enter"});
     ASSERT_TRUE(tmux.wait_for("substance=R134A", 8000)) << tmux.capture();
+    // without "/": M is the hot key of a name that does not begin with it, so it searches
+    tmux.keys({"s"});
+    ASSERT_TRUE(tmux.wait_for("Enter to select")) << tmux.capture();
+    tmux.literal("metha");
+    ASSERT_TRUE(tmux.wait_for("/metha")) << tmux.capture();
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for("substance=METHANE", 8000)) << tmux.capture();
 }
 
 TEST_F(TmuxSelect, TypingInTheListScrollsToTheName)

@@ -256,7 +256,11 @@ TEST_F(SelectBundledTest, SlashAndFirstLettersSelectAName)
     struct Case {
         const char *typed, *name;
     } cases[] = {{"/wat\r", "WATER"}, {"/r134a\r", "R134A"}, {"/r134\r", "R134"}, {"/n-hex\r", "N-HEXANE"},
-                 {"/co2\r", "CO2"}, {"/tolu\r", "TOLUENE"}};
+                 {"/co2\r", "CO2"}, {"/tolu\r", "TOLUENE"},
+                 // without "/": letters that more than one name begins with search too
+                 {"metha\r", "METHANE"}, {"aceto\r", "ACETONE"}, {"1-bu\r", "1-BUTANOL"},
+                 // and one that only one name begins with chooses at once
+                 {"w", "WATER"}};
     for (const Case &c : cases) {
         load_then({}, c.typed);
         dbaccess(1);

@@ -293,21 +293,37 @@ TEST_F(MenuKeys, TypedFirstLettersMoveToTheName)
     }
 }
 
-TEST_F(MenuKeys, HotKeysStayAndFreeCharactersSearch)
+TEST_F(MenuKeys, AHotKeyChoosesAtOnceOnlyWhenOneNameBeginsWithIt)
 {
     name_menu(true);
-    Sel s = select_after({'a'});   // A is ACETONE's hot key: picked at once
-    EXPECT_EQ(s.key, KEY_ENTER);
-    EXPECT_STREQ(name_of(s.item), "ACETONE");
-    // "-" is no hot key: it starts a search of its own, which no name begins with
-    s = select_after({'-', KEY_ESC});
-    EXPECT_EQ(s.key, KEY_ESC);
-    EXPECT_STREQ(name_of(s.item), "ACETONE");
-    // without menfind a free character is ignored as before
+    struct Case {
+        int key;
+        bool chosen;
+        const char *name;
+    } cases[] = {
+        {'w', true, "WATER"},       // WATER holds W and no other name begins with it
+        {'K', true, "KRYPTON"},
+        {'1', true, "1-BUTENE"},
+        {'a', false, "ACETONE"},    // ACETONE holds A, but ARGON begins with A too
+        {'x', false, "XENON"},      // X is N-HEXANE's hot key: the letter searches
+        {'r', false, "R11"},        // R is ARGON's
+        {'-', false, "R11"},        // no name begins with it: ignored
+    };
+    for (const Case &c : cases) {
+        Sel s = c.chosen ? select_after({c.key}) : select_after({c.key, KEY_ESC});
+        EXPECT_EQ(s.key, c.chosen ? KEY_ENTER : KEY_ESC) << (char)c.key;
+        ASSERT_GE(s.item, 1);
+        EXPECT_STREQ(name_of(s.item), c.name) << (char)c.key;
+    }
+    // without menfind every hot key chooses at once, and "/" is ignored
     menend();
     name_menu(false);
-    s = select_after({'/', 'w', KEY_ESC});
-    EXPECT_EQ(s.key, KEY_ENTER);   // the w went to its hot key
+    Sel s = select_after({'x'});
+    EXPECT_EQ(s.key, KEY_ENTER);
+    EXPECT_STREQ(name_of(s.item), "N-HEXANE");
+    s = select_after({'/', 'a'});
+    EXPECT_EQ(s.key, KEY_ENTER);
+    EXPECT_STREQ(name_of(s.item), "ACETONE");
 }
 
 TEST_F(MenuKeys, TheSearchShowsInTheFrameAndEndsOnAMove)
