@@ -17,7 +17,8 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/bin"
-ln -s "$build/kurvo" "$scratch/bin/kurvo"
+# copies, so that a rebuild meanwhile does not pull the programs from under the jobs
+cp "$build/quarn" "$build/kurvo" "$scratch/bin/"
 cp "$dat" "$scratch/QUARN.DAT"
 cp "$top/data/QUARN.HLP" "$scratch/QUARN.HLP"
 
@@ -54,7 +55,7 @@ check_one() {
     cd "$top_dir" && rm -rf "$dir"
 }
 export -f check_one
-export scratch_bin="$scratch/bin" quarn="$build/quarn"
+export scratch_bin="$scratch/bin" quarn="$scratch/bin/quarn"
 
 awk 'NR > 1 && NF >= 10 && $2 + 0 == $2 { print $1 }' "$dat" |
     xargs -P "$jobs" -I{} bash -c 'check_one "$0" "$1"' "$scratch" {} >"$scratch/failures"
