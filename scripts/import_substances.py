@@ -265,7 +265,7 @@ def licence(row):
 def companion_row(name, row, imported):
     if not imported:
         keys = ["HANDBOOK"] * 9
-        lic = "MIT"
+        lic = ""   # the program's own compilation: no outside licence goes with the values
     else:
         keys = [row["src_Wm"], row["src_Tb"], row["src_Tc"], row["src_Pc"], row["src_Vc"],
                 row["src_cp0"], row["src_Tz"], "CHUNG", "CHUNG"]
@@ -342,7 +342,7 @@ def sources_section(imported, left_out, deviations):
             "are `CHUNG`), with the licence notes (MIT: the collection's MIT notice above; "
             "ChemSep: the ChemSep notice above, for a value keyed `CHEMSEP`). "
             "`data/QUARNSRC.CSV` holds the same for every record of `QUARN.DAT`, the bundled "
-            "ones with the key `HANDBOOK`.", "",
+            "ones with the key `HANDBOOK` and no licence note.", "",
             "| name | common name | CAS | formula | Wm | Tb | Tc | Pc | Zc | Cp | Tz | licence |",
             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for name, row in imported:

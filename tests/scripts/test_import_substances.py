@@ -101,6 +101,7 @@ def test_companion_and_sources_name_every_record(tmp_path):
         ["HEOS", "IUPAC", "IUPAC", "TRC", "-40F", "CHUNG", "CHUNG"]
     assert rows["NITROGEN"]["cas"] == "7727-37-9"
     assert {rows["NITROGEN"][k] for k in rows["NITROGEN"] if k.startswith("src_")} == {"HANDBOOK"}
+    assert rows["NITROGEN"]["licence"] == ""
     assert rows["ACETONE"]["cas"] == ""   # a bundled record the table does not hold
     doc = (tmp_path / "data" / "SOURCES.md").read_text()
     assert doc.startswith("# Where the numbers come from\n\nby hand\n")
