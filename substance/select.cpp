@@ -53,12 +53,47 @@ static void select_list(const SubstanceTable &t)
     boxfot(SELECT_VIEW);
     boxfot("Esc to cancel");
     boxsho();
+    // With hundreds of names, the first letters of one take the list to it: the box has no
+    // hot keys, so every printable key but "?" is free for that.
+    BoxFind typed = {};
+    bool searching = false;
     for (;;) {
-        int key = boxkey();
+        if (searching)
+            boxfind_mark(&typed);
+        int key = getkey();
+        bool moves = key == KEY_UP || key == KEY_DOWN || key == KEY_PGUP || key == KEY_PGDN ||
+                     key == KEY_HOME || key == KEY_END;
+        if (searching && (moves || key == '?')) {
+            typed = BoxFind{};
+            searching = false;
+            boxsho();
+        }
+        switch (key) {
+        case KEY_UP: boxsup(); continue;
+        case KEY_DOWN: boxsdn(); continue;
+        case KEY_PGUP: boxpup(); continue;
+        case KEY_PGDN: boxpdn(); continue;
+        case KEY_HOME: boxtop(); continue;
+        case KEY_END: boxbot(); continue;
+        default: break;
+        }
         if (key == KEY_ESC)
             break;
-        if (key == '?')
+        if (key == '?') {
             showhelp(help_colours, "LIST_SUBSTANCES");
+        } else if (key == '/') {
+            typed = BoxFind{};
+            searching = true;
+        } else if (key == KEY_BS && searching) {
+            int line = boxfind_key(&typed, key);
+            if (line)
+                boxshow_line(line);
+            else
+                boxsho();
+        } else if (int line = boxfind_key(&typed, key)) {
+            searching = true;
+            boxshow_line(line);
+        }
     }
     boxend();
 }
@@ -69,6 +104,7 @@ static int select_pick(const SubstanceTable &t)
     const ColourSet &c = menu_colours;
     menini(c.style, c.frame, c.header, c.footer, c.footer);
     mensrc(t.count, select_name, select_width(t));
+    menfind();
     menfot(SELECT_VIEW);
     menfot("Enter to select");
     menfot("Esc to cancel");

@@ -392,6 +392,74 @@ void boxbot()
     box_go(b, box_last_top(b));
 }
 
+static const char *box_text_of(BoxRec *b, int line)
+{
+    if (line < 1 || line > b->lines)
+        return nullptr;
+    return b->source ? b->source(line) : box_line_of(b, b->headers + line - 1);
+}
+
+int boxfind(const char *prefix, int after)
+{
+    BoxRec *b = boxrec();
+    if (!b)
+        return 0;
+    int n = (int)slen(prefix);
+    for (int line = after < 0 ? 1 : after + 1; line <= b->lines; line++) {
+        const char *text = box_text_of(b, line);
+        if (!text)
+            continue;
+        int i = 0;
+        while (i < n && text[i] && chup(text[i]) == chup(prefix[i]))
+            i++;
+        if (i == n)
+            return line;
+    }
+    return 0;
+}
+
+int boxfind_key(BoxFind *f, int key)
+{
+    if (key == KEY_BS) {
+        if (f->len == 0)
+            return 0;
+        f->text[--f->len] = 0;
+        return f->len ? boxfind(f->text) : 0;
+    }
+    if (key <= ' ' || key >= 127 || f->len >= BOX_LINE_CHARS)
+        return 0;
+    f->text[f->len] = (char)key;
+    f->text[f->len + 1] = 0;
+    int line = boxfind(f->text);
+    if (line)
+        f->len++;
+    else
+        f->text[f->len] = 0;
+    return line;
+}
+
+void boxfind_mark(const BoxFind *f)
+{
+    BoxRec *b = boxrec();
+    if (!b || !b->rows)
+        return;
+    int room = b->width - 4;   // a frame piece kept at either end
+    int row = b->bottom_row - 1;
+    for (int i = 0; i <= f->len && i < room; i++)
+        box_cell(row, b->left_col + 2 + i, i ? (unsigned char)f->text[i - 1] : '/', b->frame);
+}
+
+void boxshow_line(int line)
+{
+    BoxRec *b = box_scroll_target("boxshow_line: box not initialized");
+    if (line > box_last_top(b))
+        line = box_last_top(b);
+    if (line < 1)
+        line = 1;
+    b->top = line;
+    boxsho();
+}
+
 int boxkey()
 {
     for (;;) {

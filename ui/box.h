@@ -39,6 +39,26 @@ int boxkey();
 void boxend();
 int boxdepth();
 
+// Typing the first letters of a text line to reach it, in lists too long to scroll through:
+// the prefix typed so far, held by the caller (empty = no search).
+struct BoxFind {
+    char text[BOX_LINE_CHARS + 1];
+    int len;
+};
+// The first text line (from 1) after line `after` of the top box that begins with prefix,
+// letter case ignored; 0 when none does.
+int boxfind(const char *prefix, int after = 0);
+// Takes one key into the prefix: a printable character is added, Backspace takes the last
+// one back. Returns the first line that begins with the new prefix; 0 (the prefix left as
+// it was) when no line does, when there is nothing to take back, or when the prefix is
+// empty again.
+int boxfind_key(BoxFind *f, int key);
+// Shows "/" and the prefix in the bottom frame row of the top box (boxsho draws the plain
+// frame again).
+void boxfind_mark(const BoxFind *f);
+// Makes text line n the top line, as far as the end of the list allows, and redraws.
+void boxshow_line(int line);
+
 // The box on top of the stack, or null when none is open.
 BoxRec *boxrec();
 // Stored line k of the top box, counted from 0 over headers, text and footers

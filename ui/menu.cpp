@@ -9,6 +9,7 @@ enum { MENU_MAX = BOX_MAX, HOT_KEYS = 36 };   // digits 0-9, then A-Z
 static struct {
     int depth;                        // open menus
     int hot[MENU_MAX][HOT_KEYS];      // item number per key, 0 = free
+    bool find[MENU_MAX];              // typed first letters move the selection
 } menus;
 
 int mendepth()
@@ -43,7 +44,14 @@ void menini(unsigned char type, unsigned char frame, unsigned char header,
     int *hot = menus.hot[menus.depth];
     for (int i = 0; i < HOT_KEYS; i++)
         hot[i] = 0;
+    menus.find[menus.depth] = false;
     menus.depth++;
+}
+
+void menfind()
+{
+    menu_box("menfind: menu not initialized");
+    menus.find[menus.depth - 1] = true;
 }
 
 void menhed(const char *text)
@@ -129,12 +137,59 @@ static void menu_paint(const BoxRec *b, unsigned char attr)
         cell[c * 2 + 1] = attr;
 }
 
+// The typed-letters search of mensel; true when it took the key. In a long list of names
+// most hot keys fall to early items that do not begin with them (A to 1-DODECANOL): a
+// hot key acts at once only when its item is the one item that begins with the key (W
+// for WATER); any other printable key starts or extends the search.
+static bool menu_find(BoxRec *b, const int *hot, int k, BoxFind *typed, bool *searching)
+{
+    if (k == '/') {
+        *typed = BoxFind{};
+        *searching = true;
+        return true;
+    }
+    bool printable = k > ' ' && k < 127 && k != '?';
+    int h = printable ? menu_hot_index(chup((char)k)) : -1;
+    if (printable && !*searching && h >= 0 && hot[h]) {
+        const char one[2] = {(char)k, 0};
+        if (boxfind(one) == hot[h] && boxfind(one, hot[h]) == 0)
+            return false;   // mensel takes it as the hot key
+    }
+    if (printable) {
+        int line = boxfind_key(typed, k);
+        if (line) {
+            *searching = true;
+            b->select = line;
+            boxshow_line(line);
+        }
+        return true;   // a character no item begins with is ignored, as before
+    }
+    if (!*searching)
+        return false;
+    if (k == KEY_BS) {
+        int line = boxfind_key(typed, k);
+        if (line) {
+            b->select = line;
+            boxshow_line(line);
+        } else {
+            boxsho();   // the prefix is shorter: draw the frame under it again
+        }
+        return true;
+    }
+    *typed = BoxFind{};
+    *searching = false;
+    boxsho();
+    return false;   // the search is over; the key acts as it always does
+}
+
 void mensel(unsigned char highlight, int *key, int *item)
 {
     BoxRec *b = menu_box("mensel: menu not initialized");
     if (b->select < 1 || b->select > b->items)
         crtfatal("mensel: called before mensho");
     int *hot = menus.hot[menus.depth - 1];
+    bool find = menus.find[menus.depth - 1], searching = false;
+    BoxFind typed = {};
     for (;;) {
         int last_visible = b->top + b->rows - 1;
         if (b->select < b->top) {
@@ -145,8 +200,12 @@ void mensel(unsigned char highlight, int *key, int *item)
             boxsho();
         }
         menu_paint(b, highlight);
+        if (searching)
+            boxfind_mark(&typed);
         int k = getkey();
         menu_paint(b, b->text);
+        if (find && menu_find(b, hot, k, &typed, &searching))
+            continue;
         last_visible = b->top + b->rows - 1;
 
         switch (k) {

@@ -52,7 +52,7 @@ TEST(ApiFiles, TheSearchWithoutAPathNeverReadsTheCurrentDirectoryOrPath)
     Scratch scratch;
     const std::string d = scratch.dir;
     const Case cases[] = {
-        {"the bundled file", nullptr, false, "", "ACETONE"},
+        {"the bundled file", nullptr, false, "", "1-BRPROPANE"},
         {"the user's copy before the bundled file", nullptr, true, "", "USER"},
         {"QUARN_DATA naming a file", "mine.txt", true, "", "ENVFILE"},
         {"QUARN_DATA naming a directory (case ignored)", "envdir", true, "", "ENVDIR"},
@@ -152,7 +152,7 @@ TEST(ApiFiles, TheBundledSubstancesAreFoundByNameCasNumberOrCommonName)
     EXPECT_EQ(quarn::name(iir), "CO2");
     EXPECT_NEAR(quarn::saturation_t(iir, 273.15).liquid.h, 200e3, 1);
     // substances() lists the records' names, nothing of the companion
-    EXPECT_EQ(quarn::substances().size(), 44u);
+    EXPECT_EQ(quarn::substances().size(), 455u);
 }
 
 TEST(ApiFiles, InfoGivesTheCompanionsEntryOfTheRecordFound)
@@ -229,7 +229,7 @@ TEST(ApiFiles, AnUnknownNameSuggestsTheNearestNames)
         {"carbon dioxid",
          "can't find substance in database: carbon dioxid (nearest: CO2 (carbon dioxide), CO "
          "(carbon monoxide))"},
-        {"R12A", "can't find substance in database: R12A (nearest: R12, R123, R125)"},
+        {"R12A", "can't find substance in database: R12A (nearest: R12, R123, R123A)"},
         {"QQQQQQQQQQQQ", "can't find substance in database: QQQQQQQQQQQQ"},
         {"", "can't find substance in database: "},
     };

@@ -88,13 +88,9 @@ TEST_F(TmuxForm, AddedSubstanceIsSavedSelectedAndListed)
     // And offered by the select menu.
     tmux.keys({"s"});
     ASSERT_TRUE(tmux.wait_for("Enter to select")) << tmux.capture();
-    bool seen = false;
-    for (int i = 0; i < 4 && !seen; i++) {
-        seen = tmux.wait_for("MYPROPANE", 1000);
-        if (!seen)
-            tmux.keys({"NPage"});
-    }
-    EXPECT_TRUE(seen) << tmux.capture();
+    // hundreds of names: its first letters bring it into view
+    tmux.literal("/mypro");
+    EXPECT_TRUE(tmux.wait_for("MYPROPANE")) << tmux.capture();
     tmux.keys({"Escape"});
     EXPECT_TRUE(tmux.wait_for("List available substances")) << tmux.capture();
 }

@@ -2,10 +2,12 @@
 #include "database/database.h"
 #include "services/selection.h"
 #include "substances.h"
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,3 +113,42 @@ TEST(Database, WaterIsReferencedToTheIcePoint)
         }
     FAIL() << "no WATER record";
 }
+
+// Every record with every method the program has: each one builds, and its fitted curve
+// gives a finite pressure below the critical one at the boiling point.
+class DatabaseMethod : public testing::TestWithParam<int> {};
+
+TEST_P(DatabaseMethod, EveryRecordInitialises)
+{
+    const int method = GetParam();
+    std::vector<DataLine> recs = records();
+    ASSERT_GE(recs.size(), 400u);
+    auto m = std::make_unique<SubstanceModel>();
+    const char *first = model_build(*m, recs[0].s, ModelHooks{}, method);
+    // a method this build holds only the placeholder of is not there to test yet
+    if (first && std::string(first) == std::string("method ") + method_names[method] +
+                                           " is not available")
+        GTEST_SKIP() << first;
+    int failed = 0;
+    for (const DataLine &r : recs) {
+        const char *msg = model_build(*m, r.s, ModelHooks{}, method);
+        EXPECT_EQ(std::string(msg ? msg : "ok"), "ok") << r.s.name;
+        if (msg) {
+            failed++;
+            continue;
+        }
+        EXPECT_EQ(m->method, method) << r.s.name;
+        double p = sat_pressure(*m, reduced_tb(r.s));
+        EXPECT_TRUE(std::isfinite(p) && p > 0 && p < 1) << r.s.name << " " << p;
+    }
+    EXPECT_EQ(failed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DatabaseMethod, testing::Range(0, (int)METHOD_COUNT),
+                         [](const testing::TestParamInfo<int> &i) {
+                             std::string n = method_names[i.param];
+                             for (char &c : n)
+                                 if (!std::isalnum((unsigned char)c))
+                                     c = '_';
+                             return n;
+                         });

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -204,6 +205,110 @@ TEST_F(SelectTest, AHundredThousandRecordsCanBeListedAndSelected)
     EXPECT_EQ(s.find("S000000"), std::string::npos) << s;
     EXPECT_EQ(boxdepth(), 0);
     EXPECT_EQ(mendepth(), 0);
+}
+
+// The bundled database: the first letters of a name reach it in the menu and the list.
+class SelectBundledTest : public SelectTest {
+protected:
+    int lines = 0;
+    std::vector<std::string> names;   // in file order, which is name order
+    void SetUp() override
+    {
+        SelectTest::SetUp();
+        std::string text;
+        FILE *f = fopen(QUARN_SOURCE_DIR "/data/QUARN.DAT", "r");
+        ASSERT_NE(f, nullptr);
+        char buf[256];
+        while (fgets(buf, sizeof buf, f)) {
+            text += buf;
+            if (lines++ > 0) {
+                char name[13];
+                if (sscanf(buf, "%12s", name) == 1)
+                    names.push_back(name);
+            }
+        }
+        fclose(f);
+        ASSERT_GT(lines, 400);
+        write_file("QUARN.DAT", text);
+    }
+    void load_then(std::initializer_list<int> keys, const char *typed = "")
+    {
+        for (int i = 0; i < lines; i++)
+            crt_queue_key('#');   // swallowed by the loading, one a line
+        for (int k : keys)
+            crt_queue_key(k);
+        crt_queue_keys(typed);
+    }
+    // The first name of the list's view: the row below the top frame.
+    std::string first_shown()
+    {
+        std::string s = screen_text();
+        size_t row = s.find('\n');   // the box fills the screen from row 0
+        std::string line = s.substr(row + 1, 80);
+        size_t a = line.find_first_not_of(" \xb3\xba");
+        size_t e = line.find_first_of(" \xb3\xba", a);
+        return line.substr(a, e - a);
+    }
+};
+
+TEST_F(SelectBundledTest, SlashAndFirstLettersSelectAName)
+{
+    struct Case {
+        const char *typed, *name;
+    } cases[] = {{"/wat\r", "WATER"}, {"/r134a\r", "R134A"}, {"/r134\r", "R134"}, {"/n-hex\r", "N-HEXANE"},
+                 {"/co2\r", "CO2"}, {"/tolu\r", "TOLUENE"},
+                 // without "/": letters that more than one name begins with search too
+                 {"metha\r", "METHANE"}, {"aceto\r", "ACETONE"}, {"1-bu\r", "1-BUTANOL"},
+                 // and one that only one name begins with chooses at once
+                 {"w", "WATER"}};
+    for (const Case &c : cases) {
+        load_then({}, c.typed);
+        dbaccess(1);
+        EXPECT_STREQ(selected.name, c.name) << c.typed;
+        EXPECT_NE(model_ready, 0) << c.typed;
+        EXPECT_EQ(mendepth(), 0);
+    }
+    // End, then Home and a page down: the arrows' neighbours still work on the long menu
+    load_then({KEY_END, KEY_ENTER});
+    dbaccess(1);
+    EXPECT_STREQ(selected.name, "XENON");
+}
+
+TEST_F(SelectBundledTest, TypingInTheListBringsTheNameToTheTop)
+{
+    load_then({}, "meth");
+    crt_queue_key(KEY_ESC);
+    dbaccess(0);
+    EXPECT_EQ(first_shown(), "METHANE");
+    EXPECT_STREQ(selected.name, "OLDONE");   // the list selects nothing
+
+    load_then({}, "wat");   // near the end: the last page, with the name on it
+    crt_queue_key(KEY_ESC);
+    dbaccess(0);
+    EXPECT_EQ(first_shown(), names[names.size() - 20]);
+    EXPECT_NE(screen_text().find("WATER"), std::string::npos);
+
+    load_then({}, "r1");
+    crt_queue_key(KEY_BS);   // back to "r": the first name beginning with R
+    crt_queue_key(KEY_ESC);
+    dbaccess(0);
+    EXPECT_EQ(first_shown(), "R11");
+
+    load_then({KEY_PGDN, KEY_PGDN, KEY_HOME}, "eth");
+    crt_queue_key(KEY_PGDN);   // a move ends the search and pages from the name
+    crt_queue_key(KEY_ESC);
+    dbaccess(0);
+    size_t eth = 0;
+    while (eth < names.size() && names[eth].compare(0, 3, "ETH") != 0)
+        eth++;
+    ASSERT_LT(eth + 20, names.size());
+    EXPECT_EQ(first_shown(), names[eth + 20]);   // 20 rows under the two footers
+
+    load_then({KEY_END});
+    crt_queue_key(KEY_ESC);
+    dbaccess(0);
+    EXPECT_NE(screen_text().find("XENON"), std::string::npos);
+    EXPECT_EQ(boxdepth(), 0);
 }
 
 TEST_F(SelectTest, ReadingNoticeReplacesAccessingNoticeBeforeTheDuplicates)

@@ -226,3 +226,129 @@ TEST_F(MenuKeys, HeadersAndFootersAreNotItems)
 }
 
 } // namespace
+
+namespace {
+
+// Sorted names, more than a screen of them, all hot keys taken by the first few.
+const char *const NAMES[] = {"1-BUTENE", "ACETONE", "ARGON", "BENZENE", "CO", "CO2",
+                             "DECANE", "ETHANE", "ETHANOL", "HELIUM", "KRYPTON", "METHANE",
+                             "N-BUTANE", "N-HEXANE", "NEON", "NITROGEN", "OXYGEN", "PROPANE",
+                             "R11", "R12", "R123", "R134A", "R22", "SO2", "TOLUENE",
+                             "WATER", "XENON", "ZINC-CL"};
+const int NAME_COUNT = sizeof NAMES / sizeof NAMES[0];
+
+const char *name_of(int item)
+{
+    return NAMES[item - 1];
+}
+
+void name_menu(bool find)
+{
+    menini(1, 0x17, 0x17, 0x13, 0x17);
+    mensrc(NAME_COUNT, name_of, 8);
+    if (find)
+        menfind();
+    menfot("Esc to cancel");
+    mensho();
+}
+
+// The bottom frame row of the top box, inside its corners.
+std::string bottom_frame()
+{
+    BoxRec *b = boxrec();
+    return row_span(b->bottom_row - 1, b->left_col + 1, b->width - 2);
+}
+
+} // namespace
+
+TEST_F(MenuKeys, TypedFirstLettersMoveToTheName)
+{
+    name_menu(true);
+    BoxRec *b = boxrec();
+    ASSERT_LT(b->rows, NAME_COUNT);
+    struct Case {
+        const char *typed;
+        const char *name;
+    } cases[] = {
+        {"/w", "WATER"},          // after "/" even a hot-key letter searches
+        {"/r1", "R11"},
+        {"/r13", "R134A"},
+        {"/R2", "R22"},
+        {"/n-h", "N-HEXANE"},
+        {"/nE", "NEON"},          // case ignored
+        {"/eq", "ETHANE"},        // a character no name goes on with is ignored
+        {"/r12\b", "R11"},        // Backspace takes one back
+        {"/zinc-cl", "ZINC-CL"},
+    };
+    for (const Case &c : cases) {
+        for (const char *p = c.typed; *p; p++)
+            crt_queue_key(*p == '\b' ? KEY_BS : (unsigned char)*p);
+        Sel s = select_after({KEY_ENTER});
+        EXPECT_EQ(s.key, KEY_ENTER) << c.typed;
+        ASSERT_GE(s.item, 1) << c.typed;
+        EXPECT_STREQ(name_of(s.item), c.name) << c.typed;
+        // the name is on the screen, highlighted on the next call
+        EXPECT_GE(s.item, b->top);
+        EXPECT_LT(s.item, b->top + b->rows);
+    }
+}
+
+TEST_F(MenuKeys, AHotKeyChoosesAtOnceOnlyWhenOneNameBeginsWithIt)
+{
+    name_menu(true);
+    struct Case {
+        int key;
+        bool chosen;
+        const char *name;
+    } cases[] = {
+        {'w', true, "WATER"},       // WATER holds W and no other name begins with it
+        {'K', true, "KRYPTON"},
+        {'1', true, "1-BUTENE"},
+        {'a', false, "ACETONE"},    // ACETONE holds A, but ARGON begins with A too
+        {'x', false, "XENON"},      // X is N-HEXANE's hot key: the letter searches
+        {'r', false, "R11"},        // R is ARGON's
+        {'-', false, "R11"},        // no name begins with it: ignored
+    };
+    for (const Case &c : cases) {
+        Sel s = c.chosen ? select_after({c.key}) : select_after({c.key, KEY_ESC});
+        EXPECT_EQ(s.key, c.chosen ? KEY_ENTER : KEY_ESC) << (char)c.key;
+        ASSERT_GE(s.item, 1);
+        EXPECT_STREQ(name_of(s.item), c.name) << (char)c.key;
+    }
+    // without menfind every hot key chooses at once, and "/" is ignored
+    menend();
+    name_menu(false);
+    Sel s = select_after({'x'});
+    EXPECT_EQ(s.key, KEY_ENTER);
+    EXPECT_STREQ(name_of(s.item), "N-HEXANE");
+    s = select_after({'/', 'a'});
+    EXPECT_EQ(s.key, KEY_ENTER);
+    EXPECT_STREQ(name_of(s.item), "ACETONE");
+}
+
+TEST_F(MenuKeys, TheSearchShowsInTheFrameAndEndsOnAMove)
+{
+    name_menu(true);
+    std::string plain = bottom_frame();
+    crt_queue_keys("/to");
+    crt_queue_key(KEY_TAB);   // returned to the caller, the search shown meanwhile
+    Sel s = select_after({});
+    EXPECT_EQ(s.key, KEY_TAB);
+    EXPECT_STREQ(name_of(s.item), "TOLUENE");
+    EXPECT_EQ(bottom_frame(), plain) << "a key that acts ends the search";
+    // while searching the frame shows the prefix; a move ends it and moves from there
+    crt_queue_keys("/ne");
+    crt_queue_key(KEY_DOWN);
+    crt_queue_key(KEY_ESC);
+    s = select_after({});
+    EXPECT_STREQ(name_of(s.item), "NITROGEN");
+    EXPECT_EQ(bottom_frame(), plain);
+    // the prefix as the search draws it, over the frame's first cells
+    BoxFind typed = {};
+    EXPECT_EQ(boxfind_key(&typed, 'o'), 17);
+    EXPECT_EQ(boxfind_key(&typed, 'q'), 0);   // OQ: no such name, the prefix stays "o"
+    EXPECT_EQ(boxfind_key(&typed, 'x'), 17);
+    boxfind_mark(&typed);
+    EXPECT_EQ(bottom_frame().substr(1, 3), "/ox");
+    EXPECT_EQ(bottom_frame().substr(4), plain.substr(4));
+}
