@@ -282,7 +282,7 @@ TEST_F(MenuKeys, TypedFirstLettersMoveToTheName)
     };
     for (const Case &c : cases) {
         for (const char *p = c.typed; *p; p++)
-            crt_queue_key(*p == '\b' ? KEY_BS : (unsigned char)*p);
+            crt_queue_key(*p == '\b' ? (int)KEY_BS : (unsigned char)*p);
         Sel s = select_after({KEY_ENTER});
         EXPECT_EQ(s.key, KEY_ENTER) << c.typed;
         ASSERT_GE(s.item, 1) << c.typed;
