@@ -195,7 +195,19 @@ def test_book_is_the_csv_book_of_the_program(water, tmp_path, units):
         header, rows = read_csv(tmp_path / f"W-{n}-{t['name']}.csv")
         assert header == [f"{c} [{u}]" for c, u in zip(t["columns"], t["units"])]
         assert t["rows"].shape == rows.shape
-        np.testing.assert_allclose(t["rows"], rows, rtol=1e-8)
+        # The CSV file holds each computed value as the shortest text of its 4-byte real and
+        # each grid value (the book's temperatures and pressures) as the book names it: the
+        # same 4-byte reals, and the grid within the conversion's noise.
+        np.testing.assert_allclose(t["rows"], rows, rtol=1e-6, atol=2e-5)
+        grid = np.zeros(rows.shape, dtype=bool)
+        if n in (1, 2):
+            grid[:-1, 0] = True    # Tsat, but for the critical point that ends the table
+        elif n == 3:
+            grid[:-1, 1] = True    # Psat, likewise
+        elif n == 5:
+            grid[:, :2] = True     # P and T
+        np.testing.assert_array_equal(t["rows"][~grid].astype(np.float32),
+                                      rows[~grid].astype(np.float32))
 
 
 def test_book_lengths_and_errors(water):
