@@ -161,6 +161,35 @@ TEST_F(Screens, TandVRaisesAVolumeBelowTheMinimum)
     EXPECT_EQ(field(r[1], "T="), " 1.00E+02");
 }
 
+// Just inside the saturated-liquid volume the equation's pressure is its unstable branch's
+// (negative for water at 300 K): the screen lists the saturated liquid there, and a liquid
+// squeezed further keeps its own, higher pressure.
+TEST_F(Screens, TandVJustInsideTheLiquidVolumeIsTheSaturatedLiquid)
+{
+    const double t = 300 * 1.8 - 459.67;   // 300 K in degrees F
+    float tr = (float)enter_t((float)t);
+    double vf = sat_liquid_volume(model, tr), psat = sat_pressure(model, tr);
+    std::string typed;
+    for (double below : {1e-5, 1e-4, 3e-4, 3e-2}) {
+        char line[64];
+        snprintf(line, sizeof line, "%.9g %.9g\r", t, show_v(vf * (1 - below)));
+        typed += line;
+    }
+    std::vector<std::string> r =
+        results(run(props_from_tv, (typed + "\r").c_str()), "\nproperties from T & V\n");
+    ASSERT_GE(r.size(), 12u);
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const std::string &state = r[1 + 3 * i];
+        EXPECT_EQ(field(state, "P="), trim(show_p((float)psat))) << state;
+        EXPECT_EQ(field(state, "V="), trim(show_v(vf))) << state;
+        EXPECT_EQ(field(state, "X="), trim(0)) << state;
+        EXPECT_EQ(r[2 + 3 * i].find("nan"), std::string::npos) << r[2 + 3 * i];
+    }
+    EXPECT_GT(atof(field(r[10], "P=").c_str()), 10 * show_p(psat)) << r[10];
+    EXPECT_EQ(field(r[10], "X="), "") << r[10];
+}
+
 TEST_F(Screens, PandHInsideTheDome)
 {
     std::vector<std::string> r = results(run([] { props_from_ph_ps(true); }, "14.696 600\r\r"),
