@@ -100,9 +100,23 @@ static int choose_step(const Walk &w, double high, double low)
     return temperature_steps[n - 1];
 }
 
-static float grid_tr(const Walk &w, int k, int step)
+// A grid state as the method holds its inputs: a 4-byte real for the program's own method
+// (its books stay as they always were), every digit for one that computes in double.
+static double held(const Walk &w, double v)
 {
-    return (float)units_enter_t(w.m, w.f, -500.0 + (double)k * step);
+    return w.m.method == METHOD_QUARN ? (double)(float)v : v;
+}
+
+static double grid_tr(const Walk &w, int k, int step)
+{
+    return held(w, units_enter_t(w.m, w.f, -500.0 + (double)k * step));
+}
+
+// The pattern's pressure in display units: the 4-byte steps for the program's own method,
+// the decimal value itself for one that computes in double.
+static double grid_p(const Walk &w, double stepped, const Pattern &pat)
+{
+    return w.m.method == METHOD_QUARN ? stepped : pattern_exact(pat);
 }
 
 static bool stopped(const Walk &w)
@@ -165,7 +179,7 @@ static bool saturation_by_temperature(const Walk &w, int table, int step)
     for (int k = 1;; k++) {
         if (stopped(w))
             return false;
-        float tr = grid_tr(w, k, step);
+        double tr = grid_tr(w, k, step);
         if (tr < w.m.tr_min)
             continue;
         bool critical = tr > 1;   // the last row: the critical point, not a grid value
@@ -188,8 +202,9 @@ static bool saturation_by_pressure(const Walk &w, int table)
     for (;;) {
         if (stopped(w))
             return false;
-        double p = pattern_next(pat);
-        float pr = (float)units_enter_p(w.m, w.f, p);
+        double stepped = pattern_next(pat);
+        double p = grid_p(w, stepped, pat);
+        double pr = held(w, units_enter_p(w.m, w.f, p));
         if (pr < w.psat_min)
             continue;
         bool critical = pr > 1;
@@ -205,7 +220,7 @@ static bool saturation_by_pressure(const Walk &w, int table)
     return true;
 }
 
-static void single_phase_row(const Walk &w, double p, double p_exact, double t, float tr,
+static void single_phase_row(const Walk &w, double p, double p_exact, double t, double tr,
                              double pr)
 {
     double vr = volume_tp(w.e, tr, pr);
@@ -233,7 +248,8 @@ static bool single_phase(const Walk &w)
     for (;;) {
         if (stopped(w))
             return false;
-        double p = pattern_next(pat);
+        double stepped = pattern_next(pat);
+        double p = grid_p(w, stepped, pat);
         double pr = units_enter_p(w.m, w.f, p);
         if (!(pr < w.m.pr_max))
             return true;
@@ -243,7 +259,7 @@ static bool single_phase(const Walk &w)
         for (int k = 1;; k++) {
             if (stopped(w))
                 return false;
-            float tr = grid_tr(w, k, step);
+            double tr = grid_tr(w, k, step);
             if (!(tr < w.m.tr_max)) {
                 end(w, BOOK_SINGLE_PHASE);
                 break;
