@@ -78,7 +78,7 @@ static bool option_value(const std::vector<std::string> &args, size_t *i, char b
 int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string reference, database, units = "English", error;
+    std::string reference, database, units = "English", method, error;
     bool table_only = false, names_done = false;
     std::vector<std::string> names;
     for (size_t i = 0; i < args.size(); i++) {
@@ -94,7 +94,8 @@ int main(int argc, char **argv)
             table_only = true;
         } else if (option_value(args, &i, 'r', "reference", &reference, &error) ||
                    option_value(args, &i, 'd', "database", &database, &error) ||
-                   option_value(args, &i, 'u', "units", &units, &error)) {
+                   option_value(args, &i, 'u', "units", &units, &error) ||
+                   option_value(args, &i, 'm', "method", &method, &error)) {
             if (!error.empty())
                 return usage_error(error);
         } else {
@@ -114,7 +115,7 @@ int main(int argc, char **argv)
     RefData data;
     std::vector<AccuracyReport> reports;
     if (!refdata_load(reference, &data, &error) ||
-        !accuracy_reports(data, names, database, &reports, &error))
+        !accuracy_reports(data, names, database, &reports, &error, method))
         return failure(error);
     if (!table_only)
         for (const AccuracyReport &r : reports)

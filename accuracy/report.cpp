@@ -126,7 +126,7 @@ static std::string upper(std::string s)
 
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,
-                      std::string *error)
+                      std::string *error, const std::string &method)
 {
     out->clear();
     bool all = names.empty();
@@ -155,7 +155,7 @@ bool accuracy_reports(const RefData &data, const std::vector<std::string> &names
             }
             quarn::Fluid fluid;
             try {
-                fluid = quarn::load(name, database);
+                fluid = quarn::load(name, database, method);
             } catch (const quarn::ValidationError &e) {
                 *error = name + ": " + e.what();
                 out->clear();

@@ -1,6 +1,7 @@
 // The reduced cubic equation of state, its temperature functions, the closed-form cubic
 // and the saturated-volume roots used while fitting.
 #include "model/internal.h"
+#include "model/prr_internal.h"
 #include <cmath>
 
 const EosTerms &eos_terms_at(const ModelEval &model, double tr)
@@ -60,11 +61,15 @@ double eos_c_energy(const ModelEval &model, double tr)
 
 double eos_min_volume(const ModelEval &model, double tr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_eos_min_volume(model, tr);
     return 1.0001 * eos_b(model, tr);
 }
 
 double eos_pressure(const ModelEval &model, double tr, double vr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_eos_pressure(model, tr, vr);
     double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;
@@ -74,6 +79,8 @@ double eos_pressure(const ModelEval &model, double tr, double vr)
 
 double eos_dpdv(const ModelEval &model, double tr, double vr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_eos_dpdv(model, tr, vr);
     double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;

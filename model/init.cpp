@@ -50,7 +50,7 @@ static bool above(double v, double bound)
 }
 
 // tz_red and tb are computed before the checks; a non-positive tc_abs leaves them 0.
-static const char *validate(const SubstanceModel &model, const Substance &s, double tb)
+const char *model_validate(const SubstanceModel &model, const Substance &s, double tb)
 {
     const float k[9] = {s.Wm, s.Tz, s.Tb, s.Tc, s.Pc, s.Zc, s.Cp, s.Dc, s.Kc};
     for (float v : k)
@@ -163,7 +163,7 @@ static const char *quarn_build(SubstanceModel &model, const Substance &s,
     model.tr_max = 5;
     model.vr_max = 1e9f;
 
-    if (const char *msg = validate(model, s, tb))
+    if (const char *msg = model_validate(model, s, tb))
         return msg;
 
     model.gas_const = (float)(1.9872 / s.Wm);

@@ -1,6 +1,7 @@
 // States from pressure and enthalpy or entropy: the lever rule inside the dome, a
 // safeguarded secant on temperature outside it, bisection when the secant stalls.
 #include "model/internal.h"
+#include "model/prr_internal.h"
 #include <cmath>
 
 enum Given { GIVEN_H, GIVEN_S };
@@ -96,11 +97,23 @@ static void state_from(const ModelEval &model, Given g, double pr, double y,
 void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
               float *s)
 {
+    if (model->method == METHOD_PR_RACKETT) {
+        double a, b, c, e;
+        prr_state_ph(model, pr, h, &a, &b, &c, &e);
+        *tr = (float)a, *vr = (float)b, *x = (float)c, *s = (float)e;
+        return;
+    }
     state_from(model, GIVEN_H, pr, h, tr, vr, x, s);
 }
 
 void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,
               float *h)
 {
+    if (model->method == METHOD_PR_RACKETT) {
+        double a, b, c, e;
+        prr_state_ps(model, pr, s, &a, &b, &c, &e);
+        *tr = (float)a, *vr = (float)b, *x = (float)c, *h = (float)e;
+        return;
+    }
     state_from(model, GIVEN_S, pr, s, tr, vr, x, h);
 }

@@ -1,5 +1,5 @@
 // The method names and the double forms of the results for the program's own method.
-#include "model/model.h"
+#include "model/prr_internal.h"
 #include <cctype>
 
 const char *const method_names[METHOD_COUNT] = {"QUARN", "PR-RACKETT"};
@@ -19,6 +19,8 @@ int method_find(const char *name)
 void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
                    double *s, double *x)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_caloric_tvp(model, tr, vr, pr, h, s, x);
     float fh, fs, fx;
     caloric_tvp(model, tr, vr, pr, &fh, &fs, &fx);
     *h = fh, *s = fs, *x = fx;
@@ -27,6 +29,8 @@ void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, doub
 void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
                      double *cv, double *d, double *k)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_transport_tvp(model, tr, vr, pr, cp, cv, d, k);
     float a, b, c, e;
     transport_tvp(model, tr, vr, pr, &a, &b, &c, &e);
     *cp = a, *cv = b, *d = c, *k = e;
@@ -35,6 +39,8 @@ void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, do
 void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double *vr,
                 double *x, double *s)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_state_ph(model, pr, h, tr, vr, x, s);
     float a, b, c, e;
     state_ph(model, pr, h, &a, &b, &c, &e);
     *tr = a, *vr = b, *x = c, *s = e;
@@ -43,6 +49,8 @@ void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double 
 void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double *vr,
                 double *x, double *h)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_state_ps(model, pr, s, tr, vr, x, h);
     float a, b, c, e;
     state_ps(model, pr, s, &a, &b, &c, &e);
     *tr = a, *vr = b, *x = c, *h = e;

@@ -72,6 +72,7 @@ struct ModelEval {
     const SubstanceModel *rec;
     const ModelHooks *hooks;
     mutable EosTerms memo = {};
+    mutable PrrMemo prr_memo = {};       // METHOD_PR_RACKETT's terms
 };
 
 // Validation, fits, saturation table, reference state, limits, transport scales, of the

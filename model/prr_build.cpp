@@ -1,7 +1,229 @@
-// The PR-RACKETT method's build (a placeholder until the method lands).
-#include "model/model.h"
+// The PR-RACKETT method's build: the acentric factor from the boiling point, the volume
+// translation to the Rackett liquid, the saturation table, the reference state, the
+// limits and the transport scales.
+#include "model/internal.h"
+#include "model/prr_internal.h"
+#include <cmath>
 
-const char *prr_build(SubstanceModel &, const Substance &, const ModelHooks &)
+const char *const prr_messages[PRR_MESSAGES] = {
+    "normal boiling point gives an acentric factor < -0.3",
+    "normal boiling point gives an acentric factor > 1.1",
+    "critical compressibility, Zc too small for the PR-RACKETT liquid volume",
+    "anomalous PR-RACKETT saturation properties - check Tb, Tc and Pc",
+};
+
+enum { PMSG_OMEGA_LOW, PMSG_OMEGA_HIGH, PMSG_SHIFT, PMSG_SATURATION };
+
+// B. I. Lee and M. G. Kesler, "A generalized thermodynamic correlation based on
+// three-parameter corresponding states", AIChE Journal 21 (1975) 510-527: their
+// vapour-pressure equation ln pr = f0(tr) + omega f1(tr), solved for omega at the normal
+// boiling point.
+static double lee_kesler_f0(double t)
 {
-    return "method PR-RACKETT is not available";
+    return 5.92714 - 6.09648 / t - 1.28862 * std::log(t) + 0.169347 * std::pow(t, 6);
+}
+
+static double lee_kesler_f1(double t)
+{
+    return 15.2518 - 15.6875 / t - 13.4721 * std::log(t) + 0.43577 * std::pow(t, 6);
+}
+
+// The covolume of the program's dense-gas conductivity form: the b for which the
+// critical compressibility of its equation is Zc, as its own fit finds it.
+static double program_covolume(double zc)
+{
+    double lo = 0, hi = 1, b = 0;
+    for (int step = 0; step < 60; step++) {
+        b = (lo + hi) / 2;
+        double m = std::sqrt(1 / b - 0.75) - 1.5;
+        double z = (m + 2 - (m + 1) / (1 - b)) / ((m + 2) * (1 - b));
+        if (z >= zc)
+            hi = b;
+        else
+            lo = b;
+    }
+    return b;
+}
+
+// The Rackett saturated-liquid volume with Z_RA = Zc, units of R Tc / Pc.
+static double rackett_w(double zc, double tr)
+{
+    return std::pow(zc, 1 + std::pow(1 - tr, 2.0 / 7.0));
+}
+
+// d ln pr / dtr along the curve, by Clapeyron from the two phases of s.
+static double clapeyron(const ModelEval &view, const PrrSat &s)
+{
+    double p = std::exp(s.lnpr), sh = view->prr.shift;
+    double zl = (s.wl + sh) * p / s.tr, zv = (s.wv + sh) * p / s.tr;
+    double dh = prr_hres_z(view, s.tr, p, zv) - prr_hres_z(view, s.tr, p, zl);
+    return dh / (s.tr * p * (s.wv - s.wl));
+}
+
+static double node_tr(double tr_min, int i)
+{
+    double u = 1 - (double)i / (double)PRR_SAT_POINTS;
+    return 1 - (1 - tr_min) * u * u;
+}
+
+// The table from tr_min up, each node started from the last; false when a node cannot be
+// solved or the curve does not rise (pressure and liquid volume up, vapour volume down).
+static bool sat_table(const ModelEval &view, PrrModel &p, const ModelHooks &hooks,
+                      double guess, bool *broken)
+{
+    PrrSat prev = {0, 0, 0, 0};
+    double slope = 0;
+    for (int i = 0; i < PRR_SAT_POINTS; i++) {
+        if (hooks.poll_key && hooks.poll_key()) {
+            *broken = true;
+            return false;
+        }
+        if (hooks.bar_step && i % 2 == 0)
+            hooks.bar_step();
+        double tr = node_tr(p.tr_min, i);
+        double g = i == 0 ? guess : prev.lnpr + slope * (tr - prev.tr);
+        PrrSat s;
+        if (!prr_sat_solve_t(view, tr, g, &s) || !(s.wl < s.wv))
+            return false;
+        if (i > 0 && !(s.lnpr > prev.lnpr && s.wl > prev.wl && s.wv < prev.wv))
+            return false;
+        slope = clapeyron(view, s);
+        if (!(slope > 0) || !std::isfinite(slope))
+            return false;
+        p.sat_tr[i] = tr;
+        p.sat_lnpr[i] = s.lnpr;
+        p.sat_dlnpr[i] = slope;
+        prev = s;
+    }
+    return true;
+}
+
+const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks)
+{
+    PrrModel &p = model.prr;
+    p = PrrModel{};
+    model.Pc = s.Pc;
+    model.Zc = s.Zc;
+    model.tc_abs = (float)((double)s.Tc + 459.67);
+    double tb = 0;
+    model.tz_red = 0;
+    if (model.tc_abs > 0) {
+        model.tz_red = (float)(((double)s.Tz + 459.67) / model.tc_abs);
+        tb = ((double)s.Tb + 459.67) / model.tc_abs;
+    }
+    model.pr_min = 1e-9f;
+    model.pr_max = 10;
+    model.tr_min = (float)(1.0 / 3.0);
+    model.tr_max = 5;
+    model.vr_max = 1e9f;
+    if (const char *msg = model_validate(model, s, tb))
+        return msg;
+
+    model.gas_const = (float)(1.9872 / s.Wm);
+    model.vc = (float)((double)s.Zc * model.gas_const * model.tc_abs / s.Pc * 777.9 / 144);
+    p.zc = model.Zc;
+    p.tz = model.tz_red;
+    p.tb = tb;
+
+    double pb = 14.696 / s.Pc;
+    p.omega = (std::log(pb) - lee_kesler_f0(tb)) / lee_kesler_f1(tb);
+    if (p.omega < -0.3)
+        return prr_messages[PMSG_OMEGA_LOW];
+    if (p.omega > 1.1)
+        return prr_messages[PMSG_OMEGA_HIGH];
+    p.omega_alpha = p.omega;
+    model.omega = (float)p.omega;
+
+    // The ideal-gas Cp of the program's own method, from the record's Cp at 77 F.
+    double wz = dmax(0, dmin(0.75, (0.291 - (double)s.Zc) / 0.08));
+    double t77 = 536.67 / model.tc_abs;
+    p.cp0_a = ((double)s.Cp / model.gas_const) / (1 + 0.3 * wz * t77);
+    p.cp0_b = 0.3 * wz * p.cp0_a;
+
+    if (hooks.bar_start)
+        hooks.bar_start("initializing properties", PRR_SAT_POINTS / 2 + 1);
+
+    // The translation brings the saturated liquid at tr = 0.7 (or the lowest temperature,
+    // if that is higher) to the Rackett volume; the vapour pressure does not see it.
+    p.tr_min = model.tr_min;
+    double t_fit = dmax(0.7, p.tr_min);
+    PrrSat fit;
+    {
+        const ModelEval view(model, &hooks);
+        double g = lee_kesler_f0(t_fit) + p.omega * lee_kesler_f1(t_fit);
+        if (!prr_sat_solve_t(view, t_fit, g, &fit))
+            return prr_messages[PMSG_SATURATION];
+    }
+    p.shift = fit.wl - rackett_w(p.zc, t_fit);
+    if (!(p.shift < 0.9 * PR_OMEGA_B))
+        return prr_messages[PMSG_SHIFT];
+    p.vr_crit = (PR_ZC - p.shift) / p.zc;
+
+    // A curve that fails near the bottom is cured by starting higher, never past the
+    // reference temperature or the boiling point.
+    for (;;) {
+        const ModelEval view(model, &hooks);
+        double g = lee_kesler_f0(p.tr_min) + p.omega * lee_kesler_f1(p.tr_min);
+        bool broken = false;
+        if (sat_table(view, p, hooks, g, &broken))
+            break;
+        if (broken)
+            return model_messages[MODEL_MESSAGES - 2];
+        p.tr_min *= 1.05;
+        model.tr_min = (float)p.tr_min;
+        p.tr_min = model.tr_min;
+        if (dmin(tb, model.tz_red) < p.tr_min)
+            return prr_messages[PMSG_SATURATION];
+    }
+    if (hooks.bar_end)
+        hooks.bar_end();
+
+    const ModelEval view(model, &hooks);
+    // Saturated liquid at the reference temperature: internal energy 0, entropy 0.
+    PrrSat z;
+    if (!prr_sat_solve_t(view, p.tz, lee_kesler_f0(p.tz) + p.omega * lee_kesler_f1(p.tz), &z))
+        return prr_messages[PMSG_SATURATION];
+    p.h_offset = 0;
+    p.s_offset = 0;
+    {
+        const ModelEval v0(model);
+        p.h_offset = -prr_u(v0, p.tz, z.wl);
+        p.s_offset = -prr_s(v0, p.tz, z.wl);
+    }
+
+    const ModelEval v(model);
+    double wc = PR_ZC - p.shift;
+    model.h_crit = (float)prr_h(v, 1, wc);
+    model.s_crit = (float)prr_s(v, 1, wc);
+
+    PrrSat low;
+    if (!prr_sat_t(v, p.tr_min, &low))
+        return prr_messages[PMSG_SATURATION];
+    model.pr_min = (float)std::exp(low.lnpr);
+    model.h_min = (float)prr_h(v, p.tr_min, low.wl);
+    model.s_min = (float)prr_s(v, p.tr_min, low.wl);
+    double wmax = (double)model.vr_max * p.zc;
+    model.h_max = (float)prr_h(v, model.tr_max, wmax);
+    model.s_max = (float)prr_s(v, model.tr_max, wmax);
+
+    // Transport: the Letsou-Stiel group and the Sato-Riedel factor, then the scales of
+    // Dc and Kc as the program's own method takes them.
+    double tc_k = model.tc_abs / 1.8, pc_atm = s.Pc / 14.696;
+    double xi = std::pow(tc_k, 1.0 / 6.0) / (std::sqrt((double)s.Wm) * std::pow(pc_atm, 2.0 / 3.0));
+    p.visc_xi = 2.4190883 / xi;                       // cP to lbm/(hr ft)
+    p.cond_tb = 0.5777893 * 1.11 / std::sqrt((double)s.Wm) /
+                (3 + 20 * std::pow(1 - tb, 2.0 / 3.0));   // W/(m K) to Btu/(hr ft F)
+    p.cond_b = program_covolume(p.zc);
+    model.visc_scale = 1;
+    model.cond_scale = 1;
+    double p77 = prr_eos_pressure(v, t77, model.vr_max);
+    if (s.Dc > 0)
+        model.visc_scale = (float)(s.Dc / prr_viscosity_ratio(v, 1, p.vr_crit, 1));
+    else
+        model.visc_scale = (float)(-s.Dc / prr_viscosity_ratio(v, t77, model.vr_max, p77));
+    if (s.Kc > 0)
+        model.cond_scale = (float)(s.Kc / prr_conductivity_ratio(v, 1, p.vr_crit, 1));
+    else
+        model.cond_scale = (float)(-s.Kc / prr_conductivity_ratio(v, t77, model.vr_max, p77));
+    return nullptr;
 }

@@ -1,5 +1,6 @@
 // The saturation table, its cubic splines and the saturation lookups.
 #include "model/internal.h"
+#include "model/prr_internal.h"
 #include <cmath>
 
 enum { SPLINE_MAX = 5461 };   // nodes of 12 bytes in one 64 KB block
@@ -118,6 +119,8 @@ double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef 
 
 double sat_pressure(const ModelEval &model, double tr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_sat_pressure(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)
@@ -128,6 +131,8 @@ double sat_pressure(const ModelEval &model, double tr)
 
 double sat_temperature(const ModelEval &model, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_sat_temperature(model, pr);
     if (pr >= 1)
         return 1.0;
     if (pr < model->pr_min)
@@ -138,6 +143,8 @@ double sat_temperature(const ModelEval &model, double pr)
 
 double sat_liquid_volume(const ModelEval &model, double tr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_sat_liquid_volume(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)
@@ -147,6 +154,8 @@ double sat_liquid_volume(const ModelEval &model, double tr)
 
 double sat_vapour_volume(const ModelEval &model, double tr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_sat_vapour_volume(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)

@@ -1,9 +1,12 @@
 // Single-phase volume, departure functions, enthalpy, entropy and quality.
 #include "model/internal.h"
+#include "model/prr_internal.h"
 #include <cmath>
 
 double fugacity_coef(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_fugacity_coef(model, tr, vr, pr);
     double b = eos_b(model, tr);
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
@@ -17,6 +20,8 @@ double fugacity_coef(const ModelEval &model, double tr, double vr, double pr)
 
 double enthalpy_departure(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_enthalpy_departure(model, tr, vr, pr);
     double b = eos_b(model, tr);
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
@@ -32,6 +37,8 @@ double enthalpy_departure(const ModelEval &model, double tr, double vr, double p
 
 double entropy_departure(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_entropy_departure(model, tr, vr, pr);
     double b = eos_b(model, tr);
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
@@ -43,6 +50,8 @@ double entropy_departure(const ModelEval &model, double tr, double vr, double pr
 
 double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_enthalpy_tvp(model, tr, vr, pr);
     double tz = model->tz_red;
     return (model->cp0_a + model->cp0_b * (tz + tr) / 2) * (tr - tz) + model->h_offset -
            enthalpy_departure(model, tr, vr, pr);
@@ -51,6 +60,8 @@ double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
 // The ideal-gas part is measured from the critical pressure.
 double entropy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_entropy_tvp(model, tr, vr, pr);
     double tz = model->tz_red;
     return model->cp0_b * (tr - tz) + model->cp0_a * std::log(tr / tz) + model->s_offset -
            entropy_departure(model, tr, vr, pr) - std::log(pr);
@@ -58,6 +69,8 @@ double entropy_tvp(const ModelEval &model, double tr, double vr, double pr)
 
 double pressure_tv(const ModelEval &model, double tr, double vr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_pressure_tv(model, tr, vr);
     if (tr < 1 && sat_liquid_volume(model, tr) <= vr && vr <= sat_vapour_volume(model, tr))
         return sat_pressure(model, tr);
     return eos_pressure(model, tr, vr);
@@ -66,6 +79,12 @@ double pressure_tv(const ModelEval &model, double tr, double vr)
 void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,
                  float *s, float *x)
 {
+    if (model->method == METHOD_PR_RACKETT) {
+        double dh, ds, dx;
+        prr_caloric_tvp(model, tr, vr, pr, &dh, &ds, &dx);
+        *h = (float)dh, *s = (float)ds, *x = (float)dx;
+        return;
+    }
     if (tr < 1) {
         double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
         // Within float rounding of the critical point the splined volumes can meet: a dome
@@ -90,6 +109,8 @@ void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float 
 // that reproduces pr best wins.
 double volume_tp(const ModelEval &model, double tr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_volume_tp(model, tr, pr);
     double vmin = eos_min_volume(model, tr);
     if (tr < model->tr_min || pr > model->pr_max)
         return vmin;

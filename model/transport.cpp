@@ -1,5 +1,6 @@
 // Heat capacities by finite differences, viscosity and conductivity ratios, sound speed.
 #include "model/internal.h"
+#include "model/prr_internal.h"
 #include <cmath>
 
 // Step downwards on the liquid side, upwards on the vapour side.
@@ -10,6 +11,8 @@ static double t_step(double tr, double vr)
 
 double cp_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_cp_tvp(model, tr, vr, pr);
     double t2 = t_step(tr, vr);
     double vstep = volume_tp(model, t2, pr);
     return dmax(2.5, (enthalpy_tvp(model, t2, vstep, pr) - enthalpy_tvp(model, tr, vr, pr)) /
@@ -18,14 +21,18 @@ double cp_tvp(const ModelEval &model, double tr, double vr, double pr)
 
 double cv_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_cv_tvp(model, tr, vr, pr);
     double t2 = t_step(tr, vr);
     double p2 = dmax(0.9 * pr, dmin(pr / 0.9, eos_pressure(model, t2, vr)));
     return dmax(1.5, tr * (entropy_tvp(model, t2, vr, p2) - entropy_tvp(model, tr, vr, pr)) /
                          (t2 - tr));
 }
 
-double viscosity_ratio(const ModelEval &model, double tr, double vr, double)
+double viscosity_ratio(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_viscosity_ratio(model, tr, vr, pr);
     double g = 1 - 1.9 * model->Zc;
     double e = (0.8 * tr + 1.15) / (1.6 * tr + 1.0);
     return g * std::pow(tr, e) *
@@ -34,6 +41,8 @@ double viscosity_ratio(const ModelEval &model, double tr, double vr, double)
 
 double conductivity_ratio(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_conductivity_ratio(model, tr, vr, pr);
     double b = eos_b(model, tr);
     double g = 3.5 * model->Zc - 0.6;
     double e = 1.5 * (tr + 1) / (2 * tr + 1);
@@ -54,6 +63,12 @@ static void transport_1phase(const ModelEval &model, double tr, double vr, doubl
 void transport_tvp(const ModelEval &model, double tr, double vr, double pr, float *cp,
                    float *cv, float *d, float *k)
 {
+    if (model->method == METHOD_PR_RACKETT) {
+        double a, b, c, e;
+        prr_transport_tvp(model, tr, vr, pr, &a, &b, &c, &e);
+        *cp = (float)a, *cv = (float)b, *d = (float)c, *k = (float)e;
+        return;
+    }
     double r[4];
     double vl = 0, vv = 0;
     bool dome = false;
@@ -80,6 +95,8 @@ void transport_tvp(const ModelEval &model, double tr, double vr, double pr, floa
 
 double sound_speed_1phase(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_sound_speed_1phase(model, tr, vr, pr);
     double s = entropy_tvp(model, tr, vr, pr);
     double pp = 1.001 * pr, pm = pr / 1.001;
     float t, vp, vm, x, h;
@@ -93,6 +110,8 @@ double sound_speed_1phase(const ModelEval &model, double tr, double vr, double p
 // Wood's relation for a homogeneous mixture of the two saturated phases.
 double sound_speed(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_sound_speed(model, tr, vr, pr);
     if (tr < 1) {
         double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
         if (vl <= vr && vr <= vv && vl < vv) {

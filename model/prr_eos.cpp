@@ -1,0 +1,394 @@
+// PR-RACKETT: the translated Peng-Robinson equation, its alpha function, the roots of its
+// cubic and the single-phase properties derived from its Helmholtz energy.
+//
+// D.-Y. Peng and D. B. Robinson, "A new two-constant equation of state", Industrial and
+// Engineering Chemistry Fundamentals 15 (1976) 59-64.
+// A. Peneloux, E. Rauzy and R. Freze, "A consistent correction for Redlich-Kwong-Soave
+// volumes", Fluid Phase Equilibria 8 (1982) 7-23: a constant shift of the volume leaves
+// the vapour pressure and every caloric difference at one pressure as they were.
+#include "model/prr_internal.h"
+#include <cmath>
+
+// C. H. Twu, J. E. Coon and J. R. Cunningham, "A new generalized alpha function for a
+// cubic equation of state. Part 1. Peng-Robinson equation", Fluid Phase Equilibria 105
+// (1995) 49-59: alpha = alpha0 + omega (alpha1 - alpha0), each
+// alpha_i = tr^(N (M - 1)) exp(L (1 - tr^(N M))), with one set of L, M, N below the
+// critical temperature and one above. The two sets meet with equal value and slope at
+// tr = 1 and stay positive and convex up to 5 Tc.
+struct TwuSet { double L, M, N; };
+static const TwuSet TWU_SUB[2] = {{0.125283, 0.911807, 1.948150},
+                                  {0.511614, 0.784054, 2.812520}};
+static const TwuSet TWU_SUPER[2] = {{0.401219, 4.963070, -0.2}, {0.024955, 1.248089, -8.0}};
+
+static void twu_term(const TwuSet &p, double lnt, double tr, double *a, double *da,
+                     double *d2a)
+{
+    double nm = p.N * p.M, k = p.N * (p.M - 1);
+    double tnm = std::exp(nm * lnt);
+    double v = std::exp(k * lnt + p.L * (1 - tnm));
+    double g = (k - p.L * nm * tnm) / tr;                       // d ln alpha_i / dtr
+    double dg = (-k - p.L * nm * (nm - 1) * tnm) / (tr * tr);
+    *a = v;
+    *da = v * g;
+    *d2a = v * (g * g + dg);
+}
+
+PrrAlpha prr_alpha_of(double omega, double tr)
+{
+    const TwuSet *set = tr <= 1 ? TWU_SUB : TWU_SUPER;
+    double lnt = std::log(tr);
+    double a0, d0, e0, a1, d1, e1;
+    twu_term(set[0], lnt, tr, &a0, &d0, &e0);
+    twu_term(set[1], lnt, tr, &a1, &d1, &e1);
+    return {a0 + omega * (a1 - a0), d0 + omega * (d1 - d0), e0 + omega * (e1 - e0)};
+}
+
+const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
+{
+    PrrMemo &m = model.prr_memo;
+    double w = model->prr.omega_alpha;
+    if (!(m.alpha_set && m.alpha_tr == tr && m.alpha_w == w)) {
+        m.alpha = prr_alpha_of(w, tr);
+        m.alpha_tr = tr;
+        m.alpha_w = w;
+        m.alpha_set = true;
+    }
+    return m.alpha;
+}
+
+// ---- the cubic ------------------------------------------------------------------------
+
+// Real roots of z^3 + c2 z^2 + c1 z + c0, ascending, each polished by Newton steps.
+static int cubic3(double c2, double c1, double c0, double z[3])
+{
+    double q = (c2 * c2 - 3 * c1) / 9;
+    double r = (2 * c2 * c2 * c2 - 9 * c2 * c1 + 27 * c0) / 54;
+    int n;
+    if (r * r < q * q * q) {
+        double t = std::acos(r / std::sqrt(q * q * q));
+        double m = -2 * std::sqrt(q);
+        const double pi = 3.14159265358979323846;
+        z[0] = m * std::cos(t / 3) - c2 / 3;
+        z[1] = m * std::cos((t + 2 * pi) / 3) - c2 / 3;
+        z[2] = m * std::cos((t - 2 * pi) / 3) - c2 / 3;
+        n = 3;
+    } else {
+        double a = -std::cbrt(r + (r < 0 ? -1 : 1) * std::sqrt(r * r - q * q * q));
+        double b = a != 0 ? q / a : 0;
+        z[0] = a + b - c2 / 3;
+        n = 1;
+    }
+    for (int i = 0; i < n; i++) {
+        for (int k = 0; k < 3; k++) {
+            double x = z[i];
+            double f = ((x + c2) * x + c1) * x + c0;
+            double df = (3 * x + 2 * c2) * x + c1;
+            if (df == 0)
+                break;
+            double step = f / df;
+            z[i] = x - step;
+            if (std::fabs(step) <= 1e-16 * std::fabs(x))
+                break;
+        }
+    }
+    if (n == 3) {
+        for (int i = 0; i < 2; i++)
+            for (int j = 0; j < 2 - i; j++)
+                if (z[j] > z[j + 1]) {
+                    double t = z[j];
+                    z[j] = z[j + 1];
+                    z[j + 1] = t;
+                }
+    }
+    return n;
+}
+
+int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3])
+{
+    double A = PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr);
+    double B = PR_OMEGA_B * pr / tr;
+    double r[3];
+    int n = cubic3(-(1 - B), A - 3 * B * B - 2 * B, -(A * B - B * B - B * B * B), r);
+    int k = 0;
+    for (int i = 0; i < n; i++)
+        if (r[i] > B)
+            z[k++] = r[i];
+    if (k == 2) {   // a root at the covolume's edge: keep the outer one alone
+        z[0] = z[1];
+        k = 1;
+    }
+    return k;
+}
+
+double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z)
+{
+    double A = PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr);
+    double B = PR_OMEGA_B * pr / tr;
+    double l = std::log((z + (1 + SQRT2) * B) / (z + (1 - SQRT2) * B));
+    return z - 1 - std::log(z - B) - A / (2 * SQRT2 * B) * l;
+}
+
+double prr_hres_z(const ModelEval &model, double tr, double pr, double z)
+{
+    const PrrAlpha &al = prr_alpha(model, tr);
+    double B = PR_OMEGA_B * pr / tr;
+    double l = std::log((z + (1 + SQRT2) * B) / (z + (1 - SQRT2) * B));
+    return tr * (z - 1) + PR_OMEGA_A / (2 * SQRT2 * PR_OMEGA_B) * (tr * al.da - al.a) * l;
+}
+
+// ---- single phase at (tr, w) ----------------------------------------------------------
+
+// ln((e + (1 + sqrt2) b) / (e + (1 - sqrt2) b)) at the equation's volume e.
+static double log_term(double e)
+{
+    const double b = PR_OMEGA_B;
+    return std::log((e + (1 + SQRT2) * b) / (e + (1 - SQRT2) * b));
+}
+
+static double denom(double e)
+{
+    const double b = PR_OMEGA_B;
+    return e * e + 2 * b * e - b * b;
+}
+
+double prr_pressure_w(const ModelEval &model, double tr, double w)
+{
+    double e = w + model->prr.shift;
+    return tr / (e - PR_OMEGA_B) - PR_OMEGA_A * prr_alpha(model, tr).a / denom(e);
+}
+
+double prr_dpdw(const ModelEval &model, double tr, double w)
+{
+    double e = w + model->prr.shift, d = denom(e), eb = e - PR_OMEGA_B;
+    return -tr / (eb * eb) + PR_OMEGA_A * prr_alpha(model, tr).a * 2 * (e + PR_OMEGA_B) / (d * d);
+}
+
+double prr_dpdt(const ModelEval &model, double tr, double w)
+{
+    double e = w + model->prr.shift;
+    return 1 / (e - PR_OMEGA_B) - PR_OMEGA_A * prr_alpha(model, tr).da / denom(e);
+}
+
+static const double K_ENERGY = PR_OMEGA_A / (2 * SQRT2 * PR_OMEGA_B);
+
+double prr_h0(const PrrModel &p, double tr)
+{
+    return (p.cp0_a + p.cp0_b * (p.tz + tr) / 2) * (tr - p.tz);
+}
+
+double prr_s0(const PrrModel &p, double tr)
+{
+    return p.cp0_b * (tr - p.tz) + p.cp0_a * std::log(tr / p.tz);
+}
+
+double prr_cp0(const PrrModel &p, double tr)
+{
+    return p.cp0_a + p.cp0_b * tr;
+}
+
+double prr_u(const ModelEval &model, double tr, double w)
+{
+    const PrrModel &p = model->prr;
+    const PrrAlpha &al = prr_alpha(model, tr);
+    double e = w + p.shift;
+    return prr_h0(p, tr) - tr + K_ENERGY * (tr * al.da - al.a) * log_term(e) + p.h_offset;
+}
+
+double prr_h(const ModelEval &model, double tr, double w)
+{
+    return prr_u(model, tr, w) + prr_pressure_w(model, tr, w) * w;
+}
+
+// The ideal gas at (tr, w) has the reduced pressure tr / w; its entropy is measured from
+// the critical pressure.
+double prr_s(const ModelEval &model, double tr, double w)
+{
+    const PrrModel &p = model->prr;
+    const PrrAlpha &al = prr_alpha(model, tr);
+    double e = w + p.shift;
+    return prr_s0(p, tr) + std::log((e - PR_OMEGA_B) / tr) + K_ENERGY * al.da * log_term(e) +
+           p.s_offset;
+}
+
+double prr_cv(const ModelEval &model, double tr, double w)
+{
+    const PrrModel &p = model->prr;
+    double e = w + p.shift;
+    return prr_cp0(p, tr) - 1 + K_ENERGY * tr * prr_alpha(model, tr).d2a * log_term(e);
+}
+
+double prr_cp(const ModelEval &model, double tr, double w)
+{
+    double pt = prr_dpdt(model, tr, w), pw = prr_dpdw(model, tr, w);
+    return prr_cv(model, tr, w) - tr * pt * pt / pw;
+}
+
+double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
+{
+    double z[3];
+    int n = prr_z_roots(model, tr, pr, z);
+    double shift = model->prr.shift;
+    if (n == 0)
+        return PR_OMEGA_B * 1.0001 - shift;
+    double zz = z[0];
+    if (n == 3) {
+        if (liquid > 0)
+            zz = z[2];
+        else if (liquid == 0 &&
+                 prr_lnphi_z(model, tr, pr, z[2]) < prr_lnphi_z(model, tr, pr, z[0]))
+            zz = z[2];
+    }
+    return zz * tr / pr - shift;
+}
+
+// ---- the public routines --------------------------------------------------------------
+
+double prr_eos_min_volume(const ModelEval &model, double)
+{
+    return (1.0001 * PR_OMEGA_B - model->prr.shift) / model->prr.zc;
+}
+
+double prr_eos_pressure(const ModelEval &model, double tr, double vr)
+{
+    if (tr <= 0 || !(vr * model->prr.zc + model->prr.shift > PR_OMEGA_B))
+        return -999.0;
+    return prr_pressure_w(model, tr, vr * model->prr.zc);
+}
+
+double prr_eos_dpdv(const ModelEval &model, double tr, double vr)
+{
+    if (tr <= 0 || !(vr * model->prr.zc + model->prr.shift > PR_OMEGA_B))
+        return -999.0;
+    return prr_dpdw(model, tr, vr * model->prr.zc) * model->prr.zc;
+}
+
+static bool in_domain(const ModelEval &model, double tr, double vr)
+{
+    return tr > 0 && vr * model->prr.zc + model->prr.shift > PR_OMEGA_B;
+}
+
+double prr_fugacity_coef(const ModelEval &model, double tr, double vr, double)
+{
+    if (!in_domain(model, tr, vr))
+        return -999.0;
+    double w = vr * model->prr.zc;
+    double p = prr_pressure_w(model, tr, w);
+    if (!(p > 0))
+        return -999.0;
+    double e = w + model->prr.shift;
+    double lnphi = p * w / tr - 1 - std::log(p * (e - PR_OMEGA_B) / tr) -
+                   PR_OMEGA_A * prr_alpha(model, tr).a / (2 * SQRT2 * PR_OMEGA_B * tr) *
+                       log_term(e);
+    return std::exp(dmax(-700.0, dmin(700.0, lnphi)));
+}
+
+// The ideal gas at the same temperature and pressure, less the state.
+double prr_enthalpy_departure(const ModelEval &model, double tr, double vr, double)
+{
+    if (!in_domain(model, tr, vr))
+        return -999.0;
+    const PrrModel &p = model->prr;
+    return prr_h0(p, tr) + p.h_offset - prr_h(model, tr, vr * p.zc);
+}
+
+double prr_entropy_departure(const ModelEval &model, double tr, double vr, double)
+{
+    if (!in_domain(model, tr, vr))
+        return -999.0;
+    const PrrModel &p = model->prr;
+    double w = vr * p.zc, pr = prr_pressure_w(model, tr, w);
+    if (!(pr > 0))
+        return -999.0;
+    return prr_s0(p, tr) - std::log(pr) + p.s_offset - prr_s(model, tr, w);
+}
+
+double prr_enthalpy_tvp(const ModelEval &model, double tr, double vr, double)
+{
+    return prr_h(model, tr, vr * model->prr.zc);
+}
+
+double prr_entropy_tvp(const ModelEval &model, double tr, double vr, double)
+{
+    return prr_s(model, tr, vr * model->prr.zc);
+}
+
+double prr_volume_tp(const ModelEval &model, double tr, double pr)
+{
+    if (tr < model->tr_min || pr > model->pr_max)
+        return prr_eos_min_volume(model, tr);
+    if (tr > model->tr_max || pr < model->pr_min)
+        return model->vr_max;
+    return prr_w_tp(model, tr, pr, 0) / model->prr.zc;
+}
+
+double prr_pressure_tv(const ModelEval &model, double tr, double vr)
+{
+    if (tr < 1) {
+        PrrSat s;
+        double w = vr * model->prr.zc;
+        if (prr_sat_t(model, tr, &s) && s.wl <= w && w <= s.wv)
+            return std::exp(s.lnpr);
+    }
+    return prr_eos_pressure(model, tr, vr);
+}
+
+void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double, double *h,
+                     double *s, double *x)
+{
+    double w = vr * model->prr.zc;
+    if (tr < 1) {
+        PrrSat st;
+        if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
+            double q = (w - st.wl) / (st.wv - st.wl);
+            double hl = prr_h(model, tr, st.wl), hv = prr_h(model, tr, st.wv);
+            double sl = prr_s(model, tr, st.wl), sv = prr_s(model, tr, st.wv);
+            *h = hl + q * (hv - hl);
+            *s = sl + q * (sv - sl);
+            *x = q;
+            return;
+        }
+    }
+    *h = prr_h(model, tr, w);
+    *s = prr_s(model, tr, w);
+    *x = vr > model->prr.vr_crit ? 1e9 : -1e9;
+}
+
+double prr_cp_tvp(const ModelEval &model, double tr, double vr, double)
+{
+    return prr_cp(model, tr, vr * model->prr.zc);
+}
+
+double prr_cv_tvp(const ModelEval &model, double tr, double vr, double)
+{
+    return prr_cv(model, tr, vr * model->prr.zc);
+}
+
+// w^2 = -(cp / cv) v^2 (dP/dv)_T, reduced by Pc vc.
+double prr_sound_speed_1phase(const ModelEval &model, double tr, double vr, double)
+{
+    double w = vr * model->prr.zc;
+    double pw = prr_dpdw(model, tr, w);
+    if (!(pw < 0))
+        return 1.0;
+    double c2 = -(prr_cp(model, tr, w) / prr_cv(model, tr, w)) * vr * vr * model->prr.zc * pw;
+    return c2 > 0 ? std::sqrt(c2) : 1.0;
+}
+
+// Wood's relation for a homogeneous mixture of the two saturated phases.
+double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr)
+{
+    if (tr < 1) {
+        PrrSat st;
+        double w = vr * model->prr.zc;
+        if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
+            double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
+            double x = (vr - vl) / (vv - vl);
+            double cl = prr_sound_speed_1phase(model, tr, vl, pr);
+            double cv = prr_sound_speed_1phase(model, tr, vv, pr);
+            double alpha = (x == 0 || x == 1) ? x : 1 / (1 + (1 - x) / x * vl / vv);
+            return 1 / std::sqrt((alpha / vv + (1 - alpha) / vl) *
+                                 (alpha * vv / (cv * cv) + (1 - alpha) * vl / (cl * cl)));
+        }
+    }
+    return prr_sound_speed_1phase(model, tr, vr, pr);
+}

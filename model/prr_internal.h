@@ -1,0 +1,83 @@
+// The PR-RACKETT method's routines, behind the public ones of model.h (which dispatch
+// here on the record's method) and shared between its own files.
+//
+// The equation is Peng-Robinson with a constant volume translation. Inside, volumes are
+// w = V Pc / (R Tc) and energies are per R Tc, so the reduced gas constant is 1; the true
+// volume is w = zc vr, and the equation sees w + shift.
+#pragma once
+#include "model/model.h"
+
+// Peng-Robinson's critical constants: X the real root of X^3 + 6 X^2 + 12 X - 8 = 0,
+// omega_b = X / (X + 3), omega_a = 8 (5 X + 1) / (49 - 37 X), Zc = (X + 1) / (X + 3).
+constexpr double PR_OMEGA_A = 0.45723552892138218938;
+constexpr double PR_OMEGA_B = 0.077796073903888455972;
+constexpr double PR_ZC = 0.30740130869870405374;
+constexpr double SQRT2 = 1.41421356237309504880;
+
+// The alpha function and its first two temperature derivatives.
+const PrrAlpha &prr_alpha(const ModelEval &model, double tr);
+PrrAlpha prr_alpha_of(double omega, double tr);
+
+// The roots in Z of the untranslated cubic at (tr, pr) above the covolume, ascending;
+// returns how many (1 or 3).
+int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3]);
+// ln of the fugacity coefficient and the residual enthalpy (per R Tc) of the untranslated
+// equation at Z; both phases of a saturation state share the translation's terms.
+double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z);
+double prr_hres_z(const ModelEval &model, double tr, double pr, double z);
+
+// A saturation state: true volumes wl, wv (units of R Tc / Pc) and ln pr.
+struct PrrSat { double tr, lnpr, wl, wv; };
+// Solved from tr (1/3 Tc .. Tc) or from ln pr; false when it cannot be solved.
+bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out);
+bool prr_sat_p(const ModelEval &model, double lnpr, PrrSat *out);
+// The same without the table's starting point, for the build (from a guess of ln pr).
+bool prr_sat_solve_t(const ModelEval &model, double tr, double lnpr_guess, PrrSat *out);
+
+// Single-phase properties at (tr, w) of the translated equation.
+double prr_pressure_w(const ModelEval &model, double tr, double w);
+double prr_dpdw(const ModelEval &model, double tr, double w);
+double prr_dpdt(const ModelEval &model, double tr, double w);
+double prr_u(const ModelEval &model, double tr, double w);
+double prr_h(const ModelEval &model, double tr, double w);
+double prr_s(const ModelEval &model, double tr, double w);
+double prr_cv(const ModelEval &model, double tr, double w);
+double prr_cp(const ModelEval &model, double tr, double w);
+// The stable root at (tr, pr) as a true w; liquid < 0 forces the liquid root, > 0 the
+// vapour root, 0 the root of lower Gibbs energy.
+double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid);
+
+// The ideal-gas parts, from the record's Cp as the program's own method has them.
+double prr_h0(const PrrModel &p, double tr);
+double prr_s0(const PrrModel &p, double tr);
+double prr_cp0(const PrrModel &p, double tr);
+
+// The public routines for this method.
+double prr_eos_min_volume(const ModelEval &model, double tr);
+double prr_eos_pressure(const ModelEval &model, double tr, double vr);
+double prr_eos_dpdv(const ModelEval &model, double tr, double vr);
+double prr_sat_pressure(const ModelEval &model, double tr);
+double prr_sat_temperature(const ModelEval &model, double pr);
+double prr_sat_liquid_volume(const ModelEval &model, double tr);
+double prr_sat_vapour_volume(const ModelEval &model, double tr);
+double prr_fugacity_coef(const ModelEval &model, double tr, double vr, double pr);
+double prr_enthalpy_departure(const ModelEval &model, double tr, double vr, double pr);
+double prr_entropy_departure(const ModelEval &model, double tr, double vr, double pr);
+double prr_enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr);
+double prr_entropy_tvp(const ModelEval &model, double tr, double vr, double pr);
+double prr_volume_tp(const ModelEval &model, double tr, double pr);
+double prr_pressure_tv(const ModelEval &model, double tr, double vr);
+void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, double *h,
+                     double *s, double *x);
+double prr_cp_tvp(const ModelEval &model, double tr, double vr, double pr);
+double prr_cv_tvp(const ModelEval &model, double tr, double vr, double pr);
+double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double pr);
+double prr_conductivity_ratio(const ModelEval &model, double tr, double vr, double pr);
+void prr_transport_tvp(const ModelEval &model, double tr, double vr, double pr, double *cp,
+                       double *cv, double *d, double *k);
+double prr_sound_speed_1phase(const ModelEval &model, double tr, double vr, double pr);
+double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr);
+void prr_state_ph(const ModelEval &model, double pr, double h, double *tr, double *vr,
+                  double *x, double *s);
+void prr_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
+                  double *x, double *h);

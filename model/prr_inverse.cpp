@@ -1,0 +1,92 @@
+// PR-RACKETT states from pressure and enthalpy or entropy: the lever rule inside the
+// dome, outside it Newton's method on temperature with the exact slope (cp, or cp / T)
+// inside a bracket that bisection keeps when a step would leave it.
+#include "model/prr_internal.h"
+#include <cmath>
+
+enum Given { GIVEN_H, GIVEN_S };
+
+static double prop(const ModelEval &model, Given g, double tr, double w)
+{
+    return g == GIVEN_H ? prr_h(model, tr, w) : prr_s(model, tr, w);
+}
+
+static double other(const ModelEval &model, Given g, double tr, double w)
+{
+    return g == GIVEN_H ? prr_s(model, tr, w) : prr_h(model, tr, w);
+}
+
+static void state_from(const ModelEval &model, Given g, double pr, double y, double *tr_out,
+                       double *vr_out, double *x_out, double *o_out)
+{
+    const PrrModel &p = model->prr;
+    double lo = model->tr_min, hi = model->tr_max, t = 1;
+    int phase = 0;
+    if (pr < 1) {
+        PrrSat st;
+        if (prr_sat_p(model, std::log(pr), &st)) {
+            double yl = prop(model, g, st.tr, st.wl), yv = prop(model, g, st.tr, st.wv);
+            if (yl <= y && y <= yv && yl < yv) {
+                double x = (y - yl) / (yv - yl);
+                double ol = other(model, g, st.tr, st.wl), ov = other(model, g, st.tr, st.wv);
+                *tr_out = st.tr;
+                *x_out = x;
+                *vr_out = (st.wl + x * (st.wv - st.wl)) / p.zc;
+                *o_out = ol + x * (ov - ol);
+                return;
+            }
+            double ts = st.tr, ws;
+            if (y < yl) {
+                hi = ts;
+                phase = -1;
+                ws = st.wl;
+            } else {
+                lo = ts;
+                phase = 1;
+                ws = st.wv;
+            }
+            double slope = prr_cp(model, ts, ws);
+            if (g == GIVEN_S)
+                slope /= ts;
+            t = ts + (y - (phase < 0 ? yl : yv)) / slope;
+        }
+    }
+    t = dmax(lo, dmin(hi, t));
+    double w = 0;
+    for (int pass = 0; pass < 200; pass++) {
+        w = prr_w_tp(model, t, pr, phase);
+        double f = prop(model, g, t, w) - y;
+        if (f > 0)
+            hi = t;
+        else
+            lo = t;
+        double slope = prr_cp(model, t, w);
+        if (g == GIVEN_S)
+            slope /= t;
+        double next = t - f / slope;
+        if (!(next > lo && next < hi) || !(slope > 0))
+            next = (lo + hi) / 2;
+        bool done = std::fabs(next - t) < 1e-14 * t || hi - lo < 1e-15 * t;
+        t = next;
+        if (done) {
+            w = prr_w_tp(model, t, pr, phase);
+            break;
+        }
+    }
+    *tr_out = t;
+    *vr_out = w / p.zc;
+    *x_out = *vr_out > p.vr_crit ? 1e9 : -1e9;
+    *o_out = other(model, g, t, w);
+}
+
+void prr_state_ph(const ModelEval &model, double pr, double h, double *tr, double *vr,
+                  double *x, double *s)
+{
+    state_from(model, GIVEN_H, pr, h, tr, vr, x, s);
+}
+
+void prr_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
+                  double *x, double *h)
+{
+    state_from(model, GIVEN_S, pr, s, tr, vr, x, h);
+}
