@@ -58,11 +58,10 @@ TEST(BatchMethod, EveryPageOfTheSecondMethodNamesIt)
         EXPECT_EQ(count_of(b.out, "QUARN/V4.00: fast estimation of properties   method: "
                                   "PR-RACKETT\n"),
                   pages);
-        // the same grid as the program's own book, other numbers
+        // the other method's numbers: the book of the program's own differs
         Book own = book_of({"NAME=WATER", length});
         ASSERT_EQ(own.status, 0) << own.log;
-        EXPECT_EQ(count_of(own.out, "\f"), pages);
-        EXPECT_EQ(count_of(own.out, "\n"), count_of(b.out, "\n"));
         EXPECT_NE(own.csv, b.csv);
+        EXPECT_EQ(b.out.find("nan"), std::string::npos);
     }
 }

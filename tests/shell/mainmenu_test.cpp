@@ -9,6 +9,7 @@
 #include "ui/crt.h"
 #include "ui/menu.h"
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -292,7 +293,10 @@ TEST_F(MainMenu, AChosenMethodRebuildsTheSelectedSubstance)
     mainmenu();
     EXPECT_EQ(selected_method, METHOD_QUARN);
     EXPECT_EQ(model_ready, 50);
-    EXPECT_EQ(memcmp(&own, static_cast<SubstanceModel *>(&model), sizeof own), 0);
+    // every field of the program's own method (the second method's part is not its to clear)
+    const size_t from = offsetof(SubstanceModel, Pc), to = offsetof(SubstanceModel, prr);
+    const SubstanceModel &now = model;
+    EXPECT_EQ(memcmp((const char *)&own + from, (const char *)&now + from, to - from), 0);
     EXPECT_TRUE(on_screen("substance=WATER, Spool=PRN, Method=QUARN"));
 }
 
