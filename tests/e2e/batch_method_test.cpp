@@ -65,3 +65,21 @@ TEST(BatchMethod, EveryPageOfTheSecondMethodNamesIt)
         EXPECT_EQ(b.out.find("nan"), std::string::npos);
     }
 }
+
+// Constants the program's own method fits and the second one cannot: the boiling point, Tc
+// and Pc give an acentric factor below what its equation of state takes.
+TEST(BatchMethod, ASubstanceTheSecondMethodCannotFitEndsWithItsMessage)
+{
+    Scratch s;
+    copy_bundled_data();
+    std::string dat = read_file("QUARN.DAT");
+    write_file("QUARN.DAT", dat + "ODD           18.0  -60  -60  705 1000 0.300 0.445 -0.02395 "
+                                  "-0.01069\n");
+    RunResult r = run_program("quarn", {"NAME=ODD", "TABLE=S", "METHOD=PR-RACKETT"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(last_line(r.out), "error: normal boiling point gives an acentric factor < -0.3 "
+                                "(see QUARN.HLP for details)");
+    EXPECT_FALSE(file_exists("QUARN.OUT"));
+    RunResult own = run_program("quarn", {"NAME=ODD", "TABLE=S", "METHOD=QUARN"});
+    EXPECT_EQ(own.status, 0) << own.out;
+}

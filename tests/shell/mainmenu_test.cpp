@@ -300,6 +300,30 @@ TEST_F(MainMenu, AChosenMethodRebuildsTheSelectedSubstance)
     EXPECT_TRUE(on_screen("substance=WATER, Spool=PRN, Method=QUARN"));
 }
 
+// A substance the second method cannot fit: no model, so none of the items that need one,
+// until the program's own method fits it again.
+TEST_F(MainMenu, ASubstanceTheMethodCannotFitLeavesNoModelUntilAnotherMethodFitsIt)
+{
+    selected = {"ODD", 18.0f, -60, -60, 705, 1000, 0.300f, 0.445f, -0.02395f, -0.01069f};
+    ASSERT_EQ(model_build(selected), nullptr);
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_keys("p");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(model_ready, 0);
+    EXPECT_TRUE(on_screen("substance=ODD, Spool=PRN, Method=PR-RACKETT"));
+    for (const char *item : MODEL_ITEMS)
+        EXPECT_FALSE(on_screen(item)) << item;
+
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_keys("q");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(model_ready, 50);
+    for (const char *item : MODEL_ITEMS)
+        EXPECT_TRUE(on_screen(item)) << item;
+}
+
 TEST_F(MainMenu, EscInTheMethodMenuKeepsTheMethodAndWithoutASubstanceNothingIsBuilt)
 {
     crt_queue_key(KEY_ALT_E);
