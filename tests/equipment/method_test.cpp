@@ -63,6 +63,16 @@ TEST_F(EquipSecondMethod, NozzleExpandsIsentropicallyAndJunctionBalances)
     EXPECT_GT(ds.f, 100);   // ft/s
     EXPECT_FALSE(ds.choked);
 
+    // choked: the throat of steam at 1000 psia and 1400 Btu/lbm near its sound speed
+    run_lines(solve_nozzle, {"1000 1400", "0", "", ""});
+    Row throat = row("dS=0  ");
+    EXPECT_TRUE(throat.choked);
+    EXPECT_EQ(throat.s, row("inlet ").s);
+    EXPECT_GT(throat.f, 1700);
+    EXPECT_LT(throat.f, 2300);
+    EXPECT_LT(throat.p, 1000);
+    EXPECT_GT(throat.p, 400);
+
     // both superheated for this method too: 1300 Btu/lbm at 100 and 500 psia
     run_lines(solve_junction, {"500 1300 100", "100 1350 50", ""});
     expect_heading();
