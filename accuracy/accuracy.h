@@ -68,12 +68,14 @@ extern const char *const ref_columns[REF_PROPERTIES];   // the CSV column names
 bool accuracy_compute(const quarn::Fluid &fluid, const RefData &data, AccuracyReport *out,
                       std::string *error);
 // The reports of the named substances (every one of the data's when names is empty), each
-// loaded from the QUARN.DAT at database (empty: found as the program finds it) and built
-// by the method named (empty: the program's own). All or nothing: the first failure gives
-// its message and no reports.
+// loaded from the QUARN.DAT at database (empty: found as the library finds it, or with
+// along_path as the program finds it, the current directory and PATH first) and built by
+// the method named (empty: the program's own). All or nothing: the first failure gives its
+// message and no reports.
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,
-                      std::string *error, const std::string &method = "");
+                      std::string *error, const std::string &method = "",
+                      bool along_path = false);
 
 // The printed report of one substance, and the table of many (one row each). English
 // units are those of QUARN.DAT; SI those of the reference files.

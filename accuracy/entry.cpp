@@ -1,5 +1,7 @@
 // quarn-accuracy: the model's saturation properties beside reference data.
 #include "accuracy/accuracy.h"
+#include "platform/platform.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,6 +48,25 @@ static int failure(const std::string &message)
     return 1;
 }
 
+// The report is the program's whole product: text that could not be written (a full disk)
+// fails the run; a reader that stopped early (a closed pipe) does not.
+static int write_error;   // errno of the first failed write to standard output
+
+static void out(const std::string &text)
+{
+    if (fwrite(text.data(), 1, text.size(), stdout) != text.size() && !write_error)
+        write_error = errno ? errno : EIO;
+}
+
+static int written(int status)
+{
+    if (fflush(stdout) != 0 && !write_error)
+        write_error = errno ? errno : EIO;
+    if (!write_error || write_error == EPIPE)
+        return status;
+    return failure(std::string("can't write the report: ") + strerror(write_error));
+}
+
 static bool same_nocase(const std::string &a, const char *b)
 {
     return strcasecmp(a.c_str(), b) == 0;
@@ -77,6 +98,7 @@ static bool option_value(const std::vector<std::string> &args, size_t *i, char b
 
 int main(int argc, char **argv)
 {
+    plat_guard_std_streams();   // a closed pipe is an error return, not SIGPIPE
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string reference, database, units = "English", method, error;
     bool table_only = false, names_done = false;
@@ -88,8 +110,8 @@ int main(int argc, char **argv)
         } else if (a == "--") {
             names_done = true;
         } else if (a == "-h" || a == "--help") {
-            fputs(USAGE, stdout);
-            return 0;
+            out(USAGE);
+            return written(0);
         } else if (a == "-t" || a == "--table") {
             table_only = true;
         } else if (option_value(args, &i, 'r', "reference", &reference, &error) ||
@@ -115,12 +137,12 @@ int main(int argc, char **argv)
     RefData data;
     std::vector<AccuracyReport> reports;
     if (!refdata_load(reference, &data, &error) ||
-        !accuracy_reports(data, names, database, &reports, &error, method))
+        !accuracy_reports(data, names, database, &reports, &error, method, true))
         return failure(error);
     if (!table_only)
         for (const AccuracyReport &r : reports)
-            printf("%s\n", accuracy_text(r, system).c_str());
+            out(accuracy_text(r, system) + "\n");
     if (table_only || reports.size() > 1)
-        fputs(accuracy_table(reports).c_str(), stdout);
-    return fflush(stdout) == 0 ? 0 : failure("can't write the report");
+        out(accuracy_table(reports));
+    return written(0);
 }

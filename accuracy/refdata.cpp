@@ -88,8 +88,11 @@ static bool parse_number(const std::string &field, const char *column, double *o
         *what = std::string(column) + " is not a finite number: \"" + field + "\"";
         return false;
     }
-    // Below the smallest normal double: a deviation against it would be infinite.
-    if (errno == ERANGE) {
+    // Below the smallest normal double, or beyond 1e100 either way, which no property of a
+    // fluid comes near in SI units: the deviation 100 (model - ref) / ref, or the value
+    // shown in English units, would overflow to an infinity.
+    double mag = std::fabs(v);
+    if (errno == ERANGE || mag > 1e100 || (mag > 0 && mag < 1e-100)) {
         *what = std::string(column) + " is out of range: \"" + field + "\"";
         return false;
     }

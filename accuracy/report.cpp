@@ -1,6 +1,7 @@
 // The model beside reference data: deviations at each reference point, their mean and
 // largest per property, printed for one substance or as a table of all.
 #include "accuracy/accuracy.h"
+#include "ui/file.h"
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -126,14 +127,20 @@ static std::string upper(std::string s)
 
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,
-                      std::string *error, const std::string &method)
+                      std::string *error, const std::string &method, bool along_path)
 {
     out->clear();
     bool all = names.empty();
     std::vector<std::string> wanted = all ? refdata_substances(data) : names;
     std::string db = database.empty() ? "QUARN.DAT" : database;
+    // quarn-accuracy is a tool of the program's: its QUARN.DAT is looked for where the
+    // program looks, which the library alone never does.
+    std::string path = database;
+    if (path.empty() && along_path)
+        if (const char *found = findfile("QUARN.DAT"))
+            path = found;
     try {
-        std::vector<std::string> known = quarn::substances(database);
+        std::vector<std::string> known = quarn::substances(path);
         for (const std::string &given : wanted) {
             std::string name = upper(given);
             if (name.empty()) {
@@ -155,7 +162,7 @@ bool accuracy_reports(const RefData &data, const std::vector<std::string> &names
             }
             quarn::Fluid fluid;
             try {
-                fluid = quarn::load(name, database, method);
+                fluid = quarn::load(name, path, method);
             } catch (const quarn::ValidationError &e) {
                 *error = name + ": " + e.what();
                 out->clear();

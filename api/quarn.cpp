@@ -1,6 +1,7 @@
 // The library's face over the model: the same conversions and the same calls as the
 // property screens, with range errors where the screens clamp.
 #include "api/quarn/quarn.h"
+#include "api/internal.h"
 #include "database/database.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
@@ -15,15 +16,23 @@
 
 namespace quarn {
 
+// The reference states of h and s; REF_QUARN is the model's own.
+enum Reference { REF_QUARN, REF_IIR, REF_ASHRAE, REF_NBP, REF_COUNT };
+static const char *const reference_names[REF_COUNT] = {"QUARN", "IIR", "ASHRAE", "NBP"};
+
 struct FluidModel {
     Substance s;
     SubstanceModel m;
+    int reference = REF_QUARN;
+    double dh = 0, ds = 0;   // reduced: the fluid's h and s less the model's
 };
 
 static const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // SI base units from the program's SI display units: degrees C, bar, kJ, poise.
 static const double KELVIN = 273.15, PA_PER_BAR = 1e5, J_PER_KJ = 1e3, PA_S_PER_POISE = 0.1;
+// Btu per psia ft3: 144 in2/ft2 over 778.1693 ft lbf/Btu.
+static const double BTU_PER_PSIA_FT3 = 144 / 778.1693;
 
 static const float *factors(Units u)
 {
@@ -35,6 +44,23 @@ static const FluidModel &model_of(const Fluid &f)
     if (!f.model)
         throw Error("quarn: empty fluid");
     return *f.model;
+}
+
+std::string version()
+{
+    return QUARN_VERSION;
+}
+
+// The program's own method holds its inputs and intermediate results in 4-byte reals, as
+// its screens do; the others keep every digit.
+static bool in_floats(const SubstanceModel &m)
+{
+    return m.method == METHOD_QUARN;
+}
+
+static double hold(const SubstanceModel &m, double v)
+{
+    return in_floats(m) ? (double)(float)v : v;
 }
 
 // ---- units ----------------------------------------------------------------------------
@@ -85,12 +111,13 @@ static double shown(const SubstanceModel &m, Units u, Quantity q, double r)
     return u == Units::si ? si_from_display(q, v) : v;
 }
 
-// The reduced value of an input, scanned into a 4-byte real in display units first as the
-// screens scan what is typed, so that the same number gives the same state.
+// The reduced value of an input. The program's method scans it into a 4-byte real in
+// display units first, as the screens scan what is typed, so that the same number gives
+// the same state.
 static double reduced(const SubstanceModel &m, Units u, Quantity q, double v)
 {
     const float *f = factors(u);
-    float typed = (float)(u == Units::si ? display_from_si(q, v) : v);
+    double typed = hold(m, u == Units::si ? display_from_si(q, v) : v);
     switch (q) {
     case Q_T: return units_enter_t(m, f, typed);
     case Q_P: return units_enter_p(m, f, typed);
@@ -106,6 +133,11 @@ static const char *const unit_names[2][9] = {
      ""},
     {"K", "Pa", "m3/kg", "J/kg", "J/(kg K)", "Pa s", "W/(m K)", "m/s", ""},
 };
+
+static const char *unit_of(Units u, Quantity q)
+{
+    return unit_names[u == Units::si][q];
+}
 
 // ---- ranges ---------------------------------------------------------------------------
 
@@ -127,67 +159,35 @@ struct Input {
     double value;   // as given
 };
 
-enum { MSG_SIZE = 200 };
+enum { MSG_SIZE = 320 };
 
-// Null, or the message of an input outside its bound, naming the limit in the caller's
-// units. The value in range goes to *out, held in a float as the screens hold it.
-static const char *check(const SubstanceModel &m, Units u, const Input &in, const Bound &b,
-                         float *out, char *msg)
+// "NAME = VALUE UNIT is below the LIMIT, VALUE UNIT" for a reduced r outside b.
+static const char *outside(const SubstanceModel &m, Units u, const Input &in, double r,
+                           const Bound &b, char *msg)
 {
-    double r = reduced(m, u, in.q, in.value);
-    if (std::isfinite(in.value) && inside(r, b)) {
-        *out = (float)std::fmax(b.lo, std::fmin(b.hi, r));
-        return nullptr;
-    }
-    if (!std::isfinite(in.value)) {
-        snprintf(msg, MSG_SIZE, "%s is not a finite number", in.name);
-        return msg;
-    }
     bool low = r < b.lo;
-    const char *unit = unit_names[u == Units::si][in.q], *gap = *unit ? " " : "";
+    const char *unit = unit_of(u, in.q), *gap = *unit ? " " : "";
     snprintf(msg, MSG_SIZE, "%s = %g%s%s is %s the %s, %.6g%s%s", in.name, in.value, gap, unit,
              low ? "below" : "above", low ? b.below : b.above,
              shown(m, u, in.q, low ? b.lo : b.hi), gap, unit);
     return msg;
 }
 
-// ---- states ---------------------------------------------------------------------------
-
-static void set_nan(State *st)
+// Null, or the message of an input outside its bound, naming the limit in the caller's
+// units. The value in range goes to *out, held as the method holds it.
+static const char *check(const SubstanceModel &m, Units u, const Input &in, const Bound &b,
+                         double *out, char *msg)
 {
-    st->T = st->P = st->v = st->h = st->s = st->x = NaN;
-    st->cp = st->cv = st->mu = st->k = st->w = st->z = NaN;
-    st->phase = Phase::two_phase;
-}
-
-// A state as print_state_line and print_property_line show it, in the caller's units.
-static State make_state(const ModelEval &e, const Options &opt, float tr, double vr, float pr,
-                        float h, float s, float x)
-{
-    const SubstanceModel &m = *e.rec;
-    float cp, cv, d, k;
-    transport_tvp(e, tr, vr, pr, &cp, &cv, &d, &k);
-    State st;
-    st.T = shown(m, opt.units, Q_T, tr);
-    st.P = shown(m, opt.units, Q_P, pr);
-    st.v = shown(m, opt.units, Q_V, vr);
-    st.h = shown(m, opt.units, Q_H, h);
-    st.s = shown(m, opt.units, Q_S, s);
-    bool dome = x >= 0 && x <= 1;
-    st.x = dome ? x : NaN;
-    st.phase = dome ? Phase::two_phase : x > 0 ? Phase::vapour : Phase::liquid;
-    st.cp = shown(m, opt.units, Q_S, cp);
-    st.cv = shown(m, opt.units, Q_S, cv);
-    st.mu = shown(m, opt.units, Q_D, d);
-    st.k = shown(m, opt.units, Q_K, k);
-    st.z = (double)m.Zc * pr * vr / tr;
-    st.w = NaN;
-    if (opt.sound_speed) {
-        double c = std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) * sound_speed(e, tr, vr, pr);
-        if (std::isfinite(c) && c > 0)
-            st.w = shown(m, opt.units, Q_W, c);
+    double r = reduced(m, u, in.q, in.value);
+    if (std::isfinite(in.value) && inside(r, b)) {
+        *out = hold(m, std::fmax(b.lo, std::fmin(b.hi, r)));
+        return nullptr;
     }
-    return st;
+    if (!std::isfinite(in.value)) {
+        snprintf(msg, MSG_SIZE, "%s is not a finite number", in.name);
+        return msg;
+    }
+    return outside(m, u, in, r, b, msg);
 }
 
 static Bound t_bound(const SubstanceModel &m)
@@ -211,119 +211,393 @@ static Bound psat_bound(const SubstanceModel &m)
 }
 static const Bound X_BOUND = {"lowest quality", "highest quality", 0, 1};
 
-// One state of a pair; null, or the range message in msg. The view e of fm's model may
-// serve a whole array, whose neighbouring points often share a temperature.
-static const char *eval_pair(const FluidModel &fm, const ModelEval &e, Pair pair, double a,
-                             double b, const Options &opt, State *st, char *msg)
+// The h and s bounds in the fluid's reference state.
+static Bound h_bound(const FluidModel &fm)
 {
-    const SubstanceModel &m = fm.m;
-    Units u = opt.units;
-    const char *bad = nullptr;
-    switch (pair) {
-    case Pair::tp: {
-        float tr, pr;
-        if ((bad = check(m, u, {"T", Q_T, a}, t_bound(m), &tr, msg)) ||
-            (bad = check(m, u, {"P", Q_P, b}, p_bound(m), &pr, msg)))
-            return bad;
-        float vr = (float)volume_tp(e, tr, pr);
-        float h, s, x;
-        caloric_tvp(e, tr, vr, pr, &h, &s, &x);
-        *st = make_state(e, opt, tr, vr, pr, h, s, x);
-        return nullptr;
+    return {"enthalpy of the saturated liquid at the lowest temperature",
+            "enthalpy of the gas at the highest temperature", fm.m.h_min + fm.dh,
+            fm.m.h_max + fm.dh};
+}
+
+static Bound s_bound(const FluidModel &fm)
+{
+    return {"entropy of the saturated liquid at the lowest temperature",
+            "entropy of the gas at the highest temperature", fm.m.s_min + fm.ds,
+            fm.m.s_max + fm.ds};
+}
+
+// An h or s input in range, in the model's own reference state.
+static const char *check_h(const FluidModel &fm, Units u, double value, double *out, char *msg)
+{
+    const char *bad = check(fm.m, u, {"h", Q_H, value}, h_bound(fm), out, msg);
+    if (!bad && fm.reference != REF_QUARN)
+        *out = hold(fm.m, *out - fm.dh);
+    return bad;
+}
+
+static const char *check_s(const FluidModel &fm, Units u, double value, double *out, char *msg)
+{
+    const char *bad = check(fm.m, u, {"s", Q_S, value}, s_bound(fm), out, msg);
+    if (!bad && fm.reference != REF_QUARN)
+        *out = hold(fm.m, *out - fm.ds);
+    return bad;
+}
+
+// ---- states ---------------------------------------------------------------------------
+
+// One evaluation: the fluid, a view of its model, and what the caller wants of it.
+struct Ask {
+    const FluidModel &fm;
+    const ModelEval &e;
+    Units units;
+    unsigned want;   // Output bits
+    bool sound;      // w asked for and wanted
+};
+
+static Ask ask(const FluidModel &fm, const ModelEval &e, const Options &opt,
+               unsigned columns = OUT_ALL)
+{
+    unsigned want = opt.outputs & columns;
+    return {fm, e, opt.units, want, opt.sound_speed && (want & OUT_W) != 0};
+}
+
+static bool caloric_wanted(const Ask &a)
+{
+    return (a.want & (OUT_H | OUT_S | OUT_U)) != 0;
+}
+
+static bool transport_wanted(const Ask &a)
+{
+    return (a.want & (OUT_CP | OUT_CV | OUT_MU | OUT_K)) != 0 || a.sound;
+}
+
+static void set_nan(State *st)
+{
+    st->T = st->P = st->v = st->h = st->s = st->x = NaN;
+    st->cp = st->cv = st->mu = st->k = st->w = st->z = NaN;
+    st->rho = st->u = NaN;
+    st->phase = Phase::two_phase;
+}
+
+// The quality as caloric_tvp finds it, for states that need no caloric values.
+static double quality(const ModelEval &e, double tr, double vr)
+{
+    if (tr < 1) {
+        double vl = sat_liquid_volume(e, tr), vv = sat_vapour_volume(e, tr);
+        if (vl <= vr && vr <= vv && vl < vv)
+            return hold(*e.rec, (vr - vl) / (vv - vl));
     }
-    case Pair::tv: {
-        float tr, vr;
-        if ((bad = check(m, u, {"T", Q_T, a}, t_bound(m), &tr, msg)))
-            return bad;
-        Bound vb = {"smallest volume of the equation of state at this T", "largest volume",
-                    eos_min_volume(e, tr), m.vr_max};
-        if ((bad = check(m, u, {"v", Q_V, b}, vb, &vr, msg)))
-            return bad;
-        float pr = (float)pressure_tv(e, tr, vr);
-        float h, s, x;
-        caloric_tvp(e, tr, vr, pr, &h, &s, &x);
-        *st = make_state(e, opt, tr, vr, pr, h, s, x);
-        return nullptr;
+    return vr > 1 ? 1e9 : -1e9;
+}
+
+// A state as print_state_line and print_property_line show it, in the caller's units and
+// reference state; h and s are NaN where they were not computed.
+static State make_state(const Ask &a, double tr, double vr, double pr, double h, double s,
+                        double x)
+{
+    const SubstanceModel &m = a.fm.m;
+    const ModelEval &e = a.e;
+    Units u = a.units;
+    State st;
+    set_nan(&st);
+    st.T = shown(m, u, Q_T, tr);
+    st.P = shown(m, u, Q_P, pr);
+    st.v = shown(m, u, Q_V, vr);
+    st.rho = 1 / st.v;
+    bool dome = x >= 0 && x <= 1;
+    st.x = dome ? x : NaN;
+    st.phase = dome ? Phase::two_phase : x > 0 ? Phase::vapour : Phase::liquid;
+    st.z = (double)m.Zc * pr * vr / tr;
+    bool shifted = a.fm.reference != REF_QUARN;
+    if (!std::isnan(h)) {
+        st.h = shown(m, u, Q_H, shifted ? h + a.fm.dh : h);
+        st.u = st.h - st.P * st.v * (u == Units::si ? 1 : BTU_PER_PSIA_FT3);
     }
-    case Pair::tx:
-    case Pair::px: {
-        float tr, pr, x;
-        if (pair == Pair::tx) {
-            if ((bad = check(m, u, {"T", Q_T, a}, tsat_bound(m), &tr, msg)))
-                return bad;
-            pr = (float)sat_pressure(e, tr);
-        } else {
-            if ((bad = check(m, u, {"P", Q_P, a}, psat_bound(m), &pr, msg)))
-                return bad;
-            tr = (float)sat_temperature(e, pr);
+    if (!std::isnan(s))
+        st.s = shown(m, u, Q_S, shifted ? s + a.fm.ds : s);
+    if (transport_wanted(a)) {
+        double cp, cv, d, k;
+        transport_tvp_d(e, tr, vr, pr, &cp, &cv, &d, &k);
+        st.cp = shown(m, u, Q_S, cp);
+        st.cv = shown(m, u, Q_S, cv);
+        st.mu = shown(m, u, Q_D, d);
+        st.k = shown(m, u, Q_K, k);
+        if (a.sound) {
+            double r = dome ? sound_speed_thermo(e, tr, vr, pr)
+                            : sound_speed_cpcv(e, tr, vr, cp, cv);
+            st.w = shown(m, u, Q_W, std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) * r);
         }
-        if ((bad = check(m, u, {"x", Q_X, b}, X_BOUND, &x, msg)))
-            return bad;
-        // As the screen: weighted so that x = 0 and 1 give the saturated volumes exactly.
-        double vf = sat_liquid_volume(e, tr), vg = sat_vapour_volume(e, tr);
-        double vr = (1 - (double)x) * vf + x * vg;
-        float h, s;
-        caloric_tvp(e, tr, vr, pr, &h, &s, &x);
-        *st = make_state(e, opt, tr, vr, pr, h, s, x);
-        return nullptr;
     }
-    case Pair::ph:
-    case Pair::ps: {
-        float pr, given, tr, vr, x, other;
-        if ((bad = check(m, u, {"P", Q_P, a}, p_bound(m), &pr, msg)))
-            return bad;
-        if (pair == Pair::ph) {
-            Bound hb = {"enthalpy of the saturated liquid at the lowest temperature",
-                        "enthalpy of the gas at the highest temperature", m.h_min, m.h_max};
-            if ((bad = check(m, u, {"h", Q_H, b}, hb, &given, msg)))
-                return bad;
-            ::state_ph(e, pr, given, &tr, &vr, &x, &other);
-            *st = make_state(e, opt, tr, vr, pr, given, other, x);
-        } else {
-            Bound sb = {"entropy of the saturated liquid at the lowest temperature",
-                        "entropy of the gas at the highest temperature", m.s_min, m.s_max};
-            if ((bad = check(m, u, {"s", Q_S, b}, sb, &given, msg)))
-                return bad;
-            ::state_ps(e, pr, given, &tr, &vr, &x, &other);
-            *st = make_state(e, opt, tr, vr, pr, other, given, x);
+    return st;
+}
+
+// Null, or why st is no state to give: a value computed that is not finite or, where it
+// must be positive, is not.
+static bool positive(double v)
+{
+    return v > 0 && v <= std::numeric_limits<double>::max();
+}
+
+static const char *unsound(const Ask &a, const State &st, char *msg)
+{
+    bool tr = transport_wanted(a);
+    // What nearly every state is, tested first: h and s finite or not computed.
+    if (positive(st.T) && positive(st.P) && positive(st.v) && std::fabs(st.h) != INFINITY &&
+        std::fabs(st.s) != INFINITY &&
+        (!tr || (positive(st.cp) && positive(st.cv) && positive(st.mu) && positive(st.k))) &&
+        (!a.sound || positive(st.w)))
+        return nullptr;
+    struct Value {
+        const char *name;
+        double v;
+        bool computed, positive;
+    };
+    const Value values[] = {
+        {"T", st.T, true, true},           {"P", st.P, true, true},
+        {"v", st.v, true, true},           {"h", st.h, !std::isnan(st.h), false},
+        {"s", st.s, !std::isnan(st.s), false}, {"cp", st.cp, tr, true},
+        {"cv", st.cv, tr, true},           {"mu", st.mu, tr, true},
+        {"k", st.k, tr, true},             {"w", st.w, a.sound, true},
+    };
+    for (const Value &v : values)
+        if (v.computed && (!std::isfinite(v.v) || (v.positive && !(v.v > 0)))) {
+            snprintf(msg, MSG_SIZE, "the model gives no valid state here (%s = %g)", v.name,
+                     v.v);
+            return msg;
         }
-        return nullptr;
+    return nullptr;
+}
+
+// Null, or why a (T, v) is no stable state of the equation of state or lies outside the
+// pressure range that every other pair keeps to.
+static const char *unstable_tv(const Ask &a, double tr, double vr, double pr, double v_given,
+                               char *msg)
+{
+    const SubstanceModel &m = a.fm.m;
+    Units u = a.units;
+    const char *vu = unit_of(u, Q_V), *pu = unit_of(u, Q_P);
+    double p_shown = shown(m, u, Q_P, pr);
+    // The saturated liquid's volume comes from its own fit, not from the equation of state,
+    // whose liquid lies a little below it: between the two the equation's pressure falls
+    // below the saturation pressure, and soon below zero.
+    if (tr < 1 && vr < sat_liquid_volume(a.e, tr) && !(pr >= sat_pressure(a.e, tr))) {
+        snprintf(msg, MSG_SIZE,
+                 "v = %g %s lies in the gap below the saturated liquid volume at this T, "
+                 "%.6g %s, where the equation of state gives no stable state (P = %.6g %s, "
+                 "below the saturation pressure)",
+                 v_given, vu, shown(m, u, Q_V, sat_liquid_volume(a.e, tr)), vu, p_shown, pu);
+        return msg;
     }
+    if (!(pr > 0)) {
+        snprintf(msg, MSG_SIZE,
+                 "v = %g %s at this T lies where the equation of state gives no stable state "
+                 "(P = %.6g %s)",
+                 v_given, vu, p_shown, pu);
+        return msg;
+    }
+    Bound pb = p_bound(m);
+    if (!inside(pr, pb)) {
+        bool low = pr < pb.lo;
+        snprintf(msg, MSG_SIZE, "v = %g %s at this T gives P = %.6g %s, %s the %s, %.6g %s",
+                 v_given, vu, p_shown, pu, low ? "below" : "above", low ? pb.below : pb.above,
+                 shown(m, u, Q_P, low ? pb.lo : pb.hi), pu);
+        return msg;
     }
     return nullptr;
 }
 
-// The saturated liquid and vapour of the Tsat and Psat screens.
-static const char *eval_sat(const FluidModel &fm, const ModelEval &e, bool by_pressure,
-                            double a, const Options &opt, Saturation *out, char *msg)
+// The (h, s) state: along the isentrope s, h rises with pressure (dh = v dP), so the
+// pressure of h is bracketed between the lowest and highest pressure and found by
+// regula falsi (the Illinois form) in ln P.
+static const char *eval_hs(const Ask &a, double h_given, double s_given, double *tr,
+                           double *vr, double *pr, double *h, double *s, double *x,
+                           char *msg)
 {
+    const FluidModel &fm = a.fm;
     const SubstanceModel &m = fm.m;
-    float tr, pr;
+    Units u = a.units;
+    double h0, s0;
+    if (const char *bad = check_h(fm, u, h_given, &h0, msg))
+        return bad;
+    if (const char *bad = check_s(fm, u, s_given, &s0, msg))
+        return bad;
+    auto gap = [&](double lnp) {
+        double t, v, q, hh;
+        state_ps_d(a.e, hold(m, std::exp(lnp)), s0, &t, &v, &q, &hh);
+        return hh - h0;
+    };
+    double lo = std::log((double)m.pr_min), hi = std::log((double)m.pr_max);
+    double flo = gap(lo), fhi = gap(hi);
+    const char *hu = unit_of(u, Q_H);
+    if (!(flo <= 0) || !(fhi >= 0)) {
+        bool low = !(flo <= 0);
+        double edge = h0 + (low ? flo : fhi) + fm.dh;
+        snprintf(msg, MSG_SIZE,
+                 "h = %g %s is %s the enthalpy at the %s pressure on the isentrope of this s, "
+                 "%.6g %s",
+                 h_given, hu, low ? "below" : "above", low ? "lowest" : "highest",
+                 shown(m, u, Q_H, edge), hu);
+        return msg;
+    }
+    // The program's method holds pressures in 4-byte reals: no closer than that.
+    double tol = in_floats(m) ? 1e-7 : 4e-16 * (1 + std::fmax(std::fabs(lo), std::fabs(hi)));
+    int kept = 0;   // which end the last step kept: -1 low, +1 high
+    for (int i = 0; i < 200 && hi - lo > tol && flo != 0 && fhi != 0; i++) {
+        double mid = (lo * fhi - hi * flo) / (fhi - flo);
+        if (!(mid > lo && mid < hi))
+            mid = 0.5 * (lo + hi);
+        double f = gap(mid);
+        if (f <= 0) {
+            lo = mid, flo = f;
+            if (kept == -1)
+                fhi /= 2;
+            kept = -1;
+        } else {
+            hi = mid, fhi = f;
+            if (kept == 1)
+                flo /= 2;
+            kept = 1;
+        }
+    }
+    *pr = hold(m, std::exp(std::fabs(flo) <= std::fabs(fhi) ? lo : hi));
+    state_ps_d(a.e, *pr, s0, tr, vr, x, h);
+    *s = s0;
+    double span = std::fabs((double)m.h_max) + std::fabs((double)m.h_min);
+    if (!(std::fabs(*h - h0) <= (in_floats(m) ? 1e-6 : 1e-10) * span)) {
+        snprintf(msg, MSG_SIZE,
+                 "no state of h = %g %s on the isentrope of this s lies within the model's "
+                 "range",
+                 h_given, hu);
+        return msg;
+    }
+    return nullptr;
+}
+
+// One state of a pair; null, or the range message in msg. The view of the model may
+// serve a whole array, whose neighbouring points often share a temperature.
+static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, State *st,
+                             char *msg)
+{
+    const FluidModel &fm = a.fm;
+    const SubstanceModel &m = fm.m;
+    const ModelEval &e = a.e;
+    Units u = a.units;
+    const char *bad = nullptr;
+    double tr = NaN, pr = NaN, vr = NaN, h = NaN, s = NaN, x = NaN;
+    bool caloric = caloric_wanted(a);
+    switch (pair) {
+    case Pair::tp:
+        if ((bad = check(m, u, {"T", Q_T, va}, t_bound(m), &tr, msg)) ||
+            (bad = check(m, u, {"P", Q_P, vb}, p_bound(m), &pr, msg)))
+            return bad;
+        vr = hold(m, volume_tp(e, tr, pr));
+        break;
+    case Pair::tv: {
+        if ((bad = check(m, u, {"T", Q_T, va}, t_bound(m), &tr, msg)))
+            return bad;
+        Bound vb_ = {"smallest volume of the equation of state at this T", "largest volume",
+                     eos_min_volume(e, tr), m.vr_max};
+        if ((bad = check(m, u, {"v", Q_V, vb}, vb_, &vr, msg)))
+            return bad;
+        pr = hold(m, pressure_tv(e, tr, vr));
+        if ((bad = unstable_tv(a, tr, vr, pr, vb, msg)))
+            return bad;
+        break;
+    }
+    case Pair::tx:
+    case Pair::px: {
+        if (pair == Pair::tx) {
+            if ((bad = check(m, u, {"T", Q_T, va}, tsat_bound(m), &tr, msg)))
+                return bad;
+            pr = hold(m, sat_pressure(e, tr));
+        } else {
+            if ((bad = check(m, u, {"P", Q_P, va}, psat_bound(m), &pr, msg)))
+                return bad;
+            tr = hold(m, sat_temperature(e, pr));
+        }
+        double q;
+        if ((bad = check(m, u, {"x", Q_X, vb}, X_BOUND, &q, msg)))
+            return bad;
+        // As the screen: weighted so that x = 0 and 1 give the saturated volumes exactly.
+        double vf = sat_liquid_volume(e, tr), vg = sat_vapour_volume(e, tr);
+        vr = (1 - q) * vf + q * vg;
+        break;
+    }
+    case Pair::ph:
+        if ((bad = check(m, u, {"P", Q_P, va}, p_bound(m), &pr, msg)) ||
+            (bad = check_h(fm, u, vb, &h, msg)))
+            return bad;
+        state_ph_d(e, pr, h, &tr, &vr, &x, &s);
+        caloric = false;
+        break;
+    case Pair::ps:
+        if ((bad = check(m, u, {"P", Q_P, va}, p_bound(m), &pr, msg)) ||
+            (bad = check_s(fm, u, vb, &s, msg)))
+            return bad;
+        state_ps_d(e, pr, s, &tr, &vr, &x, &h);
+        caloric = false;
+        break;
+    case Pair::hs:
+        if ((bad = eval_hs(a, va, vb, &tr, &vr, &pr, &h, &s, &x, msg)))
+            return bad;
+        caloric = false;
+        break;
+    }
+    if (pair == Pair::tp || pair == Pair::tv || pair == Pair::tx || pair == Pair::px) {
+        if (caloric)
+            caloric_tvp_d(e, tr, vr, pr, &h, &s, &x);
+        else
+            x = quality(e, tr, vr);
+    }
+    *st = make_state(a, tr, vr, pr, h, s, x);
+    return unsound(a, *st, msg);
+}
+
+// The saturated liquid and vapour of the Tsat and Psat screens.
+static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturation *out,
+                            char *msg)
+{
+    const SubstanceModel &m = a.fm.m;
+    const ModelEval &e = a.e;
+    double tr, pr;
     if (!by_pressure) {
-        if (const char *bad = check(m, opt.units, {"T", Q_T, a}, tsat_bound(m), &tr, msg))
+        if (const char *bad = check(m, a.units, {"T", Q_T, va}, tsat_bound(m), &tr, msg))
             return bad;
-        pr = (float)sat_pressure(e, tr);
+        pr = hold(m, sat_pressure(e, tr));
     } else {
-        if (const char *bad = check(m, opt.units, {"P", Q_P, a}, psat_bound(m), &pr, msg))
+        if (const char *bad = check(m, a.units, {"P", Q_P, va}, psat_bound(m), &pr, msg))
             return bad;
-        tr = (float)sat_temperature(e, pr);
+        tr = hold(m, sat_temperature(e, pr));
     }
     double vf = sat_liquid_volume(e, tr), vg = sat_vapour_volume(e, tr);
-    float h, s, x;
-    caloric_tvp(e, tr, vf, pr, &h, &s, &x);
-    out->liquid = make_state(e, opt, tr, vf, pr, h, s, x);
-    caloric_tvp(e, tr, vg, pr, &h, &s, &x);
-    out->vapour = make_state(e, opt, tr, vg, pr, h, s, x);
-    // The saturation screen forms Zc pr in single precision.
-    out->liquid.z = m.Zc * pr * vf / tr;
-    out->vapour.z = m.Zc * pr * vg / tr;
-    return nullptr;
+    double h = NaN, s = NaN, x;
+    bool caloric = caloric_wanted(a);
+    // The qualities caloric_tvp gives the two volumes: 0 and 1, unless the dome has no width.
+    bool dome = tr < 1 && vf < vg;
+    if (caloric)
+        caloric_tvp_d(e, tr, vf, pr, &h, &s, &x);
+    else
+        x = dome ? 0 : vf > 1 ? 1e9 : -1e9;
+    out->liquid = make_state(a, tr, vf, pr, h, s, x);
+    if (caloric)
+        caloric_tvp_d(e, tr, vg, pr, &h, &s, &x);
+    else
+        x = dome ? 1 : vg > 1 ? 1e9 : -1e9;
+    out->vapour = make_state(a, tr, vg, pr, h, s, x);
+    if (in_floats(m)) {
+        // The saturation screen forms Zc pr in single precision.
+        out->liquid.z = (float)(m.Zc * (float)pr) * vf / tr;
+        out->vapour.z = (float)(m.Zc * (float)pr) * vg / tr;
+    }
+    if (const char *bad = unsound(a, out->liquid, msg))
+        return bad;
+    return unsound(a, out->vapour, msg);
 }
 
 // ---- fluids ---------------------------------------------------------------------------
 
 // The method of that name ("" for the program's own), or Error naming the methods.
-static int method_of(const std::string &name)
+int method_of(const std::string &name)
 {
     if (name.empty())
         return METHOD_QUARN;
@@ -337,7 +611,7 @@ static int method_of(const std::string &name)
     return m;
 }
 
-static Fluid build(const Substance &s, const std::string &method)
+Fluid build(const Substance &s, const std::string &method)
 {
     int id = method_of(method);
     auto fm = std::make_shared<FluidModel>();
@@ -357,11 +631,13 @@ std::string method(const Fluid &f)
     return method_names[model_of(f).m.method];
 }
 
+static int reference_of(const std::string &name);
+
 static void set_name(Substance *s, const std::string &name)
 {
     bool blank = false;
     for (char c : name)
-        blank = blank || std::isspace((unsigned char)c) || c == 0;
+        blank = blank || std::isspace((unsigned char)c) || std::iscntrl((unsigned char)c);
     if (name.empty() || name.size() > 12 || blank)
         throw Error("a substance name is 1 to 12 characters without blanks: \"" + name + "\"");
     std::memset(s->name, 0, sizeof s->name);
@@ -370,7 +646,7 @@ static void set_name(Substance *s, const std::string &name)
 }
 
 Fluid make_fluid(const std::string &name, const Constants &c, Units units,
-                 const std::string &method)
+                 const std::string &method, const std::string &reference)
 {
     Substance s;
     set_name(&s, name);
@@ -391,78 +667,106 @@ Fluid make_fluid(const std::string &name, const Constants &c, Units units,
     s.Cp = (float)plain(c.Cp, Q_S, UF_CP);
     s.Dc = (float)plain(c.Dc, Q_D, UF_D);
     s.Kc = (float)plain(c.Kc, Q_K, UF_K);
-    return build(s, method);
+    reference_of(reference);   // a bad name fails before the fit
+    return with_reference(build(s, method), reference);
 }
 
-// QUARN.DAT as the program finds it, or the file named.
-static std::string database_path(const std::string &path)
+// ---- reference states -----------------------------------------------------------------
+
+static int reference_of(const std::string &name)
 {
-    char found[4096];
-    if (!path.empty()) {
-        if (!plat_exists(path.c_str()) || plat_is_dir(path.c_str()))
-            throw FileError("can't find datafile " + path);
-        return path;
+    if (name.empty())
+        return REF_QUARN;
+    for (int r = 0; r < REF_COUNT; r++) {
+        const char *b = reference_names[r];
+        size_t i = 0;
+        while (i < name.size() && b[i] &&
+               std::toupper((unsigned char)name[i]) == (unsigned char)b[i])
+            i++;
+        if (i == name.size() && !b[i])
+            return r;
     }
-    if (!file_along_path("QUARN.DAT", plat_data_dir(), found, sizeof found))
-        throw FileError("can't find datafile QUARN.DAT");
-    return found;
+    std::string known;
+    for (int r = 0; r < REF_COUNT; r++)
+        known += std::string(r ? ", " : "") + reference_names[r];
+    throw Error("no reference state named \"" + name + "\" (the reference states are " +
+                known + ")");
 }
 
-// Calls each(record) for every line that parses, in file order, until it returns true.
-template <class Each> static void read_database(const std::string &path, Each each)
+std::vector<std::string> references()
 {
-    std::string file = database_path(path);
-    // Opening a FIFO waits for a writer, and a device need never end.
-    if (!plat_is_regular(file.c_str()))
-        throw FileError("can't open datafile " + file + " (not a regular file)");
-    FILE *fp = std::fopen(file.c_str(), "r");
-    if (!fp)
-        throw FileError("can't open datafile " + file);
-    char line[256];
-    Substance s;
-    while (readline(fp, line, sizeof line))
-        if (substance_parse(line, &s) && each(s))
-            break;
-    std::fclose(fp);
+    return std::vector<std::string>(reference_names, reference_names + REF_COUNT);
 }
 
-static bool same_name(const char *a, const std::string &b)
+std::string reference(const Fluid &f)
 {
-    size_t n = std::strlen(a);
-    if (n != b.size())
-        return false;
-    for (size_t i = 0; i < n; i++)
-        if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i]))
-            return false;
-    return true;
+    return reference_names[model_of(f).reference];
 }
 
-Fluid load(const std::string &name, const std::string &path, const std::string &method)
+Fluid with_reference(Fluid f, const std::string &reference)
 {
-    method_of(method);   // a bad method name fails before the file is read
-    Substance found;
-    bool have = false;
-    read_database(path, [&](const Substance &s) {
-        have = same_name(s.name, name);
-        if (have)
-            found = s;
-        return have;
-    });
-    if (!have)
-        throw FileError("can't find substance in database: " + name);
-    return build(found, method);
+    const FluidModel &fm = model_of(f);
+    int id = reference_of(reference);
+    if (id == fm.reference)
+        return f;
+    auto out = std::make_shared<FluidModel>(fm);
+    out->reference = id;
+    out->dh = out->ds = 0;
+    if (id == REF_QUARN)
+        return Fluid{out};
+    const SubstanceModel &m = out->m;
+    const float *si = factors(Units::si);
+    // The convention's point, the saturated liquid at T_ref, found as a (T, x = 0) state is.
+    static const double T_REF_C[REF_COUNT] = {0, 0, -40, 0};
+    static const char *const POINT[REF_COUNT] = {"", "0 C", "-40 C", "the normal boiling point"};
+    double tr = id == REF_NBP ? units_enter_t(m, factors(Units::english), out->s.Tb)
+                              : units_enter_t(m, si, hold(m, T_REF_C[id]));
+    Bound tb = tsat_bound(m);
+    if (!inside(tr, tb)) {
+        char msg[MSG_SIZE];
+        snprintf(msg, MSG_SIZE,
+                 "reference state %s: the saturated liquid at %s (%.6g K) lies outside the "
+                 "saturation range of %s, %.6g K to %.6g K",
+                 reference_names[id], POINT[id], shown(m, Units::si, Q_T, tr), out->s.name,
+                 shown(m, Units::si, Q_T, tb.lo), shown(m, Units::si, Q_T, tb.hi));
+        throw ValidationError(msg);
+    }
+    tr = hold(m, std::fmax(tb.lo, std::fmin(tb.hi, tr)));
+    const ModelEval e(m);
+    double pr = hold(m, sat_pressure(e, tr)), vl = sat_liquid_volume(e, tr), h, s, x;
+    caloric_tvp_d(e, tr, vl, pr, &h, &s, &x);
+    double h_ref = id == REF_IIR ? units_enter_h(m, si, 200.0) : 0;   // kJ/kg
+    double s_ref = id == REF_IIR ? units_enter_s(m, si, 1.0) : 0;     // kJ/(kg K)
+    out->dh = h_ref - h;
+    out->ds = s_ref - s;
+    return Fluid{out};
 }
 
-std::vector<std::string> substances(const std::string &path)
+// ---- fluids as values -----------------------------------------------------------------
+
+bool operator==(const Fluid &a, const Fluid &b)
 {
-    std::vector<std::string> names;
-    std::unordered_set<std::string> seen;   // a database may hold 100,000 records
-    read_database(path, [&](const Substance &s) {
-        if (seen.insert(s.name).second)
-            names.push_back(s.name);
-        return false;
-    });
-    return names;
+    if (!a.model || !b.model)
+        return !a.model && !b.model;
+    if (a.model == b.model)
+        return true;
+    const Substance &x = a.model->s, &y = b.model->s;
+    return std::strcmp(x.name, y.name) == 0 && x.Wm == y.Wm && x.Tz == y.Tz && x.Tb == y.Tb &&
+           x.Tc == y.Tc && x.Pc == y.Pc && x.Zc == y.Zc && x.Cp == y.Cp && x.Dc == y.Dc &&
+           x.Kc == y.Kc && a.model->m.method == b.model->m.method &&
+           a.model->reference == b.model->reference;
+}
+
+bool operator!=(const Fluid &a, const Fluid &b)
+{
+    return !(a == b);
+}
+
+Fluid load(const std::string &name, const std::string &path, const std::string &method,
+           const std::string &reference)
+{
+    reference_of(reference);   // a bad name fails before the file is read
+    return with_reference(load(name, path, method), reference);
 }
 
 std::string name(const Fluid &f)
@@ -491,12 +795,15 @@ Constants constants(const Fluid &f, Units units)
             (double)s.Kc * f9[UF_K]};
 }
 
+
 State critical(const Fluid &f, Options opt)
 {
     const FluidModel &fm = model_of(f);
     const ModelEval e(fm.m);
-    State st = make_state(e, opt, 1, 1, 1, fm.m.h_crit, fm.m.s_crit, -1e9f);
-    return st;
+    double h = fm.m.h_crit, s = fm.m.s_crit, x;
+    if (!in_floats(fm.m))
+        caloric_tvp_d(e, 1, 1, 1, &h, &s, &x);
+    return make_state(ask(fm, e, opt), 1, 1, 1, h, s, -1e9);
 }
 
 Limits limits(const Fluid &f, Units units)
@@ -513,7 +820,8 @@ static State one(const Fluid &f, Pair pair, double a, double b, const Options &o
     State st;
     char msg[MSG_SIZE];
     const FluidModel &fm = model_of(f);
-    if (eval_pair(fm, ModelEval(fm.m), pair, a, b, opt, &st, msg))
+    const ModelEval e(fm.m);
+    if (eval_pair(ask(fm, e, opt), pair, a, b, &st, msg))
         throw RangeError(msg);
     return st;
 }
@@ -523,7 +831,8 @@ static Saturation one_sat(const Fluid &f, bool by_pressure, double a, const Opti
     Saturation sat;
     char msg[MSG_SIZE];
     const FluidModel &fm = model_of(f);
-    if (eval_sat(fm, ModelEval(fm.m), by_pressure, a, opt, &sat, msg))
+    const ModelEval e(fm.m);
+    if (eval_sat(ask(fm, e, opt), by_pressure, a, &sat, msg))
         throw RangeError(msg);
     return sat;
 }
@@ -568,18 +877,40 @@ State state_ps(const Fluid &f, double P, double s, Options opt)
     return one(f, Pair::ps, P, s, opt);
 }
 
+State state_hs(const Fluid &f, double h, double s, Options opt)
+{
+    return one(f, Pair::hs, h, s, opt);
+}
+
 // ---- the array calls ------------------------------------------------------------------
+
+enum { COLUMNS = 14 };
 
 static void put(const Columns &c, std::size_t i, const State &st, bool valid)
 {
-    double *const cols[12] = {c.T, c.P, c.v, c.h, c.s, c.x, c.cp, c.cv, c.mu, c.k, c.w, c.z};
-    const double vals[12] = {st.T, st.P, st.v, st.h,  st.s, st.x,
-                             st.cp, st.cv, st.mu, st.k, st.w, st.z};
-    for (int j = 0; j < 12; j++)
+    double *const cols[COLUMNS] = {c.T,  c.P,  c.v, c.h, c.s, c.x,   c.cp,
+                                   c.cv, c.mu, c.k, c.w, c.z, c.rho, c.u};
+    const double vals[COLUMNS] = {st.T,  st.P,  st.v, st.h, st.s, st.x,   st.cp,
+                                  st.cv, st.mu, st.k, st.w, st.z, st.rho, st.u};
+    for (int j = 0; j < COLUMNS; j++)
         if (cols[j])
             cols[j][i] = vals[j];
     if (c.phase)
         c.phase[i] = valid ? (int)st.phase : -1;
+}
+
+// The outputs the columns given ask for.
+static unsigned wanted(const Columns &c)
+{
+    const void *const cols[] = {c.T,  c.P, c.v, c.h,     c.s, c.x,   c.cp, c.cv,
+                                c.mu, c.k, c.w, c.phase, c.z, c.rho, c.u};
+    const unsigned bits[] = {OUT_T,  OUT_P, OUT_V, OUT_H,     OUT_S, OUT_X,   OUT_CP, OUT_CV,
+                             OUT_MU, OUT_K, OUT_W, OUT_PHASE, OUT_Z, OUT_RHO, OUT_U};
+    unsigned m = 0;
+    for (std::size_t j = 0; j < sizeof bits / sizeof bits[0]; j++)
+        if (cols[j])
+            m |= bits[j];
+    return m;
 }
 
 std::size_t states(const Fluid &f, Pair pair, const double *a, const double *b, std::size_t n,
@@ -587,11 +918,12 @@ std::size_t states(const Fluid &f, Pair pair, const double *a, const double *b, 
 {
     const FluidModel &fm = model_of(f);
     const ModelEval e(fm.m);
+    const Ask q = ask(fm, e, opt, wanted(out));
     std::size_t bad = 0;
     char msg[MSG_SIZE];
     for (std::size_t i = 0; i < n; i++) {
         State st;
-        bool valid = !eval_pair(fm, e, pair, a[i], b[i], opt, &st, msg);
+        bool valid = !eval_pair(q, pair, a[i], b[i], &st, msg);
         if (!valid) {
             set_nan(&st);
             bad++;
@@ -609,11 +941,12 @@ std::size_t saturations(const Fluid &f, bool by_pressure, const double *a, std::
 {
     const FluidModel &fm = model_of(f);
     const ModelEval e(fm.m);
+    const Ask q = ask(fm, e, opt, wanted(liquid) | wanted(vapour));
     std::size_t bad = 0;
     char msg[MSG_SIZE];
     for (std::size_t i = 0; i < n; i++) {
         Saturation sat;
-        bool valid = !eval_sat(fm, e, by_pressure, a[i], opt, &sat, msg);
+        bool valid = !eval_sat(q, by_pressure, a[i], &sat, msg);
         if (!valid) {
             set_nan(&sat.liquid);
             set_nan(&sat.vapour);
@@ -635,10 +968,11 @@ std::vector<State> states(const Fluid &f, Pair pair, const std::vector<double> &
         throw Error("quarn: the two input arrays differ in length");
     const FluidModel &fm = model_of(f);
     const ModelEval e(fm.m);
+    const Ask q = ask(fm, e, opt);
     std::vector<State> out(a.size());
     char msg[MSG_SIZE];
     for (std::size_t i = 0; i < a.size(); i++)
-        if (eval_pair(fm, e, pair, a[i], b[i], opt, &out[i], msg)) {
+        if (eval_pair(q, pair, a[i], b[i], &out[i], msg)) {
             set_nan(&out[i]);
             if (out_of_range)
                 out_of_range->push_back(i);

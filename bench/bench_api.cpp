@@ -126,6 +126,108 @@ static void BM_state_ph_api(benchmark::State &state)
 }
 BENCHMARK(BM_state_ph_api)->ArgName("array")->Arg(0)->Arg(1);
 
+// 10,000 (T, P) states of water over its range, shuffled so that no two neighbours share
+// a temperature: liquid, vapour and supercritical, in SI, with the (P, h) and saturation
+// inputs of the same states.
+struct Inputs {
+    std::vector<double> T, P, h, Tsat;
+};
+static const Inputs &water_inputs()
+{
+    static const Inputs in = [] {
+        quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+        quarn::Limits lim = quarn::limits(f);
+        double Tc = quarn::critical(f).T;
+        Inputs r;
+        unsigned seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return ((seed >> 8) & 0xffff) / 65535.0;
+        };
+        while (r.T.size() < 10000) {
+            double T = lim.T_min + (2 * Tc - lim.T_min) * next();
+            double P = lim.P_min * std::pow(lim.P_max / 10 / lim.P_min, next());
+            quarn::State st = quarn::state_tp(f, T, P);
+            r.T.push_back(T);
+            r.P.push_back(P);
+            r.h.push_back(st.h);
+            r.Tsat.push_back(lim.T_min + (Tc - lim.T_min) * next());
+        }
+        return r;
+    }();
+    return in;
+}
+
+static void per_state(benchmark::State &state, size_t n)
+{
+    state.counters["per_state"] = benchmark::Counter(
+        (double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One scalar call a state, everything or only what the label says.
+static void BM_tp_api(benchmark::State &state)
+{
+    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+    const Inputs &in = water_inputs();
+    quarn::Options opt;
+    if (state.range(0))
+        opt.outputs = quarn::OUT_V | quarn::OUT_H | quarn::OUT_S;
+    for (auto _ : state)
+        for (size_t i = 0; i < in.T.size(); i++)
+            benchmark::DoNotOptimize(quarn::state_tp(f, in.T[i], in.P[i], opt));
+    per_state(state, in.T.size());
+}
+BENCHMARK(BM_tp_api)->ArgName("v_h_s_only")->Arg(0)->Arg(1);
+
+static void BM_ph_api(benchmark::State &state)
+{
+    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+    const Inputs &in = water_inputs();
+    quarn::Options opt;
+    if (state.range(0))
+        opt.outputs = quarn::OUT_T | quarn::OUT_X;
+    for (auto _ : state)
+        for (size_t i = 0; i < in.T.size(); i++)
+            benchmark::DoNotOptimize(quarn::state_ph(f, in.P[i], in.h[i], opt));
+    per_state(state, in.T.size());
+}
+BENCHMARK(BM_ph_api)->ArgName("T_x_only")->Arg(0)->Arg(1);
+
+// The model's own (P, h) solve on the same states, without the library around it.
+static void BM_ph_model(benchmark::State &state)
+{
+    static SubstanceModel m;
+    model_build(m, WATER);
+    const Inputs &in = water_inputs();
+    const float *si = unit_factors[1];
+    std::vector<Point> g;
+    for (size_t i = 0; i < in.P.size(); i++)
+        g.push_back({(float)units_enter_p(m, si, (float)(in.P[i] / 1e5)),
+                     (float)units_enter_h(m, si, (float)(in.h[i] / 1e3))});
+    for (auto _ : state)
+        for (const Point &p : g) {
+            float tr, vr, x, s;
+            state_ph(m, p.pr, p.h, &tr, &vr, &x, &s);
+            benchmark::DoNotOptimize(tr);
+        }
+    per_state(state, g.size());
+}
+BENCHMARK(BM_ph_model);
+
+static void BM_saturation_t_api(benchmark::State &state)
+{
+    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+    const Inputs &in = water_inputs();
+    quarn::Options opt;
+    if (state.range(0))
+        opt.outputs = quarn::OUT_P | quarn::OUT_V;
+    for (auto _ : state)
+        for (size_t i = 0; i < in.T.size(); i++)
+            benchmark::DoNotOptimize(quarn::saturation_t(f, in.Tsat[i], opt));
+    per_state(state, in.T.size());
+}
+BENCHMARK(BM_saturation_t_api)->ArgName("P_v_only")->Arg(0)->Arg(1);
+
 // 1,000 fluids (the bundled substances with their critical temperature moved a little),
 // each built and evaluated on 1,000 (T, P) states over its range, spread over the threads.
 static std::vector<quarn::Constants> recipes()

@@ -5,7 +5,8 @@ it beside the C++ state_ph benchmark.
 The points are the 20 states of the C++ benchmarks' grid (compressed liquid, two-phase,
 superheated vapour, supercritical; five each), repeated to 100,000. The figure compared is
 the time per point; the target is at most 1.3 times the C++ one: the library's state_ph
-benchmark (build/bench_api, one call a point and one array call), shown beside the
+benchmark (build/bench_api: one call a point, every property, beside the Python call with
+every property; one array call filling T alone, beside outputs=("T",)), shown beside the
 program's own P and H routines on the same grid.
 
     /usr/bin/python3 bench/python_state_ph.py [--build build] [--points N]
@@ -69,23 +70,28 @@ def main():
     h = np.tile(h, reps)[:args.points]
 
     fluid.state(P=P[:1000], h=h[:1000])            # warm the caches
-    best = float("inf")
-    for _ in range(args.repeat):
-        t0 = time.perf_counter()
-        out = fluid.state(P=P, h=h)
-        best = min(best, time.perf_counter() - t0)
-    bad = int(np.isnan(out["T"]).sum())
-    per_point = best / args.points
-    print(f"python  fluid.state(P, h), {args.points} points: {best * 1e3:.1f} ms, "
-          f"{per_point * 1e6:.3f} us per point ({bad} NaN)")
 
+    def per_point(outputs):
+        best = float("inf")
+        for _ in range(args.repeat):
+            t0 = time.perf_counter()
+            out = fluid.state(P=P, h=h, outputs=outputs)
+            best = min(best, time.perf_counter() - t0)
+        bad = int(np.isnan(out["T"]).sum())
+        print(f"python  fluid.state(P, h, outputs={outputs}), {args.points} points: "
+              f"{best * 1e3:.1f} ms, {best / args.points * 1e6:.3f} us per point ({bad} NaN)")
+        return best / args.points
+
+    # Every property, against the C++ calls that give every property; T alone, against the
+    # C++ array call that fills the T column alone (a null column is not computed).
+    full, t_only = per_point(None), per_point(("T",))
     binary = os.path.join(args.build, "bench_api")
     if not os.path.exists(binary):
         raise SystemExit(f"{binary} is not built")
     for name, cpp in cpp_per_point(binary, "state_ph"):
+        py = t_only if name.endswith("array:1") else full
         print(f"C++     {name}: {cpp * 1e6:.3f} us per point; "
-              f"Python / C++ = {per_point / cpp:.2f} (target at most 1.3)")
-
+              f"Python / C++ = {py / cpp:.2f} (target at most 1.3)")
 
 if __name__ == "__main__":
     main()

@@ -4,10 +4,11 @@
 #include "ui/crt.h"
 #include "ui/file.h"
 #include "ui/str.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,34 @@ static void db_insert(SubstanceTable *t, const Substance &s, int at)
     t->count++;
 }
 
+// A read error half way (a failing disk, a file of /proc) must not pass for the end of the
+// file: a short table, or a search that misses, would follow. So the file is read whole
+// here and its readers get the copy; only one is open at a time.
+static std::string db_text;
+
+[[noreturn]] static void db_fail_read(int e)
+{
+    std::string msg = std::string("can't read ") + DB_NAME + ": " + strerror(e ? e : EIO);
+    db_fatal(msg.c_str());
+}
+
 FILE *db_open()
 {
     FILE *f = openfile(DB_NAME, "rt");
     if (!f)
         db_fail_open();
+    db_text.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        db_text.append(buf, n);
+    int e = ferror(f) ? errno : 0;
+    fclose(f);
+    if (e)
+        db_fail_read(e);
+    f = fmemopen(db_text.empty() ? buf : &db_text[0], db_text.size(), "r");
+    if (!f)
+        db_fatal("can't allocate memory");
     return f;
 }
 
@@ -140,58 +164,127 @@ static std::string db_format(const Substance &s)
     return line;
 }
 
-// One record line as it stands in the file, so that a save gives back untouched records
-// byte for byte instead of in the rounded write format.
+// The file as it stands, line by line, so that a save gives back every line but the one it
+// changes byte for byte: records in the rounded write format only when edited, comments,
+// blank and other lines kept where they are.
 struct DbLine {
+    std::string text;   // with its own line end ("\n", "\r\n", or none for a last line)
+    bool record;        // a substance line that the table holds (the first of its name)
     char name[13];
-    std::string text;
 };
 
-// The record lines of a file in name order, first of each name only, as dbload keeps them.
-// A file that cannot be opened gives none.
-static std::vector<DbLine> db_lines(const char *path)
+struct DbFile {
+    std::vector<DbLine> lines;
+    std::string tail;   // from an end-of-file mark (Ctrl-Z) on: no reader looks past it
+    bool heading;       // the program's heading line is among the lines
+};
+
+static bool db_record_name(const std::string &raw, char *name)
 {
-    std::vector<DbLine> out;
-    FILE *f = path && plat_is_regular(path) ? fopen(path, "r") : nullptr;
+    std::string body = raw;
+    if (!body.empty() && body.back() == '\n')
+        body.pop_back();
+    if (!body.empty() && body.back() == '\r')
+        body.pop_back();
+    Substance s;
+    // Parsed as readline would hand it over: its first 254 characters.
+    if (!substance_parse(body.substr(0, 254).c_str(), &s))
+        return false;
+    memcpy(name, s.name, 13);
+    return true;
+}
+
+// A file that cannot be opened gives no lines; one that cannot be read to its end sets
+// *read_error, and nothing may be saved from what was read of it.
+static DbFile db_lines(const char *path, int *read_error)
+{
+    DbFile out;
+    out.heading = false;
+    *read_error = 0;
+    FILE *f = path && plat_is_regular(path) ? fopen(path, "rb") : nullptr;
     if (!f)
         return out;
-    std::string raw;
-    int c = 0;
-    while (c != EOF) {
-        raw.clear();
-        while ((c = fgetc(f)) != EOF && c != '\n' && c != 0x1A)
-            raw += (char)c;
-        if (c == 0x1A)
-            c = EOF;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        Substance s;
-        // Parsed as readline would hand it over: its first 254 characters.
-        if (!substance_parse(raw.substr(0, 254).c_str(), &s))
-            continue;
-        DbLine l;
-        memcpy(l.name, s.name, sizeof l.name);
-        l.text = raw;
-        out.push_back(l);
-    }
+    std::string all;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        all.append(buf, n);
+    if (ferror(f))
+        *read_error = errno ? errno : EIO;
     fclose(f);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const DbLine &a, const DbLine &b) { return scmp(a.name, b.name) < 0; });
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const DbLine &a, const DbLine &b) {
-                              return scmp(a.name, b.name) == 0;
-                          }),
-              out.end());
+    if (*read_error)
+        return out;
+    size_t eof = all.find('\x1A');
+    if (eof != std::string::npos) {
+        out.tail = all.substr(eof);
+        all.resize(eof);
+    }
+    std::set<std::string> names;
+    for (size_t at = 0; at < all.size();) {
+        size_t nl = all.find('\n', at);
+        size_t next = nl == std::string::npos ? all.size() : nl + 1;
+        DbLine l;
+        l.text = all.substr(at, next - at);
+        l.record = db_record_name(l.text, l.name);
+        // A later line of a name already held is the duplicate the load reported: it goes.
+        if (l.record && !names.insert(l.name).second) {
+            at = next;
+            continue;
+        }
+        std::string body = l.text.substr(0, l.text.find_first_of("\r\n"));
+        if (body + "\n" == DB_HEADING)
+            out.heading = true;
+        out.lines.push_back(l);
+        at = next;
+    }
     return out;
 }
 
 static bool db_writer(FILE *f, void *ctx)
 {
-    const std::vector<DbLine> *lines = (const std::vector<DbLine> *)ctx;
-    bool ok = fputs(DB_HEADING, f) >= 0;
-    for (size_t i = 0; i < lines->size() && ok; i++)
-        ok = fprintf(f, "%s\n", (*lines)[i].text.c_str()) > 0;
+    const DbFile *file = (const DbFile *)ctx;
+    bool ok = file->heading || fputs(DB_HEADING, f) >= 0;
+    for (size_t i = 0; i < file->lines.size() && ok; i++)
+        ok = fputs(file->lines[i].text.c_str(), f) >= 0;
+    if (ok && !file->tail.empty())
+        ok = fwrite(file->tail.data(), 1, file->tail.size(), f) == file->tail.size();
     return ok;
+}
+
+// The edited record replaces the line of its name where it stands; a new one goes before
+// the first record whose name sorts after it (in a file kept in name order, its place), else
+// after the last record.
+static void db_put(DbFile *file, const Substance &edited)
+{
+    DbLine mine;
+    memcpy(mine.name, edited.name, sizeof mine.name);
+    strup(mine.name);
+    mine.record = true;
+    std::vector<DbLine> &lines = file->lines;
+    // Line ends as the file has them.
+    bool crlf = !lines.empty() && lines[0].text.size() >= 2 &&
+                lines[0].text.compare(lines[0].text.size() - 2, 2, "\r\n") == 0;
+    const char *end = crlf ? "\r\n" : "\n";
+    mine.text = db_format(edited) + end;
+    for (DbLine &l : lines)
+        if (l.record && scmp(l.name, mine.name) == 0) {
+            l = mine;
+            return;
+        }
+    size_t at = lines.size(), last = lines.size();
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (!lines[i].record)
+            continue;
+        last = i + 1;
+        if (at == lines.size() && scmp(lines[i].name, mine.name) > 0)
+            at = i;
+    }
+    if (at == lines.size())
+        at = last;
+    // Only the last line can lack its line end.
+    if (at > 0 && lines[at - 1].text.back() != '\n')
+        lines[at - 1].text += end;
+    lines.insert(lines.begin() + (long)at, mine);
 }
 
 // Where a save goes: the file the search finds, except that the bundled database is
@@ -230,19 +323,16 @@ void dbsave(SubstanceTable *t, const Substance &edited, bool replaced)
             plat_remove_leftovers(target);
         if (plat_exists(target))
             snprintf(source, sizeof source, "%s", target);
-        std::vector<DbLine> lines = db_lines(source[0] ? source : nullptr);
-        DbLine mine;
-        memcpy(mine.name, edited.name, sizeof mine.name);
-        strup(mine.name);
-        mine.text = db_format(edited);
-        auto at = std::lower_bound(
-            lines.begin(), lines.end(), mine,
-            [](const DbLine &a, const DbLine &b) { return scmp(a.name, b.name) < 0; });
-        if (at != lines.end() && scmp(at->name, mine.name) == 0)
-            *at = mine;
-        else
-            lines.insert(at, mine);
-        ok = plat_write_atomic(target, db_writer, &lines);
+        int read_error;
+        DbFile file = db_lines(source[0] ? source : nullptr, &read_error);
+        if (read_error) {
+            plat_unlock(lock);
+            std::string msg = std::string("can't read ") + DB_NAME + ": " + strerror(read_error) +
+                              " (the database is unchanged)";
+            db_fatal(msg.c_str());
+        }
+        db_put(&file, edited);
+        ok = plat_write_atomic(target, db_writer, &file);
         plat_unlock(lock);
     }
     // A failed rewrite leaves the old file exactly as it was; say so.

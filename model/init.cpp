@@ -217,6 +217,10 @@ static const char *quarn_build(SubstanceModel &model, const Substance &s,
 
     model.visc_scale = (float)scale_from(model, s.Dc, viscosity_ratio, t77);
     model.cond_scale = (float)scale_from(model, s.Kc, conductivity_ratio, t77);
+    // A Dc or Kc near the float limit is finite itself but gives an infinite scale, and every
+    // viscosity or conductivity with it: as unusable as an infinite constant.
+    if (!std::isfinite(model.visc_scale) || !std::isfinite(model.cond_scale))
+        return model_messages[MSG_NONFINITE];
 
     return nullptr;
 }

@@ -1,5 +1,6 @@
 // Files and directories: case-blind names, attributes, the atomic rewrite.
 #include "platform/platform.h"
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -98,11 +99,155 @@ bool plat_local_name(const char *name, char *out, size_t size)
     return join(nullptr, name, out, size);
 }
 
+int plat_create_fresh(const char *path)
+{
+    struct stat st;
+    if (lstat(path, &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            errno = ELOOP;
+            return -1;
+        }
+        // Replaced, not truncated: a hard link to someone else's file keeps its content.
+        if (S_ISREG(st.st_mode) && unlink(path) != 0)
+            return -1;
+    }
+    int fd;
+    while ((fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)) < 0 &&
+           errno == EINTR) {
+    }
+    return fd;
+}
+
+// Like plat_find_nocase, but a symbolic link counts as found even when it dangles.
+static bool find_entry_nocase(const char *name, char *out, size_t size)
+{
+    struct stat st;
+    if (join(nullptr, name, out, size) && lstat(out, &st) == 0)
+        return true;
+    DIR *dp = opendir(".");
+    if (!dp)
+        return false;
+    bool found = false;
+    struct dirent *e;
+    while ((e = readdir(dp)) != nullptr)
+        if (same_name_nocase(e->d_name, name) && join(nullptr, e->d_name, out, size) &&
+            lstat(out, &st) == 0) {
+            found = true;
+            break;
+        }
+    closedir(dp);
+    return found;
+}
+
+FILE *plat_create_local(const char *name, bool replace, char *out, size_t size)
+{
+    if (!name || !*name || strchr(name, '/')) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    bool found = find_entry_nocase(name, out, size);
+    if (!found && !join(nullptr, name, out, size)) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
+    struct stat st;
+    if (found && !replace) {
+        errno = lstat(out, &st) == 0 && S_ISLNK(st.st_mode) ? ELOOP : EEXIST;
+        return nullptr;
+    }
+    int fd = plat_create_fresh(out);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, "w");
+    if (!f) {
+        int e = errno;
+        close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+FILE *plat_append_nofollow(const char *path)
+{
+    int fd;
+    while ((fd = open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE *f = fdopen(fd, "a");
+    if (!f) {
+        int e = errno;
+        close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+bool plat_move_aside(const char *path, char *out, size_t size)
+{
+    for (int i = 1; i < 100; i++) {
+        int n = i == 1 ? snprintf(out, size, "%s.partial", path)
+                       : snprintf(out, size, "%s.partial-%d", path, i);
+        if (n <= 0 || (size_t)n >= size)
+            return false;
+        // link then unlink: unlike rename, never replaces a file already there.
+        if (link(path, out) == 0) {
+            unlink(path);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The file a path names at the end of its symbolic links, also when the last of them points
+// to a file not made yet (a user's copy linked to a place of their own): the links must stay
+// and the file they point to be written. The path itself when it is no link or cannot be
+// followed.
+static const char *link_target(const char *given, char *out, size_t size)
+{
+    if (realpath(given, out))
+        return out;
+    char cur[PATH_MAX];
+    if ((size_t)snprintf(cur, sizeof cur, "%s", given) >= sizeof cur)
+        return given;
+    bool moved = false;
+    for (int hop = 0; hop < 40; hop++) {
+        struct stat st;
+        if (lstat(cur, &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char to[PATH_MAX];
+        ssize_t n = readlink(cur, to, sizeof to - 1);
+        if (n <= 0)
+            return given;
+        to[n] = 0;
+        char next[PATH_MAX];
+        const char *slash = strrchr(cur, '/');
+        int len = to[0] == '/' || !slash
+                      ? snprintf(next, sizeof next, "%s", to)
+                      : snprintf(next, sizeof next, "%.*s/%s", (int)(slash - cur), cur, to);
+        if (len < 0 || (size_t)len >= sizeof next)
+            return given;
+        memcpy(cur, next, (size_t)len + 1);
+        moved = true;
+    }
+    if (!moved || (size_t)snprintf(out, size, "%s", cur) >= size)
+        return given;
+    return out;
+}
+
 bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), void *ctx)
 {
     // Through a symbolic link the file it points to is rewritten and the link stays.
     char real[PATH_MAX];
-    const char *path = realpath(given, real) ? real : given;
+    const char *path = link_target(given, real, sizeof real);
     // A file its owner made read-only is not replaced behind their back.
     if (plat_exists(path) && access(path, W_OK) != 0)
         return false;
@@ -159,8 +304,7 @@ bool plat_write_atomic(const char *given, bool (*writer)(FILE *f, void *ctx), vo
 bool plat_real_dir_of(const char *path, char *out, size_t size)
 {
     char real[PATH_MAX];
-    if (realpath(path, real))
-        path = real;
+    path = link_target(path, real, sizeof real);
     if ((size_t)snprintf(out, size, "%s", path) >= size)
         return false;
     char *slash = strrchr(out, '/');
@@ -178,7 +322,7 @@ void plat_remove_leftovers(const char *path)
     char dir[PATH_MAX], real[PATH_MAX];
     if (!plat_real_dir_of(path, dir, sizeof dir))
         return;
-    const char *file = realpath(path, real) ? real : path;
+    const char *file = link_target(path, real, sizeof real);
     const char *slash = strrchr(file, '/');
     const char *base = slash ? slash + 1 : file;
     size_t bl = strlen(base);
@@ -201,7 +345,9 @@ void plat_remove_leftovers(const char *path)
 
 const char *plat_user_data_dir()
 {
-    static char dir[PATH_MAX];
+    // The library asks from many threads at once, and the environment may change between
+    // calls: one buffer per thread, filled afresh each time.
+    static thread_local char dir[PATH_MAX];
     const char *xdg = getenv("XDG_DATA_HOME");
     const char *home = getenv("HOME");
     int n;
@@ -274,25 +420,50 @@ static std::string module_dir()
     return real;
 }
 
+// A string constant, told before main by a program built against an installed library.
+static std::atomic<const char *> installed_hint{nullptr};
+
+void plat_installed_data_dir(const char *dir)
+{
+    installed_hint = dir;
+}
+
+// Whether dir holds one of the bundled files: "data" beside a program is a common name.
+static bool holds_data(const char *dir)
+{
+    char found[PATH_MAX];
+    return plat_find_nocase(dir, "QUARN.DAT", found, sizeof found) ||
+           plat_find_nocase(dir, "QUARN.HLP", found, sizeof found);
+}
+
 // data/ beside the program in a build; share/quarn beside bin/ or lib/ (and the Python
-// packages under lib/) in an installation, or under the prefix the build was configured
-// for; else where the build put it.
+// packages under lib/) in an installation, or where the installation that a program was
+// built against said it was, or under the prefix the build was configured for; else where
+// the build put it.
 static std::string data_dir()
 {
     std::vector<std::string> cands;
     const std::string exe = exe_dir(), mod = module_dir();
-    if (!exe.empty())
-        cands = {exe + "/data", exe + "/../share/quarn"};
-    if (!mod.empty()) {
+    // A shared object (the Python module) looks beside itself first: the interpreter's own
+    // prefix may hold another installation.
+    if (!mod.empty() && mod != exe) {
         cands.push_back(mod + "/../share/quarn");
         cands.push_back(mod + "/../../../share/quarn");
+        cands.push_back(mod + "/../../../../share/quarn");   // lib/python3.N/*-packages/quarn
     }
+    if (!exe.empty()) {
+        cands.push_back(exe + "/data");
+        cands.push_back(exe + "/../share/quarn");
+    }
+    if (const char *told = installed_hint.load())
+        cands.push_back(told);
 #ifdef QUARN_INSTALL_DATA_DIR
     cands.push_back(QUARN_INSTALL_DATA_DIR);
 #endif
     for (const std::string &c : cands) {
         char real[PATH_MAX];
-        if (realpath(c.c_str(), real) && plat_is_dir(real))
+        bool generic = !exe.empty() && c == exe + "/data";
+        if (realpath(c.c_str(), real) && plat_is_dir(real) && (!generic || holds_data(real)))
             return real;
     }
 #ifdef QUARN_DATA_DIR
@@ -302,12 +473,17 @@ static std::string data_dir()
 #endif
 }
 
+const char *plat_bundled_data_dir()
+{
+    static const std::string dir = data_dir();
+    return dir.empty() ? nullptr : dir.c_str();
+}
+
 const char *plat_data_dir()
 {
     // QUARN_DATA lets an installation put data/ elsewhere.
     const char *env = getenv("QUARN_DATA");
     if (env && *env)
         return env;
-    static const std::string dir = data_dir();
-    return dir.empty() ? nullptr : dir.c_str();
+    return plat_bundled_data_dir();
 }

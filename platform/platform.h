@@ -29,13 +29,35 @@ bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size)
 // matches it without regard to case, else the name as given (for files we create).
 bool plat_local_name(const char *name, char *out, size_t size);
 bool plat_remove(const char *path);
+// Makes name anew in the current directory, never writing through a link: an entry of that
+// name in any letter case is the one made again when replace is set (a plain file is removed
+// first, which also cuts a hard link planted there), else it is left alone (errno EEXIST);
+// a symbolic link is refused (errno ELOOP). The absolute path goes to out. Null, with errno,
+// when the file cannot be made.
+FILE *plat_create_local(const char *name, bool replace, char *out, size_t size);
+// Opens an existing plain file for appending; a symbolic link is refused (errno ELOOP).
+FILE *plat_append_nofollow(const char *path);
+// Creates path anew (a plain file of that name is removed first; a symbolic link refused,
+// errno ELOOP); returns a descriptor for writing, or -1 with errno.
+int plat_create_fresh(const char *path);
+// Renames path to path.partial (or .partial-2 ... when that is taken), never over another
+// file; writes the new name to out. False when it cannot.
+bool plat_move_aside(const char *path, char *out, size_t size);
 // Writes a whole new file beside path, flushes and syncs it, then renames it over path,
 // keeping path's permissions. Returns false (and leaves path untouched) on any failure.
 // The writer callback returns false to abandon the write.
 bool plat_write_atomic(const char *path, bool (*writer)(FILE *f, void *ctx), void *ctx);
-const char *plat_data_dir();   // where the bundled data/ lives
+const char *plat_data_dir();   // where the bundled data/ lives, or QUARN_DATA when set
+// Where the build or the installation put data/, whatever QUARN_DATA says: data/ beside the
+// program of a build, else share/quarn beside the binary's bin/ or lib/ (so a moved prefix
+// works), else under the configured prefix, else the build tree's. Null when unknown.
+const char *plat_bundled_data_dir();
+// Where the installation a program was built against keeps its data: a string constant,
+// told before the first search (before main), one more place for plat_bundled_data_dir.
+void plat_installed_data_dir(const char *dir);
 // Where a user's own data files live: $XDG_DATA_HOME/quarn, else ~/.local/share/quarn;
-// null when neither variable gives an absolute directory.
+// null when neither variable gives an absolute directory. The text is the calling thread's
+// until its next call.
 const char *plat_user_data_dir();
 bool plat_make_dirs(const char *dir);         // like mkdir -p; new directories are private
 bool plat_in_dir(const char *path, const char *dir);   // path's real directory is dir's

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,18 +27,21 @@ static bool printer_interrupted()
     return plat_signal_pending();
 }
 
-static int open_append(const char *path)
+static int open_append(const char *path, int flags)
 {
     int fd;
-    while ((fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644)) < 0 && errno == EINTR)
+    while ((fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | flags, 0644)) < 0 &&
+           errno == EINTR)
         if (printer_interrupted())
             return -1;
     return fd;
 }
 
+// PRN.TXT is only ever a plain file of the current directory: a link of that name planted
+// there must not send the text to wherever it points.
 static int printer_fallback_open()
 {
-    return open_append("PRN.TXT");
+    return open_append("PRN.TXT", O_NOFOLLOW);
 }
 
 static bool write_all(int fd, const char *buf, size_t size)
@@ -107,7 +111,7 @@ static int printer_start(Printer *p)
 {
     const char *file = getenv("QUARN_PRINTER");
     if (file && *file)
-        return open_append(file);
+        return open_append(file, 0);
     char lp[4096];
     if (printer_find_lp(lp, sizeof lp)) {
         int fds[2];
@@ -174,6 +178,33 @@ static ssize_t printer_write(void *cookie, const char *buf, size_t size)
     return write_all(p->fd, buf, size) ? (ssize_t)size : -1;
 }
 
+// lp has its input closed and is finishing; waited for until a termination signal comes.
+// Then it is asked to stop, and one that does not within a second or two is left to finish
+// on its own: the way out must not hang on it. True when lp ended by itself.
+static bool printer_wait_lp(pid_t child, int *status)
+{
+    for (;;) {
+        if (plat_signal_pending())
+            break;
+        pid_t r = waitpid(child, status, WNOHANG);
+        if (r == child)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return true;   // not ours to wait for any more
+        usleep(10000);
+    }
+    for (int sig : {SIGTERM, SIGKILL}) {
+        kill(child, sig);
+        for (int i = 0; i < 100; i++) {
+            pid_t r = waitpid(child, status, WNOHANG);
+            if (r == child || (r < 0 && errno != EINTR))
+                return false;
+            usleep(10000);
+        }
+    }
+    return false;
+}
+
 static int printer_close(void *cookie)
 {
     Printer *p = (Printer *)cookie;
@@ -187,8 +218,16 @@ static int printer_close(void *cookie)
     p->fd = -1;
     if (p->child > 0) {
         int st = 0;
-        while (waitpid(p->child, &st, 0) < 0 && errno == EINTR)
-            plat_poll_signals();   // lp has its input closed and is finishing
+        bool ended = printer_wait_lp(p->child, &st);
+        p->child = 0;
+        if (!ended) {
+            // A signal came while lp was finishing: the program leaves now.
+            free(p->sent);
+            free(p);
+            plat_poll_signals();
+            errno = EINTR;
+            return -1;
+        }
         bool lp_ok = WIFEXITED(st) && WEXITSTATUS(st) == 0;
         if (to_lp && !lp_ok && p->sent_len) {
             if (!printer_give_up_lp(p)) {

@@ -186,15 +186,10 @@ double hvolume(double tr, double h)
 
 void plot_open(const char *name, const char *what)
 {
-    char path[4096];
-    plot.file = nullptr;
     plot.file_name = name;
-    if (plat_local_name(name, path, sizeof path))
-        plot.file = fopen(path, "w");
-    if (!plot.file) {
-        std::string msg = std::string(what) + name;
-        terminate(msg.c_str());
-    }
+    plot.file = job_create(name, true);
+    if (!plot.file)
+        terminate(job_create_failure(what, name).c_str());
 }
 
 // A plot file cut short by a full disk ends the job before any plotter sees it.

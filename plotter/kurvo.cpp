@@ -10,6 +10,7 @@
 // QUARN_SCREEN=<file> draws the terminal picture into that file (COLUMNS x LINES, no key),
 // QUARN_SERIAL1 / QUARN_SERIAL2 stand for the serial ports and QUARN_PRINTER for the printer.
 #include "plotter/kurvo.h"
+#include "platform/platform.h"
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -132,9 +133,17 @@ static std::string kv_draw(const KvTarget &t)
 
 // A file that could not be written whole is removed again, so that a chart cut short by a
 // full disk is never taken for a good one; a device (QUARN_SCREEN may name one) is left be.
-static bool kv_write_file(const std::string &path, const std::string &data)
+// A fresh file (the SVG copy, named by the chart, in a directory others may write) is made
+// anew and never written through a link planted under its name.
+static bool kv_write_file(const std::string &path, const std::string &data, bool fresh = false)
 {
-    FILE *f = fopen(path.c_str(), "wb");
+    FILE *f = nullptr;
+    if (fresh) {
+        int fd = plat_create_fresh(path.c_str());
+        if (fd >= 0 && !(f = fdopen(fd, "wb")))
+            close(fd);
+    } else
+        f = fopen(path.c_str(), "wb");
     if (!f)
         return false;
     bool ok = fwrite(data.data(), 1, data.size(), f) == data.size() && fflush(f) == 0;
@@ -209,8 +218,9 @@ static void kv_screen()
     std::string svg_name = kv_svg_name();
     int w = 1000, h = (int)lround(1000 / chart.aspect);
     std::string svg = kv_draw(KvTarget{TARGET_SVG, w, h, COLOUR_MONO, DEG_UTF8});
-    if (!kv_write_file(svg_name, svg))
-        kv_fail("can't write " + svg_name + ": " + strerror(errno));
+    if (!kv_write_file(svg_name, svg, true))
+        kv_fail("can't write " + svg_name + ": " +
+                (errno == ELOOP ? "a symbolic link is in its place" : strerror(errno)));
     const char *scr = getenv("QUARN_SCREEN");
     bool to_file = scr && *scr;
     if (!to_file && !com_have_terminal())

@@ -1,11 +1,13 @@
-// The Python module quarn: a thin face of <quarn/quarn.h>. Arrays in, arrays out; every
-// loop runs in C++ with the GIL released; the library's errors become ValueError with the
-// library's (that is, the program's) messages.
+// The compiled half of the Python package quarn (quarn/__init__.py is the other): a thin
+// face of <quarn/quarn.h>. Arrays in, arrays out; every loop runs in C++ with the GIL
+// released, a few thousand points at a time so that Ctrl-C is heard; the library's errors
+// become quarn.Error and its subclasses with the library's (the program's) messages.
 #include <quarn/quarn.h>
 #include "accuracy/accuracy.h"
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +18,53 @@ using namespace py::literals;
 namespace {
 
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// The exception classes, made once at import: quarn.Error, and below it ValidationError and
+// RangeError (also ValueError) and FileError (also OSError), as the library's are.
+PyObject *exc_error, *exc_validation, *exc_range, *exc_file;
+
+[[noreturn]] void raise(PyObject *type, const std::string &msg)
+{
+    PyErr_SetString(type, msg.c_str());
+    throw py::error_already_set();
+}
+
+// ---- the fluid of a method call ------------------------------------------------------
+
+// Every method reaches the fluid through this, never through pybind11's own cast: an
+// instance made by Fluid.__new__ alone has no fluid, and the plain cast would hand over
+// memory that was never constructed.
+struct Self {
+    const quarn::Fluid *fluid;
+    const quarn::Fluid &operator*() const { return *fluid; }
+};
+
+}   // namespace
+
+namespace pybind11::detail {
+template <> struct type_caster<Self> {
+    PYBIND11_TYPE_CASTER(Self, const_name("Fluid"));
+    bool load(handle src, bool)
+    {
+        const type_info *ti = get_type_info(typeid(quarn::Fluid));
+        if (!ti || !isinstance(src, reinterpret_borrow<object>((PyObject *)ti->type)))
+            return false;
+        auto *inst = reinterpret_cast<instance *>(src.ptr());
+        value_and_holder vh = inst->get_value_and_holder(ti, false);
+        if (!vh || !vh.holder_constructed())
+            raise(exc_error, "Fluid is not initialised");
+        value.fluid = vh.value_ptr<quarn::Fluid>();
+        if (!*value.fluid)
+            raise(exc_error, "Fluid is not initialised");
+        return true;
+    }
+    static handle cast(const Self &, return_value_policy, handle) { return none().release(); }
+};
+}   // namespace pybind11::detail
+
+namespace {
+
+// ---- arguments --------------------------------------------------------------------------
 
 quarn::Units units_of(const std::string &units)
 {
@@ -29,52 +78,252 @@ quarn::Units units_of(const std::string &units)
     throw py::value_error("units must be \"SI\" or \"english\", not \"" + units + "\"");
 }
 
-quarn::Options options_of(const std::string &units, bool sound_speed)
+std::string type_name(const py::handle &o)
+{
+    return py::str(py::type::handle_of(o).attr("__name__"));
+}
+
+// A number, or an array-like of numbers, as an array of numbers. A string, bytes or bool
+// (or an array of them) is refused: numpy would read "300" as 300 and True as 1 K.
+py::array numbers(const char *key, const py::handle &o)
+{
+    auto refuse = [&](const std::string &what) {
+        throw py::type_error(std::string(key) + " must be a number or an array of numbers, not " +
+                             what);
+    };
+    py::module_ np = py::module_::import("numpy");
+    py::object np_bool = np.attr("bool_");
+    auto check_items = [&](const py::array &items) {
+        for (py::handle item : items.attr("flat"))
+            if (PyBool_Check(item.ptr()) || py::isinstance(item, np_bool) ||
+                py::isinstance<py::str>(item) || py::isinstance<py::bytes>(item))
+                refuse(type_name(item));
+    };
+    py::array a = np.attr("asarray")(o);
+    char kind = a.dtype().kind();
+    if (kind == 'O') {
+        check_items(a);
+        return a.attr("astype")("float64");
+    }
+    // A list that mixes bools with numbers comes out as numbers: look at its items.
+    if ((kind == 'f' || kind == 'i' || kind == 'u') && !py::isinstance<py::array>(o) &&
+        a.ndim() > 0)
+        check_items(np.attr("asarray")(o, "dtype"_a = "object"));
+    if (kind != 'f' && kind != 'i' && kind != 'u') {
+        if (a.ndim() == 0)
+            refuse(type_name(o));
+        refuse("an array of " + std::string(py::str(a.dtype())));
+    }
+    return a;
+}
+
+double number(const char *key, const py::handle &o)
+{
+    py::array a = numbers(key, o);
+    if (a.ndim() != 0)
+        throw py::type_error(std::string(key) + " must be a number");
+    return py::float_(a);
+}
+
+// A file path: str, bytes or os.PathLike, as the bytes the file system sees. Empty for
+// None. An embedded NUL is refused as open() refuses it, instead of cutting the path there.
+std::string path_of(const py::object &path)
+{
+    if (path.is_none())
+        return std::string();
+    py::module_ os = py::module_::import("os");
+    py::bytes raw = os.attr("fsencode")(os.attr("fsdecode")(path));
+    std::string p = raw;
+    if (p.find('\0') != std::string::npos)
+        throw py::value_error("embedded null character in path");
+    return p;
+}
+
+// A substance name as given: control characters are refused before the library sees it.
+const std::string &checked_name(const std::string &name)
+{
+    for (char c : name)
+        if ((unsigned char)c < 0x20 || c == 0x7f)
+            raise(exc_validation, "a substance name holds no control characters: " +
+                                      std::string(py::repr(py::str(name))));
+    return name;
+}
+
+// A method or reference-state name; None is the program's own.
+std::string choice_of(const char *what, const py::object &name)
+{
+    if (name.is_none())
+        return std::string();
+    if (!py::isinstance<py::str>(name))
+        throw py::type_error(std::string(what) + " must be a str, not " + type_name(name));
+    return name.cast<std::string>();
+}
+
+// ---- results ------------------------------------------------------------------------------
+
+// The properties of a state, in the order of a result dict.
+enum Prop {
+    P_T, P_P, P_V, P_H, P_S, P_X, P_CP, P_CV, P_MU, P_K, P_W, P_PHASE, P_Z, P_RHO, P_U, PROPS
+};
+const char *const prop_names[PROPS] = {"T",  "P", "v", "h",     "s", "x",   "cp", "cv",
+                                       "mu", "k", "w", "phase", "z", "rho", "u"};
+const unsigned prop_bits[PROPS] = {
+    quarn::OUT_T,  quarn::OUT_P,  quarn::OUT_V, quarn::OUT_H,     quarn::OUT_S,
+    quarn::OUT_X,  quarn::OUT_CP, quarn::OUT_CV, quarn::OUT_MU,   quarn::OUT_K,
+    quarn::OUT_W,  quarn::OUT_PHASE, quarn::OUT_Z, quarn::OUT_RHO, quarn::OUT_U};
+// A phase by its code in Columns::phase; -1 (a point out of range) is the last, "".
+const char *const phase_names[4] = {"two-phase", "liquid", "vapour", ""};
+
+double *&slot(quarn::Columns &c, int p)
+{
+    double **const slots[PROPS] = {&c.T,  &c.P, &c.v, &c.h,    &c.s, &c.x,   &c.cp, &c.cv,
+                                   &c.mu, &c.k, &c.w, nullptr, &c.z, &c.rho, &c.u};
+    return *slots[p];
+}
+
+// The properties a call gives: every one but w (the slowest) by default, w with
+// sound_speed=True; or those named by outputs=, which are all the library computes.
+struct Wanted {
+    std::vector<int> props;
+    bool sound_speed = false;
+};
+
+Wanted wanted_of(const py::object &outputs, bool sound_speed)
+{
+    Wanted w;
+    if (outputs.is_none()) {
+        for (int p = 0; p < PROPS; p++)
+            if (p != P_W || sound_speed)
+                w.props.push_back(p);
+        w.sound_speed = sound_speed;
+        return w;
+    }
+    py::list names;
+    if (py::isinstance<py::str>(outputs))
+        names.append(outputs);
+    else
+        names = py::list(outputs);
+    for (py::handle n : names) {
+        if (!py::isinstance<py::str>(n))
+            throw py::type_error("outputs are property names, not " + type_name(n));
+        std::string name = n.cast<std::string>();
+        int p = 0;
+        while (p < PROPS && name != prop_names[p])
+            p++;
+        if (p == PROPS) {
+            std::string all;
+            for (const char *q : prop_names)
+                all += (all.empty() ? "" : ", ") + std::string(q);
+            throw py::value_error("no output \"" + name + "\": the outputs are " + all);
+        }
+        if (std::find(w.props.begin(), w.props.end(), p) == w.props.end())
+            w.props.push_back(p);
+    }
+    w.sound_speed = std::find(w.props.begin(), w.props.end(), (int)P_W) != w.props.end();
+    return w;
+}
+
+quarn::Options options_of(const std::string &units, const Wanted &w)
 {
     quarn::Options o;
     o.units = units_of(units);
-    o.sound_speed = sound_speed;
+    o.sound_speed = w.sound_speed;
+    o.outputs = 0;
+    for (int p : w.props)
+        o.outputs |= prop_bits[p];
     return o;
 }
 
-// ---- results: a dict of floats (scalar call) or of arrays (array call) ----------------
-
-py::dict state_dict(const quarn::State &st, bool sound_speed)
+py::dict state_dict(const quarn::State &st, const Wanted &w)
 {
-    py::dict d("T"_a = st.T, "P"_a = st.P, "v"_a = st.v, "h"_a = st.h, "s"_a = st.s,
-               "x"_a = st.x, "cp"_a = st.cp, "cv"_a = st.cv, "mu"_a = st.mu, "k"_a = st.k);
-    if (sound_speed)
-        d["w"] = st.w;
+    const double vals[PROPS] = {st.T,  st.P, st.v, st.h, st.s, st.x,   st.cp, st.cv,
+                                st.mu, st.k, st.w, 0,    st.z, st.rho, st.u};
+    py::dict d;
+    for (int p : w.props)
+        if (p == P_PHASE)
+            d[prop_names[p]] = phase_names[(int)st.phase];
+        else
+            d[prop_names[p]] = vals[p];
     return d;
 }
 
-// Output columns of one shape, and the library's view of them.
+// The output columns of an array call, one array per wanted property, and the library's
+// view of them; a column not wanted stays null and is not computed.
 struct OutArrays {
-    std::vector<Array> col;   // T P v h s x cp cv mu k w
+    std::vector<py::array> col;   // by Prop
     quarn::Columns view;
 
-    OutArrays(const std::vector<py::ssize_t> &shape, bool sound_speed)
+    OutArrays(const std::vector<py::ssize_t> &shape, const Wanted &w) : col(PROPS)
     {
-        int n = sound_speed ? 11 : 10;
-        for (int i = 0; i < n; i++)
-            col.emplace_back(shape);
-        double **slot[11] = {&view.T,  &view.P,  &view.v,  &view.h, &view.s, &view.x,
-                             &view.cp, &view.cv, &view.mu, &view.k, &view.w};
-        for (int i = 0; i < n; i++)
-            *slot[i] = col[i].mutable_data();
+        for (int p : w.props) {
+            if (p == P_PHASE) {
+                py::array_t<int> a(shape);
+                view.phase = a.mutable_data();
+                col[p] = a;
+            } else {
+                Array a(shape);
+                slot(view, p) = a.mutable_data();
+                col[p] = a;
+            }
+        }
     }
-    py::dict dict() const
+    // The view from point k on.
+    quarn::Columns at(std::size_t k) const
     {
-        static const char *const names[11] = {"T", "P",  "v",  "h",  "s", "x",
-                                               "cp", "cv", "mu", "k", "w"};
+        quarn::Columns c = view;
+        for (int p = 0; p < PROPS; p++)
+            if (p != P_PHASE && slot(c, p))
+                slot(c, p) += k;
+        if (c.phase)
+            c.phase += k;
+        return c;
+    }
+    py::object value(int p, bool scalar) const
+    {
+        if (p == P_PHASE) {
+            py::array names = py::module_::import("numpy").attr("array")(
+                py::make_tuple(phase_names[0], phase_names[1], phase_names[2], phase_names[3]));
+            if (scalar)
+                return py::str(phase_names[col[p].attr("item")().cast<int>() & 3]);
+            return names[col[p]];
+        }
+        if (scalar)
+            return col[p].attr("item")();
+        return col[p];
+    }
+    py::dict dict(const Wanted &w, bool scalar) const
+    {
         py::dict d;
-        for (size_t i = 0; i < col.size(); i++)
-            d[names[i]] = col[i];
+        for (int p : w.props)
+            d[prop_names[p]] = value(p, scalar);
         return d;
     }
 };
 
-// NaN points of an array call are not an error, but they are said.
+// Array calls run a chunk at a time without the GIL; between chunks a pending signal is
+// handled, so Ctrl-C stops a long call with KeyboardInterrupt instead of waiting for it.
+const std::size_t CHUNK = 4096;
+
+template <class Run> std::vector<std::size_t> chunked(std::size_t n, Run &&run)
+{
+    std::vector<std::size_t> bad, part;
+    for (std::size_t i = 0; i < n; i += CHUNK) {
+        std::size_t m = std::min(CHUNK, n - i);
+        part.clear();
+        {
+            py::gil_scoped_release free;
+            run(i, m, &part);
+        }
+        for (std::size_t k : part)
+            bad.push_back(i + k);
+        if (PyErr_CheckSignals() != 0)
+            throw py::error_already_set();
+    }
+    return bad;
+}
+
+// NaN points of an array call are not an error, but they are said. Under -W error the
+// warning is an exception, and it is raised as one.
 void warn_out_of_range(const std::vector<std::size_t> &bad, std::size_t n)
 {
     if (bad.empty())
@@ -85,26 +334,23 @@ void warn_out_of_range(const std::vector<std::size_t> &bad, std::size_t n)
     for (size_t i = 0; i < bad.size() && i < 10; i++)
         msg += (i ? ", " : "") + std::to_string(bad[i]);
     msg += bad.size() > 10 ? ", ...)" : ")";
-    PyErr_WarnEx(PyExc_RuntimeWarning, msg.c_str(), 1);
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, msg.c_str(), 1) < 0)
+        throw py::error_already_set();
 }
 
-bool is_scalar(const py::object &o)
-{
-    return py::array(py::module_::import("numpy").attr("asarray")(o)).ndim() == 0;
-}
+// ---- states -------------------------------------------------------------------------------
 
-// ---- the fluid ----------------------------------------------------------------------
-
-// The six input pairs of state(), by their keywords.
+// The input pairs of state(), by their keywords.
 struct PairName {
     const char *a, *b;
     quarn::Pair pair;
 };
-const PairName pair_names[6] = {
+const PairName pair_names[7] = {
     {"T", "P", quarn::Pair::tp}, {"T", "v", quarn::Pair::tv}, {"T", "x", quarn::Pair::tx},
     {"P", "x", quarn::Pair::px}, {"P", "h", quarn::Pair::ph}, {"P", "s", quarn::Pair::ps},
+    {"h", "s", quarn::Pair::hs},
 };
-const char *const pair_list = "(T, P), (T, v), (T, x), (P, x), (P, h) or (P, s)";
+const char *const pair_list = "(T, P), (T, v), (T, x), (P, x), (P, h), (P, s) or (h, s)";
 
 quarn::State scalar_state(const quarn::Fluid &f, quarn::Pair pair, double a, double b,
                           const quarn::Options &o)
@@ -115,14 +361,21 @@ quarn::State scalar_state(const quarn::Fluid &f, quarn::Pair pair, double a, dou
     case quarn::Pair::tx: return quarn::state_tx(f, a, b, o);
     case quarn::Pair::px: return quarn::state_px(f, a, b, o);
     case quarn::Pair::ph: return quarn::state_ph(f, a, b, o);
-    case quarn::Pair::ps: break;
+    case quarn::Pair::ps: return quarn::state_ps(f, a, b, o);
+    case quarn::Pair::hs: break;
     }
-    return quarn::state_ps(f, a, b, o);
+    return quarn::state_hs(f, a, b, o);
 }
 
-py::object fluid_state(const quarn::Fluid &f, const std::string &units, bool sound_speed,
-                       const py::kwargs &kw)
+std::vector<py::ssize_t> shape_of(const py::array &a)
 {
+    return std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim());
+}
+
+py::object fluid_state(Self self, const std::string &units, bool sound_speed,
+                       const py::object &outputs, const py::kwargs &kw)
+{
+    const quarn::Fluid &f = *self;
     std::vector<std::string> keys;
     for (auto item : kw)
         keys.push_back(py::str(item.first));
@@ -138,55 +391,58 @@ py::object fluid_state(const quarn::Fluid &f, const std::string &units, bool sou
         throw py::type_error("state() takes one input pair " + std::string(pair_list) +
                              " as keywords, not (" + got + ")");
     }
-    quarn::Options o = options_of(units, sound_speed);
-    py::object a = kw[pn->a], b = kw[pn->b];
-    if (is_scalar(a) && is_scalar(b))
-        return state_dict(scalar_state(f, pn->pair, py::float_(a), py::float_(b), o),
-                          sound_speed);
+    Wanted w = wanted_of(outputs, sound_speed);
+    quarn::Options o = options_of(units, w);
+    py::array a = numbers(pn->a, kw[pn->a]), b = numbers(pn->b, kw[pn->b]);
+    bool scalar = a.ndim() == 0 && b.ndim() == 0;
 
     py::sequence both = py::module_::import("numpy").attr("broadcast_arrays")(a, b);
     Array aa(both[0]), bb(both[1]);   // contiguous copies of the broadcast views
-    std::vector<py::ssize_t> shape(aa.shape(), aa.shape() + aa.ndim());
-    OutArrays out(shape, sound_speed);
-    std::vector<std::size_t> bad;
-    {
-        py::gil_scoped_release free;
-        quarn::states(f, pn->pair, aa.data(), bb.data(), (std::size_t)aa.size(), out.view, o,
-                      &bad);
+    std::size_t n = (std::size_t)aa.size();
+    OutArrays out(shape_of(aa), w);
+    const double *ap = aa.data(), *bp = bb.data();
+    std::vector<std::size_t> bad =
+        chunked(n, [&](std::size_t i, std::size_t m, std::vector<std::size_t> *part) {
+            quarn::states(f, pn->pair, ap + i, bp + i, m, out.at(i), o, part);
+        });
+    if (scalar && !bad.empty()) {   // the scalar form says why
+        scalar_state(f, pn->pair, *ap, *bp, o);
+        raise(exc_range, "the state lies outside the model's range");
     }
-    warn_out_of_range(bad, (std::size_t)aa.size());
-    return out.dict();
+    if (!scalar)
+        warn_out_of_range(bad, n);
+    return out.dict(w, scalar);
 }
 
-py::object fluid_saturation(const quarn::Fluid &f, py::object T, py::object P,
-                            const std::string &units, bool sound_speed)
+py::object fluid_saturation(Self self, const py::object &T, const py::object &P,
+                            const std::string &units, bool sound_speed,
+                            const py::object &outputs)
 {
+    const quarn::Fluid &f = *self;
     if (T.is_none() == P.is_none())
         throw py::type_error("saturation() takes exactly one of T= and P=");
     bool by_pressure = T.is_none();
-    py::object in = by_pressure ? P : T;
-    quarn::Options o = options_of(units, sound_speed);
-    if (is_scalar(in)) {
-        double v = py::float_(in);
-        quarn::Saturation sat = by_pressure ? quarn::saturation_p(f, v, o)
-                                            : quarn::saturation_t(f, v, o);
-        return py::dict("liquid"_a = state_dict(sat.liquid, sound_speed),
-                        "vapour"_a = state_dict(sat.vapour, sound_speed));
+    Wanted w = wanted_of(outputs, sound_speed);
+    quarn::Options o = options_of(units, w);
+    Array a(numbers(by_pressure ? "P" : "T", by_pressure ? P : T));
+    bool scalar = a.ndim() == 0;
+    std::size_t n = (std::size_t)a.size();
+    OutArrays liquid(shape_of(a), w), vapour(shape_of(a), w);
+    const double *ap = a.data();
+    std::vector<std::size_t> bad =
+        chunked(n, [&](std::size_t i, std::size_t m, std::vector<std::size_t> *part) {
+            quarn::saturations(f, by_pressure, ap + i, m, liquid.at(i), vapour.at(i), o, part);
+        });
+    if (scalar && !bad.empty()) {
+        (void)(by_pressure ? quarn::saturation_p(f, *ap, o) : quarn::saturation_t(f, *ap, o));
+        raise(exc_range, "the saturation state lies outside the model's range");
     }
-    Array a(in);
-    std::vector<py::ssize_t> shape(a.shape(), a.shape() + a.ndim());
-    OutArrays liquid(shape, sound_speed), vapour(shape, sound_speed);
-    std::vector<std::size_t> bad;
-    {
-        py::gil_scoped_release free;
-        quarn::saturations(f, by_pressure, a.data(), (std::size_t)a.size(), liquid.view,
-                           vapour.view, o, &bad);
-    }
-    warn_out_of_range(bad, (std::size_t)a.size());
-    return py::dict("liquid"_a = liquid.dict(), "vapour"_a = vapour.dict());
+    if (!scalar)
+        warn_out_of_range(bad, n);
+    return py::dict("liquid"_a = liquid.dict(w, scalar), "vapour"_a = vapour.dict(w, scalar));
 }
 
-py::list fluid_book(const quarn::Fluid &f, const std::string &length, const std::string &units)
+py::list fluid_book(Self self, const std::string &length, const std::string &units)
 {
     static const struct { const char *name; quarn::BookLength length; } lengths[3] = {
         {"short", quarn::BookLength::short_book},
@@ -207,7 +463,7 @@ py::list fluid_book(const quarn::Fluid &f, const std::string &length, const std:
     std::vector<quarn::BookTable> tables;
     {
         py::gil_scoped_release free;
-        tables = quarn::book(f, *chosen, u);
+        tables = quarn::book(*self, *chosen, u);
     }
     py::list out;
     for (const quarn::BookTable &t : tables) {
@@ -219,32 +475,74 @@ py::list fluid_book(const quarn::Fluid &f, const std::string &length, const std:
     return out;
 }
 
+// ---- building a fluid ---------------------------------------------------------------------
+
+const char *const constant_keys[9] = {"Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc"};
+
 py::dict constants_dict(const quarn::Constants &c)
 {
     return py::dict("Wm"_a = c.Wm, "Tz"_a = c.Tz, "Tb"_a = c.Tb, "Tc"_a = c.Tc, "Pc"_a = c.Pc,
                     "Zc"_a = c.Zc, "Cp"_a = c.Cp, "Dc"_a = c.Dc, "Kc"_a = c.Kc);
 }
 
-quarn::Fluid make(const std::string &name, double Wm, double Tz, double Tb, double Tc,
-                  double Pc, double Zc, double Cp, double Dc, double Kc,
-                  const std::string &units)
+quarn::Fluid make(const std::string &name, const py::object &Wm, const py::object &Tz,
+                  const py::object &Tb, const py::object &Tc, const py::object &Pc,
+                  const py::object &Zc, const py::object &Cp, const py::object &Dc,
+                  const py::object &Kc, const std::string &units, const py::object &method,
+                  const py::object &reference)
 {
+    const py::object *given[9] = {&Wm, &Tz, &Tb, &Tc, &Pc, &Zc, &Cp, &Dc, &Kc};
+    std::vector<std::string> missing;
+    for (int i = 0; i < 9; i++)
+        if (given[i]->is_none())
+            missing.push_back(std::string("'") + constant_keys[i] + "'");
+    if (!missing.empty()) {
+        std::string list;
+        for (size_t i = 0; i < missing.size(); i++)
+            list += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+        throw py::type_error("Fluid() missing " + std::to_string(missing.size()) +
+                             " required keyword argument" + (missing.size() > 1 ? "s" : "") +
+                             ": " + list);
+    }
+    double v[9];
+    for (int i = 0; i < 9; i++)
+        v[i] = number(constant_keys[i], *given[i]);
     quarn::Units u = units_of(units);
-    quarn::Constants c = {Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc};
+    quarn::Constants c = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
+    std::string m = choice_of("method", method), r = choice_of("reference", reference);
+    checked_name(name);
     py::gil_scoped_release free;
-    return quarn::make_fluid(name, c, u);
+    return quarn::make_fluid(name, c, u, m, r);
 }
 
-std::string opt_path(const py::object &path)
+// What a fluid pickles as: its name, its constants in the English units the model holds
+// them in (so the rebuilt model is the same to the bit), its method and reference state.
+py::tuple fluid_reduce(Self self)
 {
-    return path.is_none() ? std::string() : py::str(path).cast<std::string>();
+    const quarn::Fluid &f = *self;
+    quarn::Constants c = quarn::constants(f, quarn::Units::english);
+    py::tuple constants = py::make_tuple(c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp, c.Dc, c.Kc);
+    py::object rebuild = py::module_::import("quarn").attr("_rebuild");
+    return py::make_tuple(rebuild, py::make_tuple(quarn::name(f), constants, quarn::method(f),
+                                                  quarn::reference(f)));
 }
 
-const char *const units_doc =
-    "Units: units=\"SI\" (the default) gives and takes SI base units: T in K, P in Pa, v in\n"
-    "m3/kg, h in J/kg, s, cp and cv in J/(kg K), mu in Pa s, k in W/(m K), w in m/s.\n"
-    "units=\"english\" gives the program's English units: degF, psia, ft3/lbm, Btu/lbm,\n"
-    "Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F), ft/s.\n";
+// The hash of what the library's == compares.
+py::tuple fluid_key(const quarn::Fluid &f)
+{
+    quarn::Constants c = quarn::constants(f, quarn::Units::english);
+    return py::make_tuple(quarn::name(f), c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp, c.Dc, c.Kc,
+                          quarn::method(f), quarn::reference(f));
+}
+
+py::dict info_dict(const quarn::Info &i)
+{
+    py::dict sources;
+    for (const auto &[constant, key] : i.sources)
+        sources[py::str(constant)] = key;
+    return py::dict("name"_a = i.name, "common_name"_a = i.common_name, "cas"_a = i.cas,
+                    "formula"_a = i.formula, "sources"_a = sources, "licence"_a = i.licence);
+}
 
 // ---- the model against reference data ---------------------------------------------------
 
@@ -285,13 +583,12 @@ RefData reference_of(const py::object &reference)
 {
     RefData data;
     std::string error;
-    if (!refdata_load(opt_path(reference), &data, &error))
-        throw py::value_error(error);
+    if (!refdata_load(path_of(reference), &data, &error))
+        raise(exc_file, error);
     return data;
 }
 
-py::dict fluid_accuracy(const quarn::Fluid &f, const py::object &reference,
-                        const std::string &units)
+py::dict fluid_accuracy(Self self, const py::object &reference, const std::string &units)
 {
     quarn::Units u = units_of(units);
     RefData data = reference_of(reference);
@@ -300,32 +597,61 @@ py::dict fluid_accuracy(const quarn::Fluid &f, const py::object &reference,
     bool ok;
     {
         py::gil_scoped_release free;
-        ok = accuracy_compute(f, data, &r, &error);
+        ok = accuracy_compute(*self, data, &r, &error);
     }
     if (!ok)
-        throw py::value_error(error);
+        raise(exc_range, error);
     return accuracy_dict(r, u);
 }
 
 py::dict all_accuracy(const py::object &reference, const py::object &path,
-                      const std::string &units)
+                      const std::string &units, const py::object &method)
 {
     quarn::Units u = units_of(units);
     RefData data = reference_of(reference);
     std::vector<AccuracyReport> reports;
-    std::string error, db = opt_path(path);
+    std::string error, db = path_of(path), m = choice_of("method", method);
     bool ok;
     {
         py::gil_scoped_release free;
-        ok = accuracy_reports(data, {}, db, &reports, &error);
+        ok = accuracy_reports(data, {}, db, &reports, &error, m);
     }
     if (!ok)
-        throw py::value_error(error);
+        raise(exc_file, error);
     py::dict out;
     for (const AccuracyReport &r : reports)
         out[py::str(r.substance)] = accuracy_dict(r, u);
     return out;
 }
+
+// ---- docstrings ---------------------------------------------------------------------------
+
+const char *const units_doc =
+    "Units: units=\"SI\" (the default) gives and takes SI base units: T in K, P in Pa, v in\n"
+    "m3/kg, rho in kg/m3, h and u in J/kg, s, cp and cv in J/(kg K), mu in Pa s, k in\n"
+    "W/(m K), w in m/s. units=\"english\" gives the program's English units: degF, psia,\n"
+    "ft3/lbm, lbm/ft3, Btu/lbm, Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F), ft/s.\n";
+
+const char *const keys_doc =
+    "Keys: T, P, v, h, s, x (quality, NaN outside the two-phase dome), cp, cv, mu\n"
+    "(viscosity), k (conductivity), phase (\"liquid\", \"vapour\" or \"two-phase\"; \"\" at a\n"
+    "point out of range), z (compressibility P v / (R T)), rho (density 1/v, kg/m3 or\n"
+    "lbm/ft3), u (internal energy h - P v), and w (sound speed) with sound_speed=True.\n"
+    "outputs=(\"T\", \"x\") gives only the keys named, and the library computes only what\n"
+    "they need (name \"w\" for the sound speed): a (T, P) call for T, v, h, s costs about\n"
+    "half a full one.\n\n"
+    "In the dome, cp, cv, mu and k are the quality-weighted mix of the saturated liquid's\n"
+    "and vapour's values, and w is the sound speed of that homogeneous mix (Wood's\n"
+    "relation): not properties of a two-phase mixture in any stricter sense.\n";
+
+const char *const precision_doc =
+    "Precision: with the program's own method (\"QUARN\"), inputs are held as the program\n"
+    "holds what is typed on its screens, in 4-byte reals (about seven digits) of its display\n"
+    "units, and the model computes in 4-byte reals: T=300 comes back as 300.00001, and two\n"
+    "inputs closer than about 1e-7 relative give the same state. A finite difference needs a\n"
+    "step well above that (1e-3 relative or more; a cp from h at a 1e-4 K step is 38 % off).\n"
+    "The \"PR-RACKETT\" method takes and computes in double: states are smooth to about\n"
+    "1e-12 relative, and a step of 1e-6 relative is right to six digits.\n";
 
 const char *const accuracy_doc =
     "The result is a dict: substance; T, the reference temperatures (K, or degF); line, the\n"
@@ -337,73 +663,155 @@ const char *const accuracy_doc =
     "signed) and largest_T (where it is), each a dict of floats by the same keys.\n"
     "Values in units=\"SI\" (K, Pa, m3/kg, J/kg, J/(kg K), Pa s, W/(m K)) or \"english\"\n"
     "(degF, psia, ft3/lbm, Btu/lbm, Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F)).\n\n"
-    "reference is a CSV file in the form of the bundled QUARNREF.CSV (columns substance,\n"
-    "T_K, psat_Pa, v_liq_m3_per_kg, v_vap_m3_per_kg, h_liq_J_per_kg, h_vap_J_per_kg,\n"
-    "cp_liq_J_per_kgK, mu_liq_Pa_s, k_liq_W_per_mK; SI units); None takes the bundled file.\n"
-    "A bad file, or a point outside the model's saturation range, raises ValueError naming\n"
-    "the file and line.";
+    "reference is a CSV file (a str, bytes or os.PathLike path) in the form of the bundled\n"
+    "QUARNREF.CSV (columns substance, T_K, psat_Pa, v_liq_m3_per_kg, v_vap_m3_per_kg,\n"
+    "h_liq_J_per_kg, h_vap_J_per_kg, cp_liq_J_per_kgK, mu_liq_Pa_s, k_liq_W_per_mK; SI\n"
+    "units); None takes the bundled file. A bad file raises FileError naming the file and\n"
+    "line; a point outside the model's saturation range, RangeError.";
+
+std::string state_doc()
+{
+    return std::string(
+               "state(*, units=\"SI\", sound_speed=False, outputs=None, **pair)\n\n"
+               "One state per point from one input pair given as two keywords: (T, P),\n"
+               "(T, v), (T, x), (P, x), (P, h), (P, s) or (h, s), e.g. state(P=1e5, h=2.5e6).\n"
+               "(T, x) and (P, x) are saturation temperature or pressure and quality; (h, s)\n"
+               "is found on the isentrope between the lowest and highest pressure. Where h(T)\n"
+               "at fixed pressure is not monotonic (hydrogen near its lowest temperature), a\n"
+               "(P, h) or (h, s) state may be the other one of the same h.\n"
+               "Scalars give a dict of floats; array-likes of numbers are broadcast against\n"
+               "each other and give a dict of arrays of the broadcast shape, computed in C++\n"
+               "without the GIL (Ctrl-C stops a long call). A string or bool input is a\n"
+               "TypeError.\n\n") +
+           keys_doc + "\n" + units_doc + "\n" + precision_doc +
+           "\nA scalar input outside the model's range raises RangeError (a ValueError)\n"
+           "naming the limit; in an array call such points are NaN and a RuntimeWarning\n"
+           "names them.";
+}
 
 }   // namespace
 
-PYBIND11_MODULE(quarn, m)
+PYBIND11_MODULE(_quarn, m)
 {
-    m.doc() = "Thermodynamic and transport properties of a pure substance from nine constants.\n\n"
-              ">>> import quarn\n"
-              ">>> water = quarn.load(\"WATER\")\n"
-              ">>> water.state(T=373.15, P=101325.0)[\"h\"]        # J/kg\n"
-              ">>> water.state(P=1e5, h=[1e6, 2e6, 3e6])[\"x\"]     # arrays broadcast\n"
-              ">>> water.saturation(T=373.15)[\"vapour\"][\"v\"]    # m3/kg\n\n"
-              "Errors: constants that fail a check of the model, and scalar inputs outside\n"
-              "its range, raise ValueError with the program's message; array inputs give NaN\n"
-              "at such points and a RuntimeWarning naming them.";
+    m.doc() = "The compiled half of the package quarn; use quarn itself.";
+    m.attr("__version__") = quarn::version();
+
+    exc_error = PyErr_NewExceptionWithDoc(
+        "quarn.Error", "Every error of the library.", PyExc_Exception, nullptr);
+    py::tuple value_bases = py::make_tuple(py::handle(exc_error), py::handle(PyExc_ValueError));
+    exc_validation = PyErr_NewExceptionWithDoc(
+        "quarn.ValidationError",
+        "The constants fail a check of the model (the program's own message), or a name or\n"
+        "method is not one.",
+        value_bases.ptr(), nullptr);
+    exc_range = PyErr_NewExceptionWithDoc(
+        "quarn.RangeError", "An input outside the model's range; the message names the limit.",
+        value_bases.ptr(), nullptr);
+    py::tuple os_bases = py::make_tuple(py::handle(exc_error), py::handle(PyExc_OSError));
+    exc_file = PyErr_NewExceptionWithDoc(
+        "quarn.FileError",
+        "A database or reference file that cannot be found or read, or lacks the substance.",
+        os_bases.ptr(), nullptr);
+    if (!exc_error || !exc_validation || !exc_range || !exc_file)
+        throw py::error_already_set();
+    m.attr("Error") = py::handle(exc_error);
+    m.attr("ValidationError") = py::handle(exc_validation);
+    m.attr("RangeError") = py::handle(exc_range);
+    m.attr("FileError") = py::handle(exc_file);
 
     py::register_exception_translator([](std::exception_ptr p) {
         try {
             if (p)
                 std::rethrow_exception(p);
+        } catch (const quarn::ValidationError &e) {
+            PyErr_SetString(exc_validation, e.what());
+        } catch (const quarn::RangeError &e) {
+            PyErr_SetString(exc_range, e.what());
+        } catch (const quarn::FileError &e) {
+            PyErr_SetString(exc_file, e.what());
         } catch (const quarn::Error &e) {
-            PyErr_SetString(PyExc_ValueError, e.what());
+            PyErr_SetString(exc_error, e.what());
         }
     });
 
-    py::class_<quarn::Fluid>(m, "Fluid",
-                             "A substance fitted from its nine constants; immutable, and safe to\n"
-                             "share between threads.")
-        .def(py::init(&make), "name"_a, py::kw_only(), "Wm"_a, "Tz"_a, "Tb"_a, "Tc"_a, "Pc"_a,
-             "Zc"_a, "Cp"_a, "Dc"_a, "Kc"_a, "units"_a = "SI",
-             "Fits the model to the nine constants: molecular weight Wm (kg/kmol), reference\n"
-             "temperature Tz, normal boiling point Tb, critical temperature Tc, pressure Pc and\n"
-             "compressibility Zc, zero-pressure specific heat Cp, critical viscosity Dc and\n"
-             "conductivity Kc. units=\"SI\": K, Pa, J/(kg K), Pa s, W/(m K);\n"
-             "units=\"english\" (the units of QUARN.DAT): degF, psia, Btu/(lbm F), lbm/(hr ft),\n"
-             "Btu/(hr ft F). A negative Dc or Kc is the dilute-gas value at 77 F (298.15 K).\n"
-             "The name has 1 to 12 characters and is upper-cased.\n\n"
-             "Raises ValueError with the program's message when the constants fail a check,\n"
-             "such as \"critical pressure < 5 atmospheres\".")
-        .def_property_readonly("name", [](const quarn::Fluid &f) { return quarn::name(f); },
-                               "The substance's name, upper case.")
+    py::class_<quarn::Fluid> fluid(
+        m, "Fluid",
+        "A substance fitted from its nine constants by one estimation method; immutable, safe\n"
+        "to share between threads, and a value: fluids of the same name, constants and method\n"
+        "compare equal, and a fluid pickles (and copies) as those and is rebuilt on load.\n"
+        "quarn.load() gives one from a QUARN.DAT.");
+    {
+        // Its own signature: pybind11's would show the constants as optional objects.
+        py::options plain;
+        plain.disable_function_signatures();
+        fluid.def(
+            py::init(&make), "name"_a, py::kw_only(), "Wm"_a = py::none(), "Tz"_a = py::none(),
+            "Tb"_a = py::none(), "Tc"_a = py::none(), "Pc"_a = py::none(), "Zc"_a = py::none(),
+            "Cp"_a = py::none(), "Dc"_a = py::none(), "Kc"_a = py::none(), "units"_a = "SI",
+            "method"_a = py::none(), "reference"_a = py::none(),
+            "Fluid(name, *, Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc, units=\"SI\", method=None,\n"
+            "      reference=None)\n\n"
+            "Fits the model to the nine constants: molecular weight Wm (kg/kmol), reference\n"
+            "temperature Tz, normal boiling point Tb, critical temperature Tc, pressure Pc and\n"
+            "compressibility Zc, zero-pressure specific heat Cp, critical viscosity Dc and\n"
+            "conductivity Kc. units=\"SI\": K, Pa, J/(kg K), Pa s, W/(m K);\n"
+            "units=\"english\" (the units of QUARN.DAT): degF, psia, Btu/(lbm F), lbm/(hr ft),\n"
+            "Btu/(hr ft F). A negative Dc or Kc is the dilute-gas value at 77 F (298.15 K).\n"
+            "The name has 1 to 12 characters and is upper-cased. method is one of\n"
+            "quarn.methods() (case ignored); None is the program's own, the first.\n"
+            "reference is the reference state of h and s, one of quarn.references():\n"
+            "\"QUARN\" (None; the program's: u = 0, s = 0 for the saturated liquid at Tz),\n"
+            "\"IIR\" (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 C),\n"
+            "\"ASHRAE\" (h = s = 0 for the saturated liquid at -40 C) or \"NBP\" (h = s = 0\n"
+            "for the saturated liquid at the normal boiling point); one whose point lies\n"
+            "outside the fluid's saturation range raises ValidationError.\n\n"
+            "The model holds the constants as 4-byte reals in the English units, as QUARN.DAT\n"
+            "does: constants() gives them back so rounded.\n\n"
+            "Raises ValidationError with the program's message when the constants fail a\n"
+            "check, such as \"critical pressure < 5 atmospheres\"; TypeError when a constant\n"
+            "is missing or not a number.");
+    }
+    fluid
+        .def_property_readonly(
+            "name", [](Self f) { return quarn::name(*f); }, "The substance's name, upper case.")
+        .def_property_readonly(
+            "method", [](Self f) { return quarn::method(*f); },
+            "The estimation method the fluid was built with, one of quarn.methods().")
+        .def_property_readonly(
+            "reference", [](Self f) { return quarn::reference(*f); },
+            "The reference state of h and s, one of quarn.references().")
+        .def(
+            "with_reference",
+            [](Self f, const std::string &reference) {
+                return quarn::with_reference(*f, reference);
+            },
+            "reference"_a,
+            "The same fluid with h and s (and u) in another reference state, one of\n"
+            "quarn.references(); no refit. Raises ValidationError when the convention's point\n"
+            "lies outside the fluid's saturation range.")
         .def(
             "constants",
-            [](const quarn::Fluid &f, const std::string &units) {
-                return constants_dict(quarn::constants(f, units_of(units)));
+            [](Self f, const std::string &units) {
+                return constants_dict(quarn::constants(*f, units_of(units)));
             },
             "units"_a = "SI",
             "The nine constants as a dict, in the units of Fluid(): Wm kg/kmol; Tz, Tb, Tc K\n"
             "(degF); Pc Pa (psia); Cp J/(kg K) (Btu/(lbm F)); Dc Pa s (lbm/(hr ft));\n"
-            "Kc W/(m K) (Btu/(hr ft F)).")
+            "Kc W/(m K) (Btu/(hr ft F)). units=\"english\" gives the model's own values\n"
+            "exactly; SI ones are converted from them.")
         .def(
             "critical",
-            [](const quarn::Fluid &f, const std::string &units, bool sound_speed) {
-                return state_dict(quarn::critical(f, options_of(units, sound_speed)),
-                                  sound_speed);
+            [](Self f, const std::string &units, bool sound_speed) {
+                Wanted w = wanted_of(py::none(), sound_speed);
+                return state_dict(quarn::critical(*f, options_of(units, w)), w);
             },
             "units"_a = "SI", "sound_speed"_a = false,
             (std::string("The critical point as a state dict (x is NaN).\n\n") + units_doc)
                 .c_str())
         .def(
             "limits",
-            [](const quarn::Fluid &f, const std::string &units) {
-                quarn::Limits l = quarn::limits(f, units_of(units));
+            [](Self f, const std::string &units) {
+                quarn::Limits l = quarn::limits(*f, units_of(units));
                 return py::dict("T_min"_a = l.T_min, "T_max"_a = l.T_max, "P_min"_a = l.P_min,
                                 "P_max"_a = l.P_max);
             },
@@ -412,27 +820,15 @@ PYBIND11_MODULE(quarn, m)
             "Temperatures run from Tc/3 (raised where the saturation curve needed it) to 5 Tc,\n"
             "pressures from the saturation pressure at T_min to 10 Pc.")
         .def("state", &fluid_state, py::kw_only(), "units"_a = "SI", "sound_speed"_a = false,
-             (std::string(
-                  "state(*, units=\"SI\", sound_speed=False, **pair)\n\n"
-                  "One state per point from one input pair given as two keywords: (T, P),\n"
-                  "(T, v), (T, x), (P, x), (P, h) or (P, s), e.g. state(P=1e5, h=2.5e6).\n"
-                  "(T, x) and (P, x) are saturation temperature or pressure and quality.\n"
-                  "Scalars give a dict of floats; array-likes are broadcast against each\n"
-                  "other and give a dict of arrays of the broadcast shape, computed in C++\n"
-                  "without the GIL.\n\n"
-                  "Keys: T, P, v, h, s, x (quality, NaN outside the two-phase dome), cp, cv,\n"
-                  "mu (viscosity), k (conductivity), and w (sound speed) with\n"
-                  "sound_speed=True.\n\n") +
-              units_doc +
-              "\nA scalar input outside the model's range raises ValueError naming the\n"
-              "limit; in an array call such points are NaN and a RuntimeWarning names them.")
-                 .c_str())
+             "outputs"_a = py::none(), state_doc().c_str())
         .def("saturation", &fluid_saturation, py::kw_only(), "T"_a = py::none(),
              "P"_a = py::none(), "units"_a = "SI", "sound_speed"_a = false,
+             "outputs"_a = py::none(),
              (std::string("The saturated liquid and vapour at saturation temperatures T or\n"
                           "pressures P (give exactly one; scalar or array): a dict with keys\n"
-                          "\"liquid\" and \"vapour\", each a state dict as state() gives.\n\n") +
-              units_doc)
+                          "\"liquid\" and \"vapour\", each a state dict as state() gives, with\n"
+                          "its keys and outputs=.\n\n") +
+              units_doc + "\n" + precision_doc)
                  .c_str())
         .def("book", &fluid_book, "length"_a = "short", "units"_a = "SI",
              "The program's book of property tables (length \"short\", \"medium\" or\n"
@@ -449,34 +845,72 @@ PYBIND11_MODULE(quarn, m)
                           "properties beside the file's, with their deviations.\n\n") +
               accuracy_doc)
                  .c_str())
-        .def("__repr__",
-             [](const quarn::Fluid &f) { return "quarn.Fluid('" + quarn::name(f) + "')"; });
+        .def("__reduce__", &fluid_reduce)
+        // Immutable: a copy may be the fluid itself.
+        .def("__copy__",
+             [](const py::object &self) {
+                 (void)self.cast<Self>();
+                 return self;
+             })
+        .def("__deepcopy__",
+             [](const py::object &self, const py::object &) {
+                 (void)self.cast<Self>();
+                 return self;
+             })
+        .def("__eq__",
+             [](Self a, const py::object &other) -> py::object {
+                 if (!py::isinstance<quarn::Fluid>(other))
+                     return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                 return py::bool_(*a == *other.cast<Self>());
+             })
+        .def("__hash__", [](Self f) { return py::hash(fluid_key(*f)); })
+        .def("__repr__", [](const py::object &self) -> std::string {
+            // Never raises, an uninitialised fluid included: debuggers and tracebacks call it.
+            auto *inst = reinterpret_cast<py::detail::instance *>(self.ptr());
+            auto vh = inst->get_value_and_holder(
+                py::detail::get_type_info(typeid(quarn::Fluid)), false);
+            if (!vh || !vh.holder_constructed() || !(*vh.value_ptr<quarn::Fluid>()))
+                return "<quarn.Fluid, not initialised>";
+            const quarn::Fluid &f = (*vh.value_ptr<quarn::Fluid>());
+            std::string method = quarn::method(f), reference = quarn::reference(f);
+            return "quarn.Fluid('" + quarn::name(f) + "'" +
+                   (method == quarn::methods()[0] ? "" : ", method='" + method + "'") +
+                   (reference == quarn::references()[0] ? "" : ", reference='" + reference + "'") +
+                   ")";
+        });
+    // pickle finds the class by this name.
+    fluid.attr("__module__") = "quarn";
 
     m.def(
         "load",
-        [](const std::string &name, const py::object &path) {
-            std::string p = opt_path(path);
+        [](const std::string &name, const py::object &path, const py::object &method,
+           const py::object &reference) {
+            checked_name(name);
+            std::string p = path_of(path), mt = choice_of("method", method),
+                        r = choice_of("reference", reference);
             py::gil_scoped_release free;
-            return quarn::load(name, p);
+            return quarn::load(name, p, mt, r);
         },
-        "name"_a, "path"_a = py::none(),
-        "The substance of that name (case ignored) from a QUARN.DAT. Without a path the\n"
-        "file is looked for as the program looks for it: the current directory, each\n"
-        "directory of PATH, then the bundled data. Raises ValueError when the file or the\n"
-        "substance is missing, or its constants fail a check.");
+        "name"_a, "path"_a = py::none(), "method"_a = py::none(), "reference"_a = py::none());
     m.def(
-        "substances", [](const py::object &path) { return quarn::substances(opt_path(path)); },
-        "path"_a = py::none(),
-        "The names in a QUARN.DAT found as load() finds it.");
-
+        "info",
+        [](const std::string &name, const py::object &path) {
+            checked_name(name);
+            std::string p = path_of(path);
+            quarn::Info i;
+            {
+                py::gil_scoped_release free;
+                i = quarn::info(name, p);
+            }
+            return info_dict(i);
+        },
+        "name"_a, "path"_a = py::none());
+    m.def("references", &quarn::references);
+    m.def("substances", [](const py::object &path) { return quarn::substances(path_of(path)); },
+          "path"_a = py::none());
+    m.def("methods", &quarn::methods);
     m.def("accuracy", &all_accuracy, "reference"_a = py::none(), "path"_a = py::none(),
-          "units"_a = "SI",
-          (std::string("Fluid.accuracy() for every substance of the reference file, each loaded\n"
-                       "from the QUARN.DAT at path (None: found as load() finds it): a dict of\n"
-                       "such results keyed by substance name. A substance of the file that\n"
-                       "the database lacks raises ValueError naming its line.\n\n") +
-           accuracy_doc)
-              .c_str());
-
-    // ---- more bindings go here, one m.def (or .def on Fluid above) each ----
+          "units"_a = "SI", "method"_a = py::none());
+    m.attr("_state_doc") = state_doc();
+    m.attr("_accuracy_doc") = accuracy_doc;
 }

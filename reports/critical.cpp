@@ -32,10 +32,9 @@ void list_critical_properties()
 {
     if (!model_ready)
         return;
-    char path[4096];
-    FILE *f = plat_local_name("QUARN.OUT", path, sizeof path) ? fopen(path, "w") : nullptr;
+    FILE *f = job_create("QUARN.OUT", true);
     if (!f)
-        terminate("can't create output file QUARN.OUT");
+        terminate(job_create_failure("can't create output file ", "QUARN.OUT").c_str());
     filehead(f);
     fputs("\n\n", f);
     double v[9];

@@ -18,9 +18,9 @@ static struct {
     std::string name;
     bool si;
     int table;      // -1 before the first table
-    std::string file, path;
+    std::string file;
     FILE *f;
-} csv = {"", false, -1, "", "", nullptr};
+} csv = {"", false, -1, "", nullptr};
 
 std::string csv_file_name(const char *name, int table)
 {
@@ -47,7 +47,7 @@ void csv_begin(const char *name, bool si)
     csv.table = -1;
 }
 
-// A short file (a full disk) stops the job, as for QUARN.OUT. The file is removed first: half
+// A short file (a full disk) stops the job, as for QUARN.OUT, and the way out removes it: half
 // a table that looks whole to a script, and that the name check refuses to replace, helps
 // nobody; the tables before it were written whole and stay.
 static void csv_close()
@@ -59,10 +59,10 @@ static void csv_close()
     int e = ferror(f) ? (errno ? errno : EIO) : 0;
     if (fclose(f) != 0 && !e)
         e = errno ? errno : EIO;
-    if (e) {
-        remove(csv.path.c_str());
+    // The way out removes it: it is still being written.
+    if (e)
         terminate((std::string("can't write ") + csv.file + ": " + strerror(e)).c_str());
-    }
+    job_written(csv.file.c_str());
 }
 
 // The single-phase table is one file for all its blocks, so only a new table opens a file.
@@ -73,12 +73,10 @@ void csv_start(int table)
     csv_close();
     csv.table = table;
     csv.file = csv_file_name(csv.name.c_str(), table);
-    char path[4096];
-    // "x": a file that appeared since the command was checked is not overwritten.
-    csv.f = plat_local_name(csv.file.c_str(), path, sizeof path) ? fopen(path, "wx") : nullptr;
+    // Made new: a file that appeared since the command was checked is not overwritten.
+    csv.f = job_create(csv.file.c_str(), false);
     if (!csv.f)
-        terminate(("can't create csv file " + csv.file).c_str());
-    csv.path = path;
+        terminate(job_create_failure("can't create csv file ", csv.file.c_str()).c_str());
     const BookTableInfo &info = book_tables[table];
     for (int i = 0; i < info.columns; i++)
         fprintf(csv.f, "%s%s [%s]", i ? "," : "", info.column[i].name,

@@ -160,8 +160,7 @@ void table_of_properties()
     run = TableRun{};
     barini("creating table of properties", table_lengths[length - 1].pages);
     list_critical_properties();
-    char path[4096];
-    run.out = plat_local_name("QUARN.OUT", path, sizeof path) ? fopen(path, "a") : nullptr;
+    run.out = job_reopen("QUARN.OUT");
     if (!run.out)
         terminate("can't access output file QUARN.OUT");
     BookVisitor v = {nullptr, table_break, table_start, table_row, table_end};

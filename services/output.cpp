@@ -75,9 +75,10 @@ static void channel_failed()
         return;
     std::string msg = channel_lost;
     if (batch_mode) {
-        if (channel.stream)
-            fclose(channel.stream);
+        FILE *f = channel.stream;
         channel.stream = nullptr;
+        if (f)
+            fclose(f);
         channel.printing = false;
         terminate(msg.c_str());
     }
@@ -89,10 +90,13 @@ static void channel_failed()
 
 void channel_close()
 {
-    int e = 0;
-    if (channel.stream && fclose(channel.stream) != 0)
-        e = errno ? errno : EIO;
+    // Taken off the channel before the close: a signal during the close leaves through
+    // terminate, which must not close the same stream again.
+    FILE *f = channel.stream;
     channel.stream = nullptr;
+    int e = 0;
+    if (f && fclose(f) != 0)
+        e = errno ? errno : EIO;
     // The printer's queue may refuse the text only when it is closed.
     if (e && channel_lost.empty())
         channel_lost = cant_write(channel.device_name, e);
@@ -106,12 +110,18 @@ const char *channel_finish()
     return channel_lost.empty() ? nullptr : channel_lost.c_str();
 }
 
-void channel_drop_unused_spool()
+std::string channel_spool_after_failure()
 {
-    // An empty file left behind would refuse the next run with "spool file already exists".
+    std::string note;
+    // An empty file left behind would refuse the next run with "spool file already exists";
+    // one the failure cut short must not pass for a whole report, nor refuse the rerun.
+    char aside[4096];
     if (channel.created[0] && !channel.written)
         plat_remove(channel.created);
+    else if (channel.created[0] && plat_move_aside(channel.created, aside, sizeof aside))
+        note = std::string("the spool file cut short is kept as ") + aside;
     channel.created[0] = 0;
+    return note;
 }
 
 void prneject()
@@ -153,6 +163,7 @@ void file_close(FILE *f, const char *name)
         e = errno ? errno : EIO;
     if (e)
         terminate(cant_write(name, e).c_str());
+    job_written(name);
 }
 
 void echotext(const char *text)

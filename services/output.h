@@ -1,6 +1,7 @@
 // The echo channel to the printer or spool file, and the report file heading.
 #pragma once
 #include <cstdio>
+#include <string>
 
 struct OutputChannel {
     char device_name[13];   // "PRN" or the spool file name
@@ -19,8 +20,9 @@ extern char textbuf[TEXTBUF_SIZE];
 void channel_open_printer();            // start-up: "prn", terminate on failure
 void channel_open_spool(const char *name);
 void channel_close();
-// After a failure: removes the spool file this run created if nothing was written to it.
-void channel_drop_unused_spool();
+// After a failure: removes the spool file this run created if nothing was written to it,
+// else renames it out of the way (name.partial) and returns the line that says so.
+std::string channel_spool_after_failure();
 // The way out's end of the channel: ejects, closes, and returns what could not be written
 // ("can't write PRN: ...") or null. Failures on the way are only recorded.
 const char *channel_finish();

@@ -9,8 +9,11 @@
 #include "ui/menu.h"
 #include "ui/msg.h"
 #include "ui/run.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 const char *const BANNER1 = "QUARN/V4.00: fast estimation of properties";
 const char *const BANNER2 = "properties of pure substances from nine constants (Linux)";
@@ -23,10 +26,67 @@ ColourSet message_colours = {0x01, 0x71, 0x71, 0x71, 0x71, 0x75};
 ColourSet help_colours = {0x01, 0x31, 0x31, 0x31, 0x3E, 0x3E};
 ColourSet warning_colours = {0x01, 0x74, 0x74, 0x74, 0x74, 0x74};
 
-static const char *const temporary_files[10] = {"QUARN.PLT", "QUARN.OUT", "QUARN.CRI",
-                                                "QUARN.TCR", "QUARN.PCR", "QUARN.SAT",
-                                                "QUARN.TSB", "QUARN.PSB", "QUARN.TSH",
-                                                "QUARN.PSH"};
+// What this job made in the current directory, so that the way out removes its own files
+// and no one else's.
+struct JobFile {
+    std::string name, path;
+    bool temporary;   // removed at the end unless QUARN has the letter O
+    bool writing;     // opened and not yet closed whole
+};
+static std::vector<JobFile> job_files;
+
+static JobFile *job_file(const char *name)
+{
+    for (JobFile &f : job_files)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+FILE *job_create(const char *name, bool temporary)
+{
+    char path[4096];
+    FILE *f = plat_create_local(name, temporary, path, sizeof path);
+    if (!f)
+        return nullptr;
+    JobFile *j = job_file(name);
+    if (!j) {
+        job_files.push_back(JobFile{name, path, temporary, true});
+        return f;
+    }
+    j->path = path;
+    j->temporary = temporary;
+    j->writing = true;
+    return f;
+}
+
+FILE *job_reopen(const char *name)
+{
+    JobFile *j = job_file(name);
+    if (!j) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    FILE *f = plat_append_nofollow(j->path.c_str());
+    if (f)
+        j->writing = true;
+    return f;
+}
+
+void job_written(const char *name)
+{
+    if (JobFile *j = job_file(name))
+        j->writing = false;
+}
+
+std::string job_create_failure(const char *what, const char *name)
+{
+    int e = errno;
+    std::string msg = std::string(what) + name;
+    if (e == ELOOP)
+        msg += " (a symbolic link is in its place)";
+    return msg;
+}
 
 static bool ending_on_signal;
 
@@ -36,20 +96,26 @@ void terminate(const char *msg)
     const char *lost = channel_finish();
     if (lost && !(msg && *msg))
         msg = lost;
-    if (msg && *msg)
-        channel_drop_unused_spool();
+    bool failed = msg && *msg;
+    std::string note;
+    if (failed)
+        note = channel_spool_after_failure();
     // Ending on a signal is not a programming fault: the open menus are not reported.
     if (!ending_on_signal)
         leftopen();
     Mfreeall();
-    if (!envhas("QUARN", 'O')) {
-        char path[4096];
-        for (const char *name : temporary_files)
-            if (plat_find_nocase(nullptr, name, path, sizeof path))
-                plat_remove(path);
-    }
+    // A file the failure cut short goes even when QUARN keeps the temporary files.
+    bool keep = envhas("QUARN", 'O');
+    for (const JobFile &f : job_files)
+        if ((f.temporary && !keep) || (failed && f.writing))
+            plat_remove(f.path.c_str());
+    job_files.clear();
     crt_teletype();
-    bool failed = msg && *msg;
+    if (!note.empty()) {
+        crtputs("\r");
+        crtputs(note.c_str());
+        crtputs("\n");
+    }
     if (failed) {
         // The one line a script wants from a failed run goes where errors go.
         crtputs("\r");

@@ -2,6 +2,8 @@
 // the single way out, the help-or-fail routine and the program's menu frame.
 #pragma once
 #include "ui/colours.h"
+#include <cstdio>
+#include <string>
 
 extern const char *const BANNER1;   // "QUARN/V4.00: fast estimation of properties"
 extern const char *const BANNER2;   // the second banner line
@@ -19,6 +21,18 @@ extern BatchCommands batch;
 extern bool batch_mode;
 
 extern ColourSet menu_colours, message_colours, help_colours, warning_colours;
+
+// Files the job makes in the current directory: job_create makes name anew, never through
+// a link (a temporary file of that name in any letter case is replaced, any other is never
+// overwritten; a symbolic link is refused: null, errno ELOOP) and records it. The way out
+// removes the temporary ones this job made (unless QUARN has the letter O) and, when the job
+// fails, every one still being written, so that no file cut short passes for a whole one. job_reopen opens a recorded file again
+// for appending; job_written says that a file was closed whole. job_create_failure is the
+// message for a file that could not be made: what, the name, and a link in the way.
+FILE *job_create(const char *name, bool temporary);
+FILE *job_reopen(const char *name);
+void job_written(const char *name);
+std::string job_create_failure(const char *what, const char *name);
 
 [[noreturn]] void terminate(const char *msg);
 // The same, for a SIGTERM or SIGHUP: the menus left open are not a fault then.

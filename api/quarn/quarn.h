@@ -17,15 +17,36 @@
 //   RangeError       an input lies outside the model's range; what() names the limit
 //   FileError        QUARN.DAT cannot be found or read, or lacks the substance
 // Inputs are never moved into range silently: a scalar call throws RangeError, an array
-// call writes NaN at those points and reports their indices.
+// call writes NaN at those points and reports their indices. No state is ever returned as
+// valid with a T, P, v, cp, cv, mu, k or w that is negative or not finite.
+//
+// Precision. With the program's own method (QUARN) every input is held as the program
+// holds what is typed on its screens: a 4-byte real (about seven digits) of its display
+// units, then of the model's reduced units, so that T = 300 K may come back as 300.00001
+// and equal inputs give the states the screens print, to the bit. A finite-difference derivative
+// over these states needs a step well above that resolution (1e-3 relative, not 1e-6: with
+// a 1e-4 K step a difference quotient of h is tens of per cent off). With PR-RACKETT the
+// inputs are taken as given in double and the states are smooth to about 1e-12 relative.
+//
+// In the two-phase dome, cp, cv, mu, k and w are those of the mixture of the saturated
+// liquid and vapour, weighted by quality (w by Wood's relation for the homogeneous mixture).
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#define QUARN_VERSION "1.0.0"
+#define QUARN_VERSION_MAJOR 1
+#define QUARN_VERSION_MINOR 0
+#define QUARN_VERSION_PATCH 0
+
 namespace quarn {
+
+// The library's version, QUARN_VERSION of the header it was built with.
+std::string version();
 
 enum class Units { si, english };
 
@@ -54,33 +75,65 @@ struct Constants {
 struct FluidModel;   // the fitted model; opaque
 
 // A fitted substance. Default-constructed it is empty and every call on it throws Error.
+// Fluids are values: two of the same name, constants (to the bit, as QUARN.DAT's 4-byte
+// reals), method and reference state compare equal, however and whenever they were built.
 struct Fluid {
     std::shared_ptr<const FluidModel> model;
     explicit operator bool() const { return model != nullptr; }
 };
+bool operator==(const Fluid &a, const Fluid &b);
+bool operator!=(const Fluid &a, const Fluid &b);
 
 // Builds a fluid from its constants, in the units given. The name (1 to 12 characters)
 // is upper-cased. Throws ValidationError with the program's message when the constants
 // fail a check or the saturation curve cannot be fitted, Error for an empty or
 // over-long name.
 // method names the estimation method (see methods(), case ignored); empty is the
-// program's own. An unknown name throws Error.
+// program's own. An unknown name throws Error. reference names the reference state of h
+// and s (see references()); empty is the program's own.
 Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si,
-                 const std::string &method = "");
+                 const std::string &method = "", const std::string &reference = "");
 
-// The substance of that name (case ignored) from a QUARN.DAT. With path empty the file is
-// looked for as the program looks for it: the current directory, then each directory of
-// PATH, then the bundled data directory. A path names the database file itself.
-// Throws FileError (no file, or no such substance) or ValidationError.
+// The substance of that name (case ignored) from a QUARN.DAT, or of that CAS number
+// ("7732-18-5") or common name ("carbon tetrachloride", case ignored) as the companion file
+// QUARNSRC.CSV gives them. A path names the database file itself. With path empty the
+// library reads, unlike the program (which searches the current directory and PATH):
+//   1. QUARN_DATA when set: a database file, or a directory holding QUARN.DAT (case
+//      ignored); one that names neither is an error, nothing else is tried;
+//   2. QUARN.DAT in the user's data directory, $XDG_DATA_HOME/quarn or else
+//      ~/.local/share/quarn (where the program's saves of the bundled database go);
+//   3. the bundled QUARN.DAT: share/quarn of the installation that holds the program or
+//      module (found from where it runs, so a moved prefix works), else the build's data/.
+// Throws FileError (no file, a file that cannot be read or holds no record, no such
+// substance: the message names the file or the places searched, and the nearest names)
+// or ValidationError.
 Fluid load(const std::string &name, const std::string &path = "",
            const std::string &method = "");
+// The same with the reference state of h and s named (see references()).
+Fluid load(const std::string &name, const std::string &path, const std::string &method,
+           const std::string &reference);
 
 // The estimation methods, the program's own first ("QUARN", then "PR-RACKETT"), and the
 // one a fluid was built with.
 std::vector<std::string> methods();
 std::string method(const Fluid &f);
 
-// The names in a QUARN.DAT found the same way, in file order, each once.
+// Reference states of h and s (names matched without regard to case):
+//   "QUARN"   the program's own: u = 0 and s = 0 for the saturated liquid at Tz
+//   "IIR"     h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 C
+//   "ASHRAE"  h = 0, s = 0 for the saturated liquid at -40 C
+//   "NBP"     h = 0, s = 0 for the saturated liquid at the normal boiling point Tb
+// Every h, s and u a fluid gives or takes is in its convention, its range limits and range
+// messages too; book() keeps the program's. with_reference gives the fluid with that
+// convention (empty: the program's), or throws Error for an unknown name and
+// ValidationError when the convention's point lies outside the fluid's saturation range
+// (below its lowest temperature or above Tc).
+std::vector<std::string> references();
+std::string reference(const Fluid &f);
+Fluid with_reference(Fluid f, const std::string &reference);
+
+// The names in a QUARN.DAT found the same way, in file order, each once. A file without a
+// single record throws FileError.
 std::vector<std::string> substances(const std::string &path = "");
 
 // The fluid's name and its constants, in the units asked for.
@@ -89,7 +142,14 @@ Constants constants(const Fluid &f, Units units = Units::si);
 
 // One state. x is the quality (0 to 1) in the two-phase dome and NaN outside it, where
 // phase tells the side: liquid-like (v at or below the critical volume) or vapour-like.
-// w is NaN unless the sound speed was asked for; z is the compressibility P v / (R T).
+// w is NaN unless the sound speed was asked for; z is the compressibility P v / (R T),
+// rho the density 1/v, u the internal energy h - P v. A value not asked for (see
+// Options::outputs) is NaN.
+//
+// w is the thermodynamic sound speed of the model, w^2 = -(cp/cv) v^2 (dP/dv)_T, with the
+// equation of state's own derivative; in the dome, Wood's relation over the two saturated
+// phases. (The program's nozzle screen keeps its own estimate, a difference over
+// isentropic states, which is close to this in the vapour but not in liquids.)
 enum class Phase { two_phase, liquid, vapour };
 struct State {
     double T, P, v, h, s, x;
@@ -97,6 +157,7 @@ struct State {
     double w;
     Phase phase;
     double z;
+    double rho, u;
 };
 
 // The saturated liquid and vapour at one saturation temperature and pressure.
@@ -104,9 +165,26 @@ struct Saturation {
     State liquid, vapour;
 };
 
+// What a call computes, as a mask of these bits (Options::outputs). Leaving out what is
+// not needed saves its work: without OUT_H, OUT_S and OUT_U no enthalpy or entropy is
+// computed (but see below), without OUT_CP, OUT_CV, OUT_MU, OUT_K and OUT_W no heat
+// capacities or transport. T, P, v, x, phase, z and rho come almost free with any state.
+// A (P, h) state finds s on the way, and a (P, s) state h, so those cost nothing extra;
+// a (T, P) state asking for T, v, h, s costs about half a full one, a saturation asking
+// for P and the two volumes a tenth. Values left out are NaN. The array calls add to this
+// mask: a null column is not computed.
+enum Output : unsigned {
+    OUT_T = 1u << 0, OUT_P = 1u << 1, OUT_V = 1u << 2, OUT_H = 1u << 3, OUT_S = 1u << 4,
+    OUT_X = 1u << 5, OUT_CP = 1u << 6, OUT_CV = 1u << 7, OUT_MU = 1u << 8, OUT_K = 1u << 9,
+    OUT_W = 1u << 10, OUT_PHASE = 1u << 11, OUT_Z = 1u << 12, OUT_RHO = 1u << 13,
+    OUT_U = 1u << 14,
+    OUT_ALL = (1u << 15) - 1
+};
+
 struct Options {
     Units units = Units::si;
-    bool sound_speed = false;   // the slowest property; computed only on request
+    bool sound_speed = false;   // w; in the dome it costs as much again as the rest
+    unsigned outputs = OUT_ALL;
 };
 
 // The critical point (x is NaN) and the range of the model: temperatures from Tc/3 (raised
@@ -118,13 +196,19 @@ struct Limits {
 };
 Limits limits(const Fluid &f, Units units = Units::si);
 
-// The eight input pairs. Each throws RangeError for an input outside the model's range:
+// The input pairs. Each throws RangeError for an input outside the model's range:
 // T within limits (a saturation temperature at most Tc), P within limits (a saturation
 // pressure at most Pc), v above the smallest volume of the equation of state at T,
 // 0 <= x <= 1, h and s between those of the saturated liquid at the lowest temperature and
 // of the gas at the highest temperature and lowest pressure. NaN is out of range.
-// Inputs are held as the program holds what is typed on its screens, in 4-byte reals
-// (about seven digits) of its display units, so that equal inputs give equal states.
+// A (T, v) state is refused, naming the gap, where the equation of state gives no stable
+// state: a pressure that is not positive, or on the liquid side (a volume a little below
+// the saturated liquid's) one below the saturation pressure; and where its pressure lies
+// outside limits(), the same range as for every other pair.
+// An (h, s) state is found on the isentrope s between the lowest and highest pressure;
+// outside that, RangeError. Where h(T) at fixed pressure is not monotonic (hydrogen near
+// its lowest temperature), a (P, h) or (h, s) state may be the other one of the same h.
+// Inputs are held as the Precision note at the top says.
 Saturation saturation_t(const Fluid &f, double T, Options opt = {});   // Tsat
 Saturation saturation_p(const Fluid &f, double P, Options opt = {});   // Psat
 State state_tp(const Fluid &f, double T, double P, Options opt = {});
@@ -133,9 +217,10 @@ State state_tx(const Fluid &f, double T, double x, Options opt = {});  // Tsat a
 State state_px(const Fluid &f, double P, double x, Options opt = {});  // Psat and X
 State state_ph(const Fluid &f, double P, double h, Options opt = {});
 State state_ps(const Fluid &f, double P, double s, Options opt = {});
+State state_hs(const Fluid &f, double h, double s, Options opt = {});
 
 // Array forms: n points, the loop in C++. The pair says what a[i] and b[i] are.
-enum class Pair { tp, tv, tx, px, ph, ps };
+enum class Pair { tp, tv, tx, px, ph, ps, hs };
 
 // Output columns, each of n doubles, owned by the caller; a null column is not written.
 // phase, when given, gets the Phase of each point as an int (NaN points get -1).
@@ -144,7 +229,7 @@ struct Columns {
            *x = nullptr, *cp = nullptr, *cv = nullptr, *mu = nullptr, *k = nullptr,
            *w = nullptr;
     int *phase = nullptr;
-    double *z = nullptr;
+    double *z = nullptr, *rho = nullptr, *u = nullptr;
 };
 
 // Evaluates n points of the pair; a point out of range gets NaN in every column and its
@@ -170,6 +255,7 @@ std::vector<State> states(const Fluid &f, Pair pair, const std::vector<double> &
 // printed book: English degF, psia, ft3/lbm, Btu/lbm, Btu/lbm-F, lbm/hr-ft, Btu/hr-ft-F;
 // SI degC, bar, m3/kg, kJ/kg, kJ/kg-C, poise, W/m-C (the SI book's grid steps in degC and
 // bar). The single-phase table holds every pressure block, its pressure in the first column.
+// h and s are those of the program's reference state, whatever the fluid's.
 enum class BookLength { short_book = 1, medium_book = 2, long_book = 3 };
 struct BookTable {
     std::string title, slug;
@@ -178,5 +264,32 @@ struct BookTable {
     std::vector<double> values;                // rows x columns.size(), row after row
 };
 std::vector<BookTable> book(const Fluid &f, BookLength length, Units units = Units::si);
+
+// ---- what a substance is and where its constants come from ------------------------------
+
+// A record's companion entry: the common name, CAS number and formula, and the source key
+// of each constant ("Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc", in that order,
+// those the file gives) with the licence notes of those sources. The companion is
+// QUARNSRC.CSV beside the QUARN.DAT read (case ignored), else the bundled one; without it,
+// or for a record it does not list, only name is set. name is looked up as load looks it
+// up (a record's name, a CAS number or a common name) in the database found as load finds
+// it, and FileError is thrown as load throws it.
+struct Info {
+    std::string name, common_name, cas, formula;
+    std::vector<std::pair<std::string, std::string>> sources;   // constant -> source key
+    std::string licence;
+};
+Info info(const std::string &name, const std::string &path = "");
+
+// A program built against an installed library with find_package(quarn) is told where
+// that installation keeps its data (QUARN_INSTALLED_DATA, relative to where the package
+// was found), since nothing at run time says where a static library came from. It is one
+// more place to look for the bundled data, after share/quarn beside the program's bin/.
+namespace detail {
+int installed_data(const char *dir);
+#if defined(QUARN_INSTALLED_DATA) && __cplusplus >= 201703L
+inline const int installed_data_told = installed_data(QUARN_INSTALLED_DATA);
+#endif
+}   // namespace detail
 
 }   // namespace quarn

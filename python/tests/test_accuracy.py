@@ -55,6 +55,9 @@ def test_every_substance_with_reference_data():
     every = quarn.accuracy()
     assert len(every) == 21
     assert every["WATER"]["mean"] == quarn.load("WATER").accuracy()["mean"]
+    pr = quarn.accuracy(method="PR-RACKETT")
+    assert pr["WATER"]["mean"] == quarn.load("WATER", method="PR-RACKETT").accuracy()["mean"]
+    assert pr["WATER"]["mean"]["v_liquid"] < every["WATER"]["mean"]["v_liquid"]
 
 
 def test_ones_own_fluid_against_ones_own_file(tmp_path, water):
@@ -68,18 +71,19 @@ def test_ones_own_fluid_against_ones_own_file(tmp_path, water):
     np.testing.assert_array_equal(mine["model"]["Psat"], ref["model"]["Psat"][[2, 4]])
 
 
-@pytest.mark.parametrize("body, message", [
-    ("{0},300,1,1,1,1,2,1,1,x\n", "line 2: k_liq_W_per_mK is not a number: \"x\""),
-    ("{0},700,1,1,1,1,2,1,1,1\n", "line 2: T_K = 700 is outside the saturation range"),
-    ("", "no reference points after the header"),
+@pytest.mark.parametrize("body, error, message", [
+    ("{0},300,1,1,1,1,2,1,1,x\n", quarn.FileError, "line 2: k_liq_W_per_mK is not a number: \"x\""),
+    ("{0},700,1,1,1,1,2,1,1,1\n", quarn.RangeError,
+     "line 2: T_K = 700 is outside the saturation range"),
+    ("", quarn.FileError, "no reference points after the header"),
 ])
-def test_bad_files_raise_value_error_naming_the_line(tmp_path, water, body, message):
+def test_bad_files_raise_naming_the_line(tmp_path, water, body, error, message):
     f = tmp_path / "bad.csv"
     f.write_text(HEADER + body.format("WATER"))
-    with pytest.raises(ValueError, match=message):
-        water.accuracy(reference=str(f))
+    with pytest.raises(error, match=message):
+        water.accuracy(reference=f)          # a PathLike
 
 
-def test_a_missing_file_raises_value_error(water):
-    with pytest.raises(ValueError, match="can't open /nonexistent.csv"):
+def test_a_missing_file_raises_file_error(water):
+    with pytest.raises(quarn.FileError, match="can't open /nonexistent.csv"):
         water.accuracy(reference="/nonexistent.csv")

@@ -15,7 +15,7 @@ import quarn
 # Water as data/QUARN.DAT holds it, in the English units of that file.
 WATER_ENGLISH = dict(Wm=18.0, Tz=32.0, Tb=212.0, Tc=705.0, Pc=3200.0, Zc=0.229, Cp=0.445,
                      Dc=-0.02395, Kc=-0.01069)
-KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k"}
+KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k", "phase", "z", "rho", "u"}
 
 
 def bundled_line(name):
@@ -45,6 +45,24 @@ def test_fluid_from_constants_is_the_fluid_of_the_database(water):
     assert si.state(T=400.0, P=2e5)["h"] == pytest.approx(b["h"], rel=1e-6)
 
 
+@pytest.mark.parametrize("given, name", [("7732-18-5", "WATER"), ("water", "WATER"),
+                                         ("carbon dioxide", "CO2"), ("Carbon Monoxide", "CO")])
+def test_load_by_cas_number_or_common_name(given, name):
+    assert quarn.load(given) == quarn.load(name)
+    assert quarn.load(given).name == name
+
+
+def test_info_says_what_the_substance_is_and_where_its_constants_come_from():
+    i = quarn.info("7732-18-5")
+    assert (i["name"], i["cas"]) == ("WATER", "7732-18-5")
+    assert i["common_name"].lower() == "water" and i["formula"] == "H2O"
+    assert set(i["sources"]) <= {"Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc"}
+    assert i["sources"] and all(isinstance(v, str) and v for v in i["sources"].values())
+    assert isinstance(i["licence"], str)
+    with pytest.raises(quarn.FileError, match="can't find substance in database: WATR.*WATER"):
+        quarn.info("WATR")
+
+
 def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
     names = quarn.substances()
     assert "WATER" in names and "R134A" in names
@@ -53,9 +71,9 @@ def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
     assert quarn.substances(path=str(db)) == ["MYWATER"]
     mine = quarn.load("mywater", path=str(db))
     assert mine.name == "MYWATER"
-    with pytest.raises(ValueError):
+    with pytest.raises(quarn.FileError):
         quarn.load("WATER", path=str(db))
-    with pytest.raises(ValueError):
+    with pytest.raises(quarn.FileError):
         quarn.load("WATER", path=str(tmp_path / "none.dat"))
 
 
@@ -68,18 +86,21 @@ def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
 ])
 def test_constants_that_fail_a_check_raise_the_programs_message(change, message):
     constants = dict(WATER_ENGLISH, **change)
-    with pytest.raises(ValueError, match="^" + re.escape(message) + "$"):
+    with pytest.raises(quarn.ValidationError, match="^" + re.escape(message) + "$"):
         quarn.Fluid("BAD", units="english", **constants)
 
 
 def test_scalar_state_has_every_property_and_x_only_in_the_dome(water):
     st = water.state(T=300.0, P=101325.0)
     assert set(st) == KEYS
-    assert all(isinstance(v, float) for v in st.values())
+    assert all(isinstance(st[k], float) for k in KEYS - {"phase"})
+    assert st["phase"] == "liquid"
+    assert st["z"] == pytest.approx(st["P"] * st["v"] / (8314.46 / 18.0 * st["T"]), rel=1e-3)
+    assert st["rho"] == pytest.approx(1 / st["v"]) and st["u"] == pytest.approx(st["h"] - st["P"] * st["v"])
     assert math.isnan(st["x"])
     assert st["v"] < 0.002                       # liquid water
     wet = water.state(P=101325.0, x=0.5)
-    assert wet["x"] == pytest.approx(0.5)
+    assert wet["x"] == pytest.approx(0.5) and wet["phase"] == "two-phase"
     assert wet["T"] == pytest.approx(373.15, abs=2.0)
     assert "w" in water.state(T=600.0, P=1e5, sound_speed=True)
     assert "w" not in water.state(T=600.0, P=1e5)
@@ -87,7 +108,8 @@ def test_scalar_state_has_every_property_and_x_only_in_the_dome(water):
 
 def test_every_pair_gives_back_the_state_it_came_from(water):
     st = water.state(T=500.0, P=2e5)
-    for pair in (dict(T=500.0, v=st["v"]), dict(P=2e5, h=st["h"]), dict(P=2e5, s=st["s"])):
+    for pair in (dict(T=500.0, v=st["v"]), dict(P=2e5, h=st["h"]), dict(P=2e5, s=st["s"]),
+                 dict(h=st["h"], s=st["s"])):
         again = water.state(**pair)
         assert again["T"] == pytest.approx(500.0, rel=1e-3), pair
         assert again["P"] == pytest.approx(2e5, rel=1e-3), pair
@@ -123,11 +145,13 @@ def test_arrays_broadcast_and_equal_the_scalar_calls(water):
 
 
 def test_out_of_range_scalar_raises_and_array_gives_nan(water):
-    with pytest.raises(ValueError) as e:
+    with pytest.raises(quarn.RangeError) as e:
         water.state(T=1e5, P=1e5)
-    assert str(e.value)
-    with pytest.raises(ValueError):
+    assert "highest temperature" in str(e.value)
+    with pytest.raises(quarn.RangeError):
         water.state(P=1e5, x=1.5)
+    with pytest.raises(quarn.RangeError):
+        water.state(h=1e9, s=1e3)
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         out = water.state(T=[300.0, 1e5, 400.0, float("nan")], P=1e5)

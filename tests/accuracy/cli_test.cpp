@@ -1,6 +1,9 @@
 // quarn-accuracy run as a user runs it: its files found, its errors and exit statuses.
 #include "support.h"
 #include "tests/support/scratch.h"
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 static std::string first_line(const std::string &s)
 {
@@ -105,4 +108,50 @@ TEST(Cli, ErrorsGiveAMessageAndTheirExitStatus)
     RunResult help = run_program("quarn-accuracy", {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(first_line(help.out), "Usage: quarn-accuracy [OPTION]... [NAME]...");
+}
+
+// quarn-accuracy with standard output on /dev/full, or on a pipe whose reader has gone:
+// the exit status and what went to standard error.
+static RunResult run_to(bool full, const std::vector<std::string> &args)
+{
+    RunResult r = {-1, "", ""};
+    int err[2], gone[2];
+    if (pipe(err) != 0 || pipe(gone) != 0)
+        return r;
+    close(gone[0]);   // the first write meets a closed pipe
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = full ? open("/dev/full", O_WRONLY) : gone[1];
+        dup2(out, 1);
+        dup2(err[1], 2);
+        close(err[0]);
+        exec_program(std::string(QUARN_BINARY_DIR) + "/quarn-accuracy", args, "");
+    }
+    close(err[1]);
+    close(gone[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(err[0], buf, sizeof buf)) > 0)
+        r.out.append(buf, (size_t)n);
+    close(err[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+TEST(Cli, AReportThatCannotBeWrittenFailsAndAClosedPipeDoesNot)
+{
+    Scratch s;
+    const std::vector<std::string> runs[] = {{"WATER"}, {"--help"}, {"-t", "WATER", "R134A"}, {}};
+    for (const std::vector<std::string> &args : runs) {
+        std::string what = args.empty() ? "(every substance)" : args[0];
+        RunResult full = run_to(true, args);
+        EXPECT_EQ(full.status, 1) << what;
+        EXPECT_EQ(full.out, "quarn-accuracy: can't write the report: No space left on device\n")
+            << what;
+        RunResult closed = run_to(false, args);
+        EXPECT_EQ(closed.status, 0) << what;
+        EXPECT_EQ(closed.out, "") << what;
+    }
 }

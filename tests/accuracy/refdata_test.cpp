@@ -79,6 +79,15 @@ TEST(RefData, BadFilesAreRefusedNamingTheLine)
         // Too small for a double: its deviation would be infinite.
         {"underflow", h + row_with(2, "1e-320"),
          "REF.CSV, line 2: psat_Pa is out of range: \"1e-320\""},
+        // Finite, but a deviation against it, or its value in English units, would not be.
+        {"near the largest double", h + row_with(3, "1.7e308"),
+         "REF.CSV, line 2: v_liq_m3_per_kg is out of range: \"1.7e308\""},
+        {"above 1e100", h + row_with(8, "2e100"),
+         "REF.CSV, line 2: mu_liq_Pa_s is out of range: \"2e100\""},
+        {"below 1e-100", h + row_with(2, "1e-150"),
+         "REF.CSV, line 2: psat_Pa is out of range: \"1e-150\""},
+        {"a huge negative enthalpy", h + row_with(5, "-1.7e308"),
+         "REF.CSV, line 2: h_liq_J_per_kg is out of range: \"-1.7e308\""},
         {"a hexadecimal number", h + row_with(2, "0x3135"),
          "REF.CSV, line 2: psat_Pa is not a number: \"0x3135\""},
         {"a negative pressure", h + row_with(2, "-12597"),

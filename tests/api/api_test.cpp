@@ -145,6 +145,7 @@ TEST(ApiRange, AScalarOutsideTheModelRaisesNamingTheLimit)
             case P::px: quarn::state_px(f, c.a, c.b, opt); break;
             case P::ph: quarn::state_ph(f, c.a, c.b, opt); break;
             case P::ps: quarn::state_ps(f, c.a, c.b, opt); break;
+            case P::hs: quarn::state_hs(f, c.a, c.b, opt); break;
             }
         });
         if (!*c.says)
@@ -225,6 +226,7 @@ TEST(ApiArrays, PointsOutOfRangeAreNaNAndNamedTheOthersAsAlone)
 TEST(ApiDatabase, FluidsAndNamesFromAQuarnDatFoundAsTheProgramFindsIt)
 {
     Scratch scratch;
+    EnvGuard data("QUARN_DATA", scratch.dir.c_str());   // the library's search: tests/api/files_test.cpp
     write_file("quarn.dat", "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n"
                             "WATER         18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01069\r\n"
                             "not a record\n"

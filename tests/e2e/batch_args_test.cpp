@@ -1,6 +1,7 @@
 // The built quarn run as a batch job: every argument error ends with its message and 1.
 #include "platform/platform.h"
 #include "tests/support/scratch.h"
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -218,24 +219,46 @@ TEST(BatchArgs, PrinterWhoseQueueFailsFallsBackToPrnTxt)
     }
 }
 
-TEST(BatchArgs, TheTenTemporaryFilesGoAndNothingElse)
+// The way out removes the temporary files the job made, whatever their letter case, and
+// no others: not those a job that failed at once never touched, nor a plot job's QUARN.OUT.
+TEST(BatchArgs, TheTemporaryFilesThisJobMadeGoAndNothingElse)
 {
     const char *const temps[] = {"QUARN.PLT", "quarn.out", "QUARN.CRI", "Quarn.Tcr",
                                  "QUARN.PCR", "QUARN.SAT", "QUARN.TSB", "QUARN.PSB",
                                  "QUARN.TSH", "QUARN.PSH"};
-    Scratch s;
-    copy_bundled_data();
-    for (const char *t : temps)
-        write_file(t, "x");
-    write_file("QUARN.KEEP", "x");
-    write_file("KURVO.OUT", "x");
-    RunResult r = run_program("quarn", {"hello"}, "QUARN=yes");   // no letter O
-    EXPECT_EQ(r.status, 1) << r.out;
-    for (const char *t : temps)
-        EXPECT_FALSE(file_exists(t)) << t;
-    EXPECT_TRUE(file_exists("QUARN.KEEP"));
-    EXPECT_TRUE(file_exists("KURVO.OUT"));
-    EXPECT_TRUE(file_exists("QUARN.DAT"));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> made;   // of temps
+    };
+    const Case cases[] = {
+        {{"hello"}, 1, {}},
+        {{"NAME=WATER", "TABLE=SHORT"}, 0, {"quarn.out"}},
+        {{"NAME=WATER", "PLOT=M=CRT"}, 0,
+         {"QUARN.PLT", "QUARN.CRI", "Quarn.Tcr", "QUARN.PCR", "QUARN.SAT", "QUARN.TSB",
+          "QUARN.PSB", "QUARN.TSH", "QUARN.PSH"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Scratch s;
+        copy_bundled_data();
+        for (const char *t : temps)
+            write_file(t, "x");
+        write_file("QUARN.KEEP", "x");
+        write_file("KURVO.OUT", "x");
+        RunResult r = run_program("quarn", c.args, "QUARN=yes");   // no letter O
+        EXPECT_EQ(r.status, c.status) << r.out;
+        for (const char *t : temps) {
+            bool made = std::find(c.made.begin(), c.made.end(), t) != c.made.end();
+            EXPECT_EQ(file_exists(t), !made) << t;
+            if (!made) {
+                EXPECT_EQ(read_file(t), "x") << t;
+            }
+        }
+        EXPECT_TRUE(file_exists("QUARN.KEEP"));
+        EXPECT_TRUE(file_exists("KURVO.OUT"));
+        EXPECT_TRUE(file_exists("QUARN.DAT"));
+    }
 }
 
 TEST(BatchArgs, BinaryJunkInTheDatabaseIsPassedOver)

@@ -35,6 +35,16 @@ TEST(BatchReliability, ADatabaseThatIsNotARegularFileIsRefused)
     }
 }
 
+// A read error is no end of the file: not "can't find substance", but what went wrong.
+TEST(BatchReliability, AReadErrorInTheDatabaseIsReported)
+{
+    Scratch s;
+    ASSERT_EQ(symlink("/proc/self/mem", "QUARN.DAT"), 0);
+    RunResult r = run_program("quarn", {"NAME=WATER", "TABLE=SHORT"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(last_line(r.out), "can't read QUARN.DAT: Input/output error");
+}
+
 // build/quarn started by hand, for what run_program cannot set up: a closed or broken
 // standard output, a file-size limit, a signal while it runs.
 struct Job {
@@ -283,6 +293,189 @@ TEST(BatchReliability, OneSignalEndsAJobBlockedOnThePrinter)
     EXPECT_EQ(j.finish(10), 1) << j.text;
     EXPECT_EQ(last_line(j.text), "terminated by SIGTERM") << j.text;
     EXPECT_FALSE(file_exists("QUARN.OUT"));
+}
+
+} // namespace
+
+namespace {
+
+// Whether process pid still runs (a zombie has ended).
+bool process_runs(pid_t pid)
+{
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size())
+        return false;
+    char state = stat[paren + 2];
+    return state != 'Z' && state != 'X';
+}
+
+// An lp that never ends, whether it takes the text or not, must not make the job deaf to
+// SIGTERM: the first one ends it, cleaned up, and lp with it.
+TEST(BatchReliability, OneSignalEndsAJobWhoseLpNeverEnds)
+{
+    struct Case {
+        const char *name, *script;
+    };
+    const Case cases[] = {
+        {"lp takes the text, then hangs",
+         "#!/bin/sh\necho $$ >lp.pid\ncat >/dev/null\nexec sleep 600\n"},
+        {"lp takes nothing", "#!/bin/sh\necho $$ >lp.pid\nexec sleep 600\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch s;
+        copy_bundled_data();
+        mkdir("bin", 0755);
+        write_file("bin/lp", c.script);
+        chmod("bin/lp", 0755);
+        Job j;
+        j.start({"NAME=WATER", "TABLE=SHORT", "SPOOL=PRN"}, Job::PIPE,
+                "PATH=" + s.path("bin") + ":/usr/bin:/bin");
+        ASSERT_TRUE(j.wait_for_text("tap spacebar", 30)) << j.text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));   // into the wait on lp
+        kill(j.pid, SIGTERM);
+        EXPECT_EQ(j.finish(10), 1) << j.text;
+        EXPECT_EQ(last_line(j.text), "terminated by SIGTERM") << j.text;
+        EXPECT_FALSE(file_exists("QUARN.OUT"));
+        pid_t lp = (pid_t)atoi(read_file("lp.pid").c_str());
+        ASSERT_GT(lp, 0);
+        bool runs = process_runs(lp);
+        if (runs)
+            kill(lp, SIGKILL);
+        EXPECT_FALSE(runs) << "lp left running";
+    }
+}
+
+// A link planted under the name of a file the job writes is refused, and whatever it points
+// to (a file of the user's, or a name not yet taken) is left as it was.
+TEST(BatchReliability, FilesAreNeverWrittenThroughAPlantedLink)
+{
+    struct Case {
+        const char *link;
+        std::vector<std::string> args;
+        std::string env;
+        const char *message;   // the last line
+    };
+    const std::string no_lp = "PATH=/nonexistent";
+    const Case cases[] = {
+        {"quarn.psb", {"NAME=WATER", "PLOT=M=CRT"}, "",
+         "can't create output file QUARN.PSB (a symbolic link is in its place)"},
+        {"Quarn.Plt", {"NAME=WATER", "PLOT=M=CRT"}, "",
+         "can't create plot command file QUARN.PLT (a symbolic link is in its place)"},
+        {"QUARN.OUT", {"NAME=WATER", "TABLE=SHORT"}, "",
+         "can't create output file QUARN.OUT (a symbolic link is in its place)"},
+        {"PRN.TXT", {"NAME=WATER", "TABLE=SHORT", "SPOOL=PRN"}, no_lp,
+         "can't write PRN: Too many levels of symbolic links"},
+        {"WATER-MOLLIER.svg", {"NAME=WATER", "PLOT=M=CRT"}, "",
+         "plot failed: KURVO.EXE ended with exit code 1"},
+    };
+    for (const Case &c : cases)
+        for (bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(c.link) + (dangling ? " (dangling)" : ""));
+            Scratch s;
+            mkdir("work", 0755);
+            ASSERT_EQ(chdir("work"), 0);
+            copy_bundled_data();
+            if (!dangling)
+                write_file("../victim", "mine\n");
+            ASSERT_EQ(symlink("../victim", c.link), 0);
+            RunResult r = run_program("quarn", c.args, c.env);
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_EQ(last_line(r.out), c.message) << r.out;
+            if (dangling)
+                EXPECT_FALSE(file_exists("../victim"));
+            else
+                EXPECT_EQ(read_file("../victim"), "mine\n");
+            struct stat st;
+            EXPECT_EQ(lstat(c.link, &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
+            if (std::string(c.link).find(".svg") != std::string::npos) {
+                EXPECT_NE(r.out.find("can't write WATER-MOLLIER.svg: a symbolic link is in its "
+                                     "place"), std::string::npos) << r.out;
+            }
+        }
+}
+
+// A plain file of such a name (a hard link to a user's file, say) is replaced, not written
+// into; the way out removes what this job made and nothing else.
+TEST(BatchReliability, TheJobRemovesOnlyTheFilesItMade)
+{
+    Scratch s;
+    mkdir("work", 0755);
+    ASSERT_EQ(chdir("work"), 0);
+    copy_bundled_data();
+    write_file("../victim", "mine\n");
+    ASSERT_EQ(link("../victim", "QUARN.PSB"), 0);
+    write_file("quarn.out", "my own notes\n");
+    write_file("QUARN.TSH", "kept\n");
+    RunResult r = run_program("quarn", {"NAME=WATER", "PLOT=T=CRT"});   // writes no QUARN.TSH
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file("../victim"), "mine\n");
+    EXPECT_EQ(read_file("quarn.out"), "my own notes\n");
+    EXPECT_EQ(read_file("QUARN.TSH"), "kept\n");
+    for (const char *made : {"QUARN.PSB", "QUARN.PLT", "QUARN.CRI", "QUARN.SAT"})
+        EXPECT_FALSE(file_exists(made)) << made;
+}
+
+// A failure cuts short the files the job was writing: none is left to pass for a whole one
+// or to refuse the rerun (a CSV file while QUARN.OUT meets a full disk; the spool file,
+// which is set aside under a name of its own, said where).
+TEST(BatchReliability, FilesAFailureCutShortAreNotLeftAsWhole)
+{
+    Scratch s;
+    std::string env = data_elsewhere(s);
+    const std::vector<std::string> csv_job = {"NAME=WATER", "TABLE=LONG", "CSV=W"};
+    Job whole;
+    whole.start(csv_job, Job::PIPE, env + "\nQUARN=O");
+    ASSERT_EQ(whole.finish(60), 0) << whole.text;
+    struct stat out;
+    ASSERT_EQ(stat("QUARN.OUT", &out), 0);
+    for (const char *f : {"QUARN.OUT", "W-1-sat-by-t.csv", "W-2-sat-by-t-transport.csv",
+                          "W-3-sat-by-p.csv", "W-4-sat-by-p-transport.csv",
+                          "W-5-single-phase.csv"})
+        remove(f);
+    // Half of QUARN.OUT is reached in the single-phase table, when its CSV file is smaller.
+    for (const char *keep : {"", "\nQUARN=O"}) {
+        SCOPED_TRACE(*keep ? "QUARN=O" : "QUARN unset");
+        Job cut;
+        cut.start(csv_job, Job::PIPE, env + keep, out.st_size / 2);
+        EXPECT_EQ(cut.finish(60), 1) << cut.text;
+        EXPECT_EQ(last_line(cut.text), "can't write QUARN.OUT: File too large") << cut.text;
+        EXPECT_FALSE(file_exists("W-5-single-phase.csv"));
+        EXPECT_FALSE(file_exists("QUARN.OUT"));
+        EXPECT_TRUE(file_exists("W-4-sat-by-p-transport.csv"));
+        for (const char *f : {"W-1-sat-by-t.csv", "W-2-sat-by-t-transport.csv",
+                              "W-3-sat-by-p.csv", "W-4-sat-by-p-transport.csv"})
+            remove(f);
+    }
+    Job again;
+    again.start(csv_job, Job::PIPE, env);
+    EXPECT_EQ(again.finish(60), 0) << again.text;
+    EXPECT_TRUE(file_exists("W-5-single-phase.csv"));
+
+    // The spool copy is QUARN.OUT and a page eject: a limit one byte above QUARN.OUT cuts it.
+    const std::vector<std::string> spool_job = {"NAME=WATER", "TABLE=SHORT", "SPOOL=book.txt"};
+    Job first;
+    first.start(spool_job, Job::PIPE, env + "\nQUARN=O");
+    ASSERT_EQ(first.finish(60), 0) << first.text;
+    ASSERT_EQ(stat("QUARN.OUT", &out), 0);
+    std::string book = read_file("book.txt");
+    ASSERT_GT(book.size(), (size_t)out.st_size);
+    remove("book.txt");
+    remove("QUARN.OUT");
+    Job cut;
+    cut.start(spool_job, Job::PIPE, env, out.st_size + 1);
+    EXPECT_EQ(cut.finish(60), 1) << cut.text;
+    EXPECT_EQ(last_line(cut.text), "can't write book.txt: File too large") << cut.text;
+    EXPECT_NE(cut.text.find("the spool file cut short is kept as " + s.path("book.txt.partial")),
+              std::string::npos) << cut.text;
+    EXPECT_FALSE(file_exists("book.txt"));
+    EXPECT_EQ(read_file("book.txt.partial"), book.substr(0, (size_t)out.st_size + 1));
+    Job rerun;
+    rerun.start(spool_job, Job::PIPE, env);
+    EXPECT_EQ(rerun.finish(60), 0) << rerun.text;
+    EXPECT_EQ(read_file("book.txt"), book);
 }
 
 } // namespace

@@ -168,6 +168,30 @@ TEST(Validation, NonFiniteIsCaughtInEveryField)
     }
 }
 
+// Finite constants whose transport scale is no float: refused as an infinite one is, not
+// taken and every viscosity or conductivity made infinite.
+TEST(Validation, ATransportValueTooLargeForItsScaleIsRefused)
+{
+    for (float v : {-2.02e38f, -3.4e38f, 3.4e38f}) {
+        for (int field : {7, 8}) {
+            Substance s = water();
+            (field == 7 ? s.Dc : s.Kc) = v;
+            const char *got = build_bare(s);
+            if (got) {
+                EXPECT_STREQ(got, model_messages[0]) << field << " " << v;
+                EXPECT_EQ(model_ready, 0);
+                continue;
+            }
+            // Taken: then every transport value of the model is finite.
+            EXPECT_TRUE(std::isfinite(model.visc_scale) && std::isfinite(model.cond_scale))
+                << field << " " << v;
+        }
+    }
+    Substance s = water();
+    s.Kc = -2.02e38f;   // -3.5e38 W/(m K) in the file's units
+    EXPECT_STREQ(build_bare(s), model_messages[0]);
+}
+
 TEST(Validation, TheFirstFailingTestWins)
 {
     Substance s = water();

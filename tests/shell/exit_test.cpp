@@ -9,7 +9,10 @@ TEST(WayOut, AScreenLibraryFaultEndsThroughTerminateNotAbort)
 {
     Scratch s;
     crt_headless();
-    write_file("QUARN.OUT", "x\n");
+    FILE *f = job_create("QUARN.OUT", true);
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    write_file("QUARN.PLT", "not this job's\n");
     EXPECT_EXIT(
         {
             report_death_output();
@@ -18,6 +21,7 @@ TEST(WayOut, AScreenLibraryFaultEndsThroughTerminateNotAbort)
         },
         ::testing::ExitedWithCode(1), "boxtxt: too many lines \\(maximum=4096\\)");
     EXPECT_FALSE(file_exists("QUARN.OUT"));   // the temporary files went with it
+    EXPECT_TRUE(file_exists("QUARN.PLT"));
 }
 
 } // namespace

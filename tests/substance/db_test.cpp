@@ -82,7 +82,7 @@ TEST(DbSave, UntouchedRecordsKeepTheirBytesAndOnlyTheChangeIsFormatted)
     Scratch sc;
     crt_headless();
     // A record with more digits than the write format keeps (rounded, Pc 73.48 would fail
-    // the form's check), a lower-case one, CR LF, junk and a duplicate.
+    // the form's check), a lower-case one, CR LF, junk and a duplicate, out of name order.
     write_file("QUARN.DAT", "WATER 18.015 32.0 212.00 705.47 73.48 .229 .444 -0.024201 -0.01\r\n"
                             "junk line\n"
                             "d 18 32 212 705 3204 .229 .444 -0.02 -0.01   trailing words\n"
@@ -93,20 +93,109 @@ TEST(DbSave, UntouchedRecordsKeepTheirBytesAndOnlyTheChangeIsFormatted)
         crt_queue_key(' ');   // four lines polled, then the duplicate notice
     dbload(&t, DB_CAPACITY, " will be removed from database");
     dbsave(&t, make("C", 700), false);
+    // The heading the file lacked, the new record before the first that sorts after it, in
+    // the file's line ends; the duplicate that was announced gone; the rest as it was.
     const std::string once =
-        std::string(HEADING) + "B 18 32 212 705 3204 .229 .444 -0.02 -0.01\n"
-        "C             18.0   32  212  700 3204 0.229 0.444 -0.02420 -0.01050\n"
+        std::string(HEADING) +
+        "C             18.0   32  212  700 3204 0.229 0.444 -0.02420 -0.01050\r\n"
+        "WATER 18.015 32.0 212.00 705.47 73.48 .229 .444 -0.024201 -0.01\r\n"
+        "junk line\n"
         "d 18 32 212 705 3204 .229 .444 -0.02 -0.01   trailing words\n"
-        "WATER 18.015 32.0 212.00 705.47 73.48 .229 .444 -0.024201 -0.01\n";
+        "B 18 32 212 705 3204 .229 .444 -0.02 -0.01\n";
     EXPECT_EQ(read_file("QUARN.DAT"), once);
-    // Replacing a record writes that one in the file's format and leaves the rest alone.
+    // Replacing a record writes that one in the write format where it stands.
     dbload(&t, DB_CAPACITY, "");
     Substance b = make("B", 690);
     dbsave(&t, b, true);
     EXPECT_EQ(read_file("QUARN.DAT"),
-              std::string(HEADING) +
-                  "B             18.0   32  212  690 3204 0.229 0.444 -0.02420 -0.01050\n" +
-                  once.substr(once.find("C  ")));
+              once.substr(0, once.find("B 18")) +
+                  "B             18.0   32  212  690 3204 0.229 0.444 -0.02420 -0.01050\n");
+}
+
+// A save keeps the user's comments, blank lines and order: only the edited line changes, a
+// new record goes into its place among records in name order, and what follows an
+// end-of-file mark or a last line without its line end stays.
+TEST(DbSave, CommentsBlankLinesAndOrderSurviveASave)
+{
+    const std::string rec = " 18 32 212 705 3204 .229 .444 -0.02 -0.01";
+    const std::string head = std::string(HEADING) + "# my substances, checked 2024\n\n";
+    struct Case {
+        const char *what;
+        std::string before;
+        Substance edited;
+        std::string after;
+    };
+    const std::string c_line =
+        "C             18.0   32  212  700 3204 0.229 0.444 -0.02420 -0.01050\n";
+    const Case cases[] = {
+        {"a new record between two",
+         head + "A" + rec + "\n# the B family\nB" + rec + "\n\nD" + rec + "\n", make("C", 700),
+         head + "A" + rec + "\n# the B family\nB" + rec + "\n\n" + c_line + "D" + rec + "\n"},
+        {"a new record after every one, before trailing comments",
+         head + "A" + rec + "\n# end of list\n", make("C", 700),
+         head + "A" + rec + "\n" + c_line + "# end of list\n"},
+        {"a record replaced where it stands",
+         head + "D" + rec + "\n  # note\nC 1 2 3 4 5 6 7 8 9\nA" + rec + "\n", make("C", 700),
+         head + "D" + rec + "\n  # note\n" + c_line + "A" + rec + "\n"},
+        {"a last line without its line end", head + "A" + rec, make("C", 700),
+         head + "A" + rec + "\n" + c_line},
+        {"an end-of-file mark and what follows it", head + "A" + rec + "\n\x1Aold bytes\n",
+         make("C", 700), head + "A" + rec + "\n" + c_line + "\x1Aold bytes\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch sc;
+        crt_headless();
+        write_file("QUARN.DAT", c.before);
+        SubstanceTable t;
+        dbload(&t, DB_CAPACITY, "");
+        dbsave(&t, c.edited, false);
+        EXPECT_EQ(read_file("QUARN.DAT"), c.after);
+        // Saving again what is there changes nothing more.
+        dbload(&t, DB_CAPACITY, "");
+        dbsave(&t, c.edited, true);
+        EXPECT_EQ(read_file("QUARN.DAT"), c.after);
+    }
+}
+
+// The user's own copy may be a link to a file kept elsewhere: the save rewrites that file and
+// the link stays a link; a link to a file not made yet gets the bundled records there.
+TEST(DbSave, AUserCopyThatIsALinkIsSavedIntoItsTarget)
+{
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "the linked file not made yet" : "the linked file there");
+        Scratch sc;
+        crt_headless();
+        mkdir("bundled", 0755);
+        mkdir("kept", 0755);
+        const std::string mine =
+        std::string(HEADING) + "# mine\nMINE 18 32 212 705 3204 .229 .444 -0.02 -0.01\n";
+        const std::string water = "WATER 18.015 32 212 705.47 3204 .229 .444 -0.02 -0.01\n";
+        write_file(sc.path("bundled/QUARN.DAT"), water);
+        if (!dangling)
+            write_file(sc.path("kept/my.dat"), mine);
+        EnvGuard data("QUARN_DATA", sc.path("bundled").c_str());
+        EnvGuard x("XDG_DATA_HOME", sc.path("xdg").c_str());
+        PathGuard path("/nonexistent");
+        mkdir("xdg", 0755);
+        mkdir("xdg/quarn", 0755);
+        ASSERT_EQ(symlink("../../kept/my.dat", "xdg/quarn/QUARN.DAT"), 0);
+        mkdir("elsewhere", 0755);
+        ASSERT_EQ(chdir("elsewhere"), 0);
+        SubstanceTable t;
+        dbload(&t, DB_CAPACITY, "");
+        ASSERT_EQ(t.count, 1);
+        dbsave(&t, make("NEW", 700), false);
+        struct stat st;
+        ASSERT_EQ(lstat(sc.path("xdg/quarn/QUARN.DAT").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        const std::string added =
+            "NEW           18.0   32  212  700 3204 0.229 0.444 -0.02420 -0.01050\n";
+        EXPECT_EQ(read_file(sc.path("kept/my.dat")),
+                  dangling ? std::string(HEADING) + added + water : mine + added);
+        EXPECT_EQ(read_file(sc.path("bundled/QUARN.DAT")), water);
+        ASSERT_EQ(chdir(sc.dir.c_str()), 0);
+    }
 }
 
 TEST(DbSave, NewNameAfterEveryEntryAndIntoAnEmptyFile)
@@ -164,6 +253,24 @@ static void save_on_a_full_disk()
     SubstanceTable t;
     dbload(&t, DB_CAPACITY, "");
     dbsave(&t, make("NEW", 700), false);
+}
+
+static void load_quietly()
+{
+    messages_to_stderr();
+    SubstanceTable t;
+    dbload(&t, DB_CAPACITY, "");
+}
+
+// A read error half way is no end of the file: the load stops with it instead of giving a
+// short table.
+TEST(DbLoadDeath, AReadErrorIsReportedNotTakenForTheEnd)
+{
+    Scratch sc;
+    crt_headless();
+    ASSERT_EQ(symlink("/proc/self/mem", "QUARN.DAT"), 0);
+    EXPECT_EXIT(load_quietly(), ::testing::ExitedWithCode(1),
+                "can't read QUARN.DAT: Input/output error");
 }
 
 TEST(DbSaveDeath, AFailedWriteLeavesTheOldFileIntact)

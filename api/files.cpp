@@ -1,0 +1,432 @@
+// The library's side of QUARN.DAT: where the file is, reading it, finding a record by its
+// name, CAS number or common name, and what the companion file says of its sources.
+//
+// Unlike the program, the library never looks in the current directory or along PATH: a
+// stray QUARN.DAT in whatever directory a script runs from must not replace the data it
+// was written against.
+#include "api/internal.h"
+#include "api/quarn/quarn.h"
+#include "database/database.h"
+#include "platform/platform.h"
+#include "ui/file.h"
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace quarn {
+
+static const char DB_FILE[] = "QUARN.DAT";
+static const char COMPANION_FILE[] = "QUARNSRC.CSV";
+enum { PATH_SIZE = 4096 };
+
+static std::string upper(const std::string &s)
+{
+    std::string u = s;
+    for (char &c : u)
+        c = (char)std::toupper((unsigned char)c);
+    return u;
+}
+
+static std::string trimmed(const std::string &s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace((unsigned char)s[a]))
+        a++;
+    while (b > a && std::isspace((unsigned char)s[b - 1]))
+        b--;
+    return s.substr(a, b - a);
+}
+
+// ---- where the database is --------------------------------------------------------------
+
+// The file named, or QUARN_DATA (a file, or a directory holding QUARN.DAT), or QUARN.DAT in
+// the user's data directory (where the program's saves go), then in the bundled data.
+static std::string database_path(const std::string &path)
+{
+    char found[PATH_SIZE];
+    if (!path.empty()) {
+        if (!plat_exists(path.c_str()) || plat_is_dir(path.c_str()))
+            throw FileError("can't find datafile " + path);
+        return path;
+    }
+    // Set, it is the user's choice: one that names nothing is an error, not a reason to
+    // read some other file.
+    const char *env = plat_getenv("QUARN_DATA");
+    if (env && *env) {
+        if (!plat_is_dir(env)) {
+            if (plat_exists(env))
+                return env;
+            throw FileError(std::string("can't find datafile ") + env + " (named by QUARN_DATA)");
+        }
+        if (file_in_dir(env, DB_FILE, found, sizeof found))
+            return found;
+        throw FileError(std::string("can't find datafile QUARN.DAT in ") + env +
+                        " (named by QUARN_DATA)");
+    }
+    std::string searched;
+    for (const char *dir : {plat_user_data_dir(), plat_bundled_data_dir()}) {
+        if (!dir || !*dir)
+            continue;
+        if (file_in_dir(dir, DB_FILE, found, sizeof found))
+            return found;
+        searched += std::string(searched.empty() ? "" : ", ") + dir;
+    }
+    throw FileError("can't find datafile QUARN.DAT (QUARN_DATA is not set; looked in " +
+                    (searched.empty() ? std::string("no data directory") : searched) + ")");
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+// A text file opened for reading; FileError naming it when it cannot be.
+static FILE *open_text(const std::string &file, const char *what)
+{
+    // Opening a FIFO waits for a writer, and a device need never end.
+    if (!plat_is_regular(file.c_str()))
+        throw FileError(std::string("can't open ") + what + file + " (not a regular file)");
+    errno = 0;
+    FILE *fp = std::fopen(file.c_str(), "r");
+    if (!fp)
+        throw FileError(std::string("can't open ") + what + file +
+                        (errno ? std::string(": ") + std::strerror(errno) : ""));
+    return fp;
+}
+
+// Calls each(line) for each line of the file until it returns true. A read error is not
+// the end of the file: it throws, so that a short read never passes for a short database.
+template <class Each> static void read_lines(FILE *fp, const std::string &file, Each each)
+{
+    char line[256];
+    while (true) {
+        errno = 0;
+        if (!readline(fp, line, sizeof line)) {
+            int err = errno;
+            if (std::ferror(fp)) {
+                std::fclose(fp);
+                throw FileError("can't read " + file + ": " +
+                                std::strerror(err ? err : EIO));
+            }
+            break;
+        }
+        if (each(line))
+            break;
+    }
+    std::fclose(fp);
+}
+
+// Calls each(record) for every line that parses, in file order, until it returns true.
+// Returns the file read. A file without a single record is not a database.
+template <class Each> static std::string read_database(const std::string &path, Each each)
+{
+    std::string file = database_path(path);
+    FILE *fp = open_text(file, "datafile ");
+    Substance s;
+    bool any = false;
+    read_lines(fp, file, [&](const char *line) {
+        if (!substance_parse(line, &s))
+            return false;
+        any = true;
+        return each(s);
+    });
+    if (!any)
+        throw FileError("datafile " + file + " holds no substance record");
+    return file;
+}
+
+static bool same_name(const char *a, const std::string &b)
+{
+    size_t n = std::strlen(a);
+    if (n != b.size())
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i]))
+            return false;
+    return true;
+}
+
+// ---- the companion file: CAS numbers, common names, sources ------------------------------
+
+struct Row {
+    std::string name, cas, common_name, formula, licence;
+    std::vector<std::pair<std::string, std::string>> sources;
+};
+
+// The constants in the order of a record, and their source columns.
+static const char *const CONSTANT_NAMES[9] = {"Wm", "Tz", "Tb", "Tc", "Pc",
+                                              "Zc", "Cp", "Dc", "Kc"};
+
+// One RFC 4180 record from the text at *at: quoted fields may hold commas, doubled quotes
+// and line breaks. False at the end of the text.
+static bool csv_record(const std::string &text, size_t *at, std::vector<std::string> *fields)
+{
+    fields->clear();
+    size_t i = *at, n = text.size();
+    if (i >= n)
+        return false;
+    std::string field;
+    bool quoted = false, was_quoted = false;
+    for (; i < n; i++) {
+        char c = text[i];
+        if (quoted) {
+            if (c != '"')
+                field += c;
+            else if (i + 1 < n && text[i + 1] == '"')
+                field += text[++i];
+            else
+                quoted = false;
+        } else if (c == '"' && field.empty() && !was_quoted) {
+            quoted = was_quoted = true;
+        } else if (c == ',') {
+            fields->push_back(field);
+            field.clear();
+            was_quoted = false;
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+                i++;
+            i++;
+            break;
+        } else {
+            field += c;
+        }
+    }
+    fields->push_back(field);
+    *at = i;
+    return true;
+}
+
+// The whole of a small text file; FileError when it cannot be read.
+static std::string slurp(const std::string &file)
+{
+    FILE *fp = open_text(file, "");
+    std::string text;
+    char buf[65536];
+    size_t got;
+    errno = 0;
+    while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0)
+        text.append(buf, got);
+    int err = errno;
+    bool failed = std::ferror(fp);
+    std::fclose(fp);
+    if (failed)
+        throw FileError("can't read " + file + ": " + std::strerror(err ? err : EIO));
+    return text;
+}
+
+// The companion of a database: beside it (case ignored), else in the bundled data. Empty
+// when there is none.
+static std::string companion_path(const std::string &database)
+{
+    char found[PATH_SIZE], dir[PATH_SIZE];
+    if (plat_real_dir_of(database.c_str(), dir, sizeof dir) &&
+        file_in_dir(dir, COMPANION_FILE, found, sizeof found))
+        return found;
+    const char *data = plat_bundled_data_dir();
+    if (data && *data && file_in_dir(data, COMPANION_FILE, found, sizeof found))
+        return found;
+    return "";
+}
+
+// The rows of the companion file; none when there is no such file.
+static std::vector<Row> companion(const std::string &database)
+{
+    std::vector<Row> rows;
+    std::string file = companion_path(database);
+    if (file.empty())
+        return rows;
+    std::string text = slurp(file);
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;   // a byte-order mark
+    std::vector<std::string> head, f;
+    if (!csv_record(text, &at, &head))
+        return rows;
+    auto column = [&](const std::string &name) {
+        for (size_t i = 0; i < head.size(); i++)
+            if (trimmed(head[i]) == name)
+                return (int)i;
+        return -1;
+    };
+    int c_name = column("name"), c_cas = column("cas"), c_common = column("common_name"),
+        c_formula = column("formula"), c_licence = column("licence");
+    if (c_name < 0)
+        throw FileError(file + ": the first line names no column \"name\"");
+    int c_src[9];
+    for (int k = 0; k < 9; k++)
+        c_src[k] = column(std::string("src_") + CONSTANT_NAMES[k]);
+    while (csv_record(text, &at, &f)) {
+        auto get = [&](int c) { return c >= 0 && c < (int)f.size() ? trimmed(f[c]) : ""; };
+        Row r;
+        r.name = get(c_name);
+        if (r.name.empty())
+            continue;   // a blank line
+        r.cas = get(c_cas);
+        r.common_name = get(c_common);
+        r.formula = get(c_formula);
+        r.licence = get(c_licence);
+        for (int k = 0; k < 9; k++)
+            if (!get(c_src[k]).empty())
+                r.sources.emplace_back(CONSTANT_NAMES[k], get(c_src[k]));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// ---- finding a substance ----------------------------------------------------------------
+
+// Levenshtein distance without regard to case, given up (limit + 1) once it exceeds limit.
+static size_t distance(const std::string &a, const std::string &b, size_t limit)
+{
+    size_t m = a.size(), n = b.size();
+    if ((m > n ? m - n : n - m) > limit)
+        return limit + 1;
+    std::vector<size_t> row(n + 1), next(n + 1);
+    for (size_t j = 0; j <= n; j++)
+        row[j] = j;
+    for (size_t i = 1; i <= m; i++) {
+        next[0] = i;
+        size_t best = next[0];
+        for (size_t j = 1; j <= n; j++) {
+            bool same = std::toupper((unsigned char)a[i - 1]) ==
+                        std::toupper((unsigned char)b[j - 1]);
+            next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (same ? 0 : 1)});
+            best = std::min(best, next[j]);
+        }
+        if (best > limit)
+            return limit + 1;
+        row.swap(next);
+    }
+    return row[n];
+}
+
+enum { SUGGESTIONS = 3 };
+
+// "can't find substance in database: NAME", with the nearest names and common names.
+static std::string not_found(const std::string &name, const std::vector<std::string> &names,
+                             const std::vector<Row> &rows)
+{
+    // Nearer than this, a name is a likely slip of the keys rather than another substance.
+    size_t limit = std::max<size_t>(2, name.size() / 3);
+    struct Near {
+        size_t d;
+        std::string name, shown;
+    };
+    std::vector<Near> near;   // one for each record name, its nearer key
+    std::unordered_map<std::string, size_t> at;
+    auto consider = [&](const std::string &record, const std::string &key, bool common) {
+        size_t d = distance(name, key, limit);
+        if (d > limit)
+            return;
+        std::string shown = common ? record + " (" + key + ")" : record;
+        auto [it, fresh] = at.emplace(record, near.size());
+        if (fresh)
+            near.push_back({d, record, shown});
+        else if (d < near[it->second].d)
+            near[it->second] = {d, record, shown};
+    };
+    if (!name.empty()) {
+        for (const std::string &n : names)
+            consider(n, n, false);
+        std::unordered_set<std::string> have(names.begin(), names.end());
+        for (const Row &r : rows)
+            if (!r.common_name.empty() && have.count(upper(r.name)))
+                consider(upper(r.name), r.common_name, upper(r.common_name) != upper(r.name));
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const Near &a, const Near &b) { return a.d < b.d; });
+    std::string msg = "can't find substance in database: " + name;
+    for (size_t i = 0; i < near.size() && i < SUGGESTIONS; i++)
+        msg += (i ? ", " : " (nearest: ") + near[i].shown;
+    return near.empty() ? msg : msg + ")";
+}
+
+struct Lookup {
+    Substance record;
+    std::string database;   // the file it came from
+    std::vector<Row> rows;  // the companion, when it was read
+    bool rows_read = false;
+};
+
+// The record a user's name for it means: a record's name (case ignored), else a CAS number
+// or a common name (case ignored) of the companion file. FileError with the nearest names
+// when nothing matches.
+static Lookup find(const std::string &given, const std::string &path)
+{
+    Lookup out;
+    std::string name = trimmed(given);
+    std::vector<Substance> records;
+    bool have = false;
+    out.database = read_database(path, [&](const Substance &s) {
+        have = same_name(s.name, name);
+        if (have)
+            out.record = s;
+        else
+            records.push_back(s);
+        return have;
+    });
+    if (have)
+        return out;
+    out.rows = companion(out.database);
+    out.rows_read = true;
+    std::string wanted = upper(name);
+    for (const Row &r : out.rows) {
+        if (name.empty() || (r.cas != name && upper(r.common_name) != wanted))
+            continue;
+        for (const Substance &s : records)
+            if (same_name(s.name, r.name)) {
+                out.record = s;
+                return out;
+            }
+    }
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    for (const Substance &s : records)
+        if (seen.insert(s.name).second)
+            names.push_back(s.name);
+    throw FileError(not_found(name, names, out.rows));
+}
+
+Fluid load(const std::string &name, const std::string &path, const std::string &method)
+{
+    method_of(method);   // a bad method name fails before the file is read
+    return build(find(name, path).record, method);
+}
+
+std::vector<std::string> substances(const std::string &path)
+{
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;   // a database may hold 100,000 records
+    read_database(path, [&](const Substance &s) {
+        if (seen.insert(s.name).second)
+            names.push_back(s.name);
+        return false;
+    });
+    return names;
+}
+
+int detail::installed_data(const char *dir)
+{
+    plat_installed_data_dir(dir);
+    return 0;
+}
+
+Info info(const std::string &name, const std::string &path)
+{
+    Lookup found = find(name, path);
+    if (!found.rows_read)
+        found.rows = companion(found.database);
+    Info out;
+    out.name = found.record.name;
+    for (const Row &r : found.rows)
+        if (same_name(found.record.name, r.name)) {
+            out.common_name = r.common_name;
+            out.cas = r.cas;
+            out.formula = r.formula;
+            out.sources = r.sources;
+            out.licence = r.licence;
+            break;
+        }
+    return out;
+}
+
+}   // namespace quarn

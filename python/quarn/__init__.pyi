@@ -1,0 +1,95 @@
+from os import PathLike
+from typing import Any, Iterable, Literal
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+
+_Path = str | bytes | PathLike[str] | PathLike[bytes]
+_Units = Literal["SI", "si", "english", "English"]
+_Number = float | int | np.floating[Any] | np.integer[Any]
+_Input = _Number | npt.ArrayLike
+# A state: floats (and phase a str) for scalar inputs, arrays for array inputs.
+_State = dict[str, Any]
+
+class Error(Exception): ...
+class ValidationError(Error, ValueError): ...
+class RangeError(Error, ValueError): ...
+class FileError(Error, OSError): ...
+
+class Fluid:
+    def __init__(
+        self,
+        name: str,
+        *,
+        Wm: float,
+        Tz: float,
+        Tb: float,
+        Tc: float,
+        Pc: float,
+        Zc: float,
+        Cp: float,
+        Dc: float,
+        Kc: float,
+        units: _Units = "SI",
+        method: str | None = None,
+        reference: str | None = None,
+    ) -> None: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def method(self) -> str: ...
+    @property
+    def reference(self) -> str: ...
+    def with_reference(self, reference: str) -> Fluid: ...
+    def constants(self, units: _Units = "SI") -> dict[str, float]: ...
+    def critical(self, units: _Units = "SI", sound_speed: bool = False) -> dict[str, Any]: ...
+    def limits(self, units: _Units = "SI") -> dict[str, float]: ...
+    def state(
+        self,
+        *,
+        T: _Input = ...,
+        P: _Input = ...,
+        v: _Input = ...,
+        x: _Input = ...,
+        h: _Input = ...,
+        s: _Input = ...,
+        units: _Units = "SI",
+        sound_speed: bool = False,
+        outputs: Iterable[str] | str | None = None,
+    ) -> _State: ...
+    def saturation(
+        self,
+        *,
+        T: _Input | None = None,
+        P: _Input | None = None,
+        units: _Units = "SI",
+        sound_speed: bool = False,
+        outputs: Iterable[str] | str | None = None,
+    ) -> dict[str, _State]: ...
+    def book(
+        self, length: Literal["short", "medium", "long"] = "short", units: _Units = "SI"
+    ) -> list[dict[str, Any]]: ...
+    def accuracy(self, reference: _Path | None = None, units: _Units = "SI") -> dict[str, Any]: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+def load(
+    name: str,
+    path: _Path | None = None,
+    *,
+    method: str | None = None,
+    reference: str | None = None,
+) -> Fluid: ...
+def info(name: str, path: _Path | None = None) -> dict[str, Any]: ...
+def substances(path: _Path | None = None) -> list[str]: ...
+def methods() -> list[str]: ...
+def references() -> list[str]: ...
+def accuracy(
+    reference: _Path | None = None,
+    path: _Path | None = None,
+    units: _Units = "SI",
+    *,
+    method: str | None = None,
+) -> dict[str, dict[str, Any]]: ...
