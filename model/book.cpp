@@ -68,6 +68,21 @@ static double pattern_next(Pattern &p)
     return p.m * ipow(10.0, (short)p.e);
 }
 
+// The pattern's value as a decimal number says it: m times ten to the e, rounded once.
+static double pattern_exact(const Pattern &p)
+{
+    double ten = 1;
+    for (int i = 0; i < (p.e < 0 ? -p.e : p.e); i++)
+        ten *= 10;   // exact up to 1e22, far beyond a book's decades
+    return p.e < 0 ? p.m / ten : p.m * ten;
+}
+
+static void mark_grid(BookRow &r, int column, double value)
+{
+    r.grid_mask |= 1u << column;
+    r.grid[column] = value;
+}
+
 static Pattern pattern_start(int increment, int limit)
 {
     return Pattern{9, -10, increment, limit};
@@ -85,9 +100,23 @@ static int choose_step(const Walk &w, double high, double low)
     return temperature_steps[n - 1];
 }
 
-static float grid_tr(const Walk &w, int k, int step)
+// A grid state as the method holds its inputs: a 4-byte real for the program's own method
+// (its books stay as they always were), every digit for one that computes in double.
+static double held(const Walk &w, double v)
 {
-    return (float)units_enter_t(w.m, w.f, -500.0 + (double)k * step);
+    return w.m.method == METHOD_QUARN ? (double)(float)v : v;
+}
+
+static double grid_tr(const Walk &w, int k, int step)
+{
+    return held(w, units_enter_t(w.m, w.f, -500.0 + (double)k * step));
+}
+
+// The pattern's pressure in display units: the 4-byte steps for the program's own method,
+// the decimal value itself for one that computes in double.
+static double grid_p(const Walk &w, double stepped, const Pattern &pat)
+{
+    return w.m.method == METHOD_QUARN ? stepped : pattern_exact(pat);
 }
 
 static bool stopped(const Walk &w)
@@ -114,10 +143,12 @@ static void emit(const Walk &w, const BookRow &r)
 }
 
 // One saturation row at (tr, pr): the properties (A) or the heat and transport columns (B).
-static void saturation_row(const Walk &w, int table, double tr, double pr)
+// grid_column, when not -1, holds the grid value grid of the row.
+static void saturation_row(const Walk &w, int table, double tr, double pr, int grid_column,
+                           double grid)
 {
     double vf = sat_liquid_volume(w.e, tr), vg = sat_vapour_volume(w.e, tr);
-    BookRow r = {table, {}};
+    BookRow r = {table, {}, 0, {}};
     r.value[0] = units_show_t(w.m, w.f, tr);
     if (table == BOOK_SAT_T_A || table == BOOK_SAT_P_A) {
         r.value[1] = units_show_p(w.m, w.f, pr);
@@ -136,6 +167,8 @@ static void saturation_row(const Walk &w, int table, double tr, double pr)
         r.value[6] = units_show_k(w.m, w.f, conductivity_ratio(w.e, tr, vf, pr));
         r.value[7] = units_show_k(w.m, w.f, conductivity_ratio(w.e, tr, vg, pr));
     }
+    if (grid_column >= 0)
+        mark_grid(r, grid_column, grid);
     emit(w, r);
 }
 
@@ -146,12 +179,14 @@ static bool saturation_by_temperature(const Walk &w, int table, int step)
     for (int k = 1;; k++) {
         if (stopped(w))
             return false;
-        float tr = grid_tr(w, k, step);
+        double tr = grid_tr(w, k, step);
         if (tr < w.m.tr_min)
             continue;
-        if (tr > 1)
+        bool critical = tr > 1;   // the last row: the critical point, not a grid value
+        if (critical)
             tr = 1;
-        saturation_row(w, table, tr, sat_pressure(w.e, tr));
+        saturation_row(w, table, tr, sat_pressure(w.e, tr), critical ? -1 : 0,
+                       -500.0 + (double)k * step);
         if (tr == 1)
             break;
     }
@@ -167,13 +202,17 @@ static bool saturation_by_pressure(const Walk &w, int table)
     for (;;) {
         if (stopped(w))
             return false;
-        double p = pattern_next(pat);
-        float pr = (float)units_enter_p(w.m, w.f, p);
+        double stepped = pattern_next(pat);
+        double p = grid_p(w, stepped, pat);
+        double pr = held(w, units_enter_p(w.m, w.f, p));
         if (pr < w.psat_min)
             continue;
-        if (pr > 1)
+        bool critical = pr > 1;
+        if (critical)
             pr = 1;
-        saturation_row(w, table, sat_temperature(w.e, pr), pr);
+        // the transport table has no pressure column
+        int column = critical || table != BOOK_SAT_P_A ? -1 : 1;
+        saturation_row(w, table, sat_temperature(w.e, pr), pr, column, pattern_exact(pat));
         if (pr == 1)
             break;
     }
@@ -181,10 +220,11 @@ static bool saturation_by_pressure(const Walk &w, int table)
     return true;
 }
 
-static void single_phase_row(const Walk &w, double p, double t, float tr, double pr)
+static void single_phase_row(const Walk &w, double p, double p_exact, double t, double tr,
+                             double pr)
 {
     double vr = volume_tp(w.e, tr, pr);
-    BookRow r = {BOOK_SINGLE_PHASE, {}};
+    BookRow r = {BOOK_SINGLE_PHASE, {}, 0, {}};
     r.value[0] = p;
     r.value[1] = t;
     r.value[2] = units_show_v(w.m, w.f, vr);
@@ -194,6 +234,8 @@ static void single_phase_row(const Walk &w, double p, double t, float tr, double
     r.value[6] = units_show_s(w.m, w.f, cv_tvp(w.e, tr, vr, pr));
     r.value[7] = units_show_d(w.m, w.f, viscosity_ratio(w.e, tr, vr, pr));
     r.value[8] = units_show_k(w.m, w.f, conductivity_ratio(w.e, tr, vr, pr));
+    mark_grid(r, 0, p_exact);
+    mark_grid(r, 1, t);
     emit(w, r);
 }
 
@@ -206,7 +248,8 @@ static bool single_phase(const Walk &w)
     for (;;) {
         if (stopped(w))
             return false;
-        double p = pattern_next(pat);
+        double stepped = pattern_next(pat);
+        double p = grid_p(w, stepped, pat);
         double pr = units_enter_p(w.m, w.f, p);
         if (!(pr < w.m.pr_max))
             return true;
@@ -216,14 +259,14 @@ static bool single_phase(const Walk &w)
         for (int k = 1;; k++) {
             if (stopped(w))
                 return false;
-            float tr = grid_tr(w, k, step);
+            double tr = grid_tr(w, k, step);
             if (!(tr < w.m.tr_max)) {
                 end(w, BOOK_SINGLE_PHASE);
                 break;
             }
             if (tr < w.m.tr_min)
                 continue;
-            single_phase_row(w, p, -500.0 + (double)k * step, tr, pr);
+            single_phase_row(w, p, pattern_exact(pat), -500.0 + (double)k * step, tr, pr);
         }
     }
 }

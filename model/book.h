@@ -25,9 +25,15 @@ struct BookTableInfo {
 // printed book gives in the block's heading instead of a column.
 extern const BookTableInfo book_tables[BOOK_TABLES];
 
+// value[] is what the model gives at the row's state, in display units: a grid column too,
+// since the state is that of the grid value as the model holds it. Where a column is a grid
+// value of the book (a temperature or pressure it steps through: bit i of grid_mask),
+// grid[i] is that value as the book names it, -50 or 0.001 without the conversion's noise.
 struct BookRow {
     int table;
     double value[BOOK_MAX_COLUMNS];   // in column order, display units
+    unsigned grid_mask;
+    double grid[BOOK_MAX_COLUMNS];
 };
 
 // The walk reports through these. poll is asked before every grid temperature and pattern

@@ -11,7 +11,7 @@ enum { PRR_SAT_POINTS = 64 };
 
 struct PrrModel {
     double omega;        // acentric factor estimated from Tb, Tc and Pc
-    double omega_alpha;  // the acentric factor of the alpha function
+    double alpha_m;      // Soave's m of the alpha function, fitted at the boiling point
     double zc;           // Zc of the record: vr = w / zc for w in units of R Tc / Pc
     double shift;        // volume translation, units of R Tc / Pc (true w = EOS w - shift)
     double vr_crit;      // the method's critical volume, reduced by the record's vc
@@ -20,11 +20,13 @@ struct PrrModel {
     double h_offset, s_offset;
     double tr_min;
     double tb;           // normal boiling point, reduced
-    // Liquid transport: Letsou-Stiel parameter and the Sato-Riedel value at Tb.
-    double visc_xi;      // lbm/(hr ft) per unit of the Letsou-Stiel group
-    double cond_tb;      // Btu/(hr ft F) factor of the Sato-Riedel liquid conductivity
-    double cond_b;       // the covolume of the program's dense-gas conductivity form
+    // Transport: the Letsou-Stiel and Stiel-Thodos groups, and the density (by the
+    // method's critical density) above which the liquid viscosity holds whole.
+    double visc_xi;      // lbm/(hr ft) per unit of mu xi
+    double cond_gamma;   // Btu/(hr ft F) per unit of (k - k0) Gamma Zc^5
+    double visc_rho_j;
     double sat_tr[PRR_SAT_POINTS], sat_lnpr[PRR_SAT_POINTS], sat_dlnpr[PRR_SAT_POINTS];
+    double sat_wl[PRR_SAT_POINTS];   // the saturated liquid's w at the nodes
 };
 
 // What a view keeps of the method's last evaluations: the alpha function at one
@@ -33,13 +35,13 @@ struct PrrAlpha { double a, da, d2a; };   // alpha and its first two tr-derivati
 struct PrrMemo {
     double alpha_tr, alpha_w;
     PrrAlpha alpha;
-    double sat_tr, sat_w, sat_lnpr, sat_wl, sat_wv;
+    double sat_tr, sat_m, sat_shift, sat_lnpr, sat_wl, sat_wv;   // sat_m, sat_shift: the record's
     bool alpha_set, sat_set;
 };
 
 // The messages the method's own checks fail with (after the validation every method
 // runs); each one is a help topic of QUARN.HLP.
-enum { PRR_MESSAGES = 4 };
+enum { PRR_MESSAGES = 5 };
 extern const char *const prr_messages[PRR_MESSAGES];
 
 // Builds the PR-RACKETT model of s into model (whose method is already set); null or the

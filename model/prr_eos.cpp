@@ -9,44 +9,32 @@
 #include "model/prr_internal.h"
 #include <cmath>
 
-// C. H. Twu, J. E. Coon and J. R. Cunningham, "A new generalized alpha function for a
-// cubic equation of state. Part 1. Peng-Robinson equation", Fluid Phase Equilibria 105
-// (1995) 49-59: alpha = alpha0 + omega (alpha1 - alpha0), each
-// alpha_i = tr^(N (M - 1)) exp(L (1 - tr^(N M))), with one set of L, M, N below the
-// critical temperature and one above. The two sets meet with equal value and slope at
-// tr = 1 and stay positive and convex up to 5 Tc.
-struct TwuSet { double L, M, N; };
-static const TwuSet TWU_SUB[2] = {{0.125283, 0.911807, 1.948150},
-                                  {0.511614, 0.784054, 2.812520}};
-static const TwuSet TWU_SUPER[2] = {{0.401219, 4.963070, -0.2}, {0.024955, 1.248089, -8.0}};
-
-static void twu_term(const TwuSet &p, double lnt, double tr, double *a, double *da,
-                     double *d2a)
+// G. Soave, "Equilibrium constants from a modified Redlich-Kwong equation of state",
+// Chemical Engineering Science 27 (1972) 1197-1203: sqrt(alpha) = 1 + m (1 - sqrt(tr))
+// below Tc. Above Tc, where Soave's form would fall to zero and rise again, the form of
+// J. F. Boston and P. M. Mathias, "Phase equilibria in a third-generation process
+// simulator", Proc. 2nd International Conference on Phase Equilibria and Fluid Properties
+// in the Chemical Process Industries, Berlin (1980) 823-849:
+// sqrt(alpha) = exp(c (1 - tr^d)), positive, falling and convex for any tr, with c and d
+// such that value, slope and curvature meet Soave's at Tc (d = (1 + m) / 2,
+// c = m / (1 + m)), so that cv and cp are continuous across the critical isotherm.
+PrrAlpha prr_alpha_of(double m, double tr)
 {
-    double nm = p.N * p.M, k = p.N * (p.M - 1);
-    double tnm = std::exp(nm * lnt);
-    double v = std::exp(k * lnt + p.L * (1 - tnm));
-    double g = (k - p.L * nm * tnm) / tr;                       // d ln alpha_i / dtr
-    double dg = (-k - p.L * nm * (nm - 1) * tnm) / (tr * tr);
-    *a = v;
-    *da = v * g;
-    *d2a = v * (g * g + dg);
-}
-
-PrrAlpha prr_alpha_of(double omega, double tr)
-{
-    const TwuSet *set = tr <= 1 ? TWU_SUB : TWU_SUPER;
-    double lnt = std::log(tr);
-    double a0, d0, e0, a1, d1, e1;
-    twu_term(set[0], lnt, tr, &a0, &d0, &e0);
-    twu_term(set[1], lnt, tr, &a1, &d1, &e1);
-    return {a0 + omega * (a1 - a0), d0 + omega * (d1 - d0), e0 + omega * (e1 - e0)};
+    if (tr <= 1) {
+        double q = std::sqrt(tr), f = 1 + m * (1 - q);
+        double df = -m / (2 * q), d2f = m / (4 * q * tr);
+        return {f * f, 2 * f * df, 2 * (df * df + f * d2f)};
+    }
+    double d = (1 + m) / 2, c = 2 * m / (1 + m);
+    double td = std::pow(tr, d), a = std::exp(c * (1 - td));
+    double g = -c * d * td / tr, dg = -c * d * (d - 1) * td / (tr * tr);
+    return {a, a * g, a * (g * g + dg)};
 }
 
 const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
 {
     PrrMemo &m = model.prr_memo;
-    double w = model->prr.omega_alpha;
+    double w = model->prr.alpha_m;
     if (!(m.alpha_set && m.alpha_tr == tr && m.alpha_w == w)) {
         m.alpha = prr_alpha_of(w, tr);
         m.alpha_tr = tr;

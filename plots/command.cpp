@@ -5,6 +5,7 @@
 #include "services/units.h"
 #include "ui/msg.h"
 #include <cmath>
+#include <string>
 
 static const char plot_version[] = "4.00";
 
@@ -397,7 +398,11 @@ bool plot_write_plt()
         return false;
     cmd_line("!BOUNDS");
     cmd_line("0 0 100 100");
-    cmd_text(selected.name);
+    // A chart of a method other than the program's own says which made it, as its pages do.
+    std::string name = selected.name;
+    if (model.method != METHOD_QUARN)
+        name += std::string(" (") + method_names[model.method] + ")";
+    cmd_text(name.c_str());
     cmd_line(plot_has_isotherms(t) ? "3 2 -1 1.25 0 0 0 1" : "3 96 -1 1.25 0 0 0 1");
     cmd_line("!END");
     plot_close();

@@ -5,6 +5,13 @@
 #include "ui/msg.h"
 #include <cmath>
 
+// The critical volume, where the sub-critical isobars part into liquid and vapour and the
+// critical isotherm turns (1 for the program's own method; a method's own elsewhere).
+static double critical_vr()
+{
+    return sat_liquid_volume(model, 1.0);
+}
+
 static void curve_end()
 {
     plot_close();
@@ -33,7 +40,7 @@ bool plot_write_psb()
     int count = isobarlist(plot.pr_lo, 0.666667);
     int N = plot.type > 5 ? 50 : 25;
     barini("sub-critical isobars", (unsigned long)(count * 2 * N));
-    double lo = plot.tr_lo;
+    double lo = plot.tr_lo, vc = critical_vr();
     for (int i = 0; i < count; i++) {
         double pr = plot.steplist[i];
         plot.curve_count++;
@@ -49,7 +56,7 @@ bool plot_write_psb()
                 if (j < N) {
                     double tr = lo + (ts - lo) * std::pow((double)j / N, e);
                     double vr = volume_tp(model, tr, pr);
-                    if (vr < 1.0)
+                    if (vr < vc)
                         plot_state(tr, vr, pr);
                 } else {
                     plot_state(ts, sat_liquid_volume(model, ts), pr);
@@ -67,7 +74,7 @@ bool plot_write_psb()
             } else {
                 double tr = hi + (ts - hi) * std::pow((double)(N - j) / N, e);
                 double vr = volume_tp(model, tr, pr);
-                if (vr > 1.0)
+                if (vr > vc)
                     plot_state(tr, vr, pr);
             }
         }
@@ -180,18 +187,18 @@ bool plot_write_tcr()
     plot_open("QUARN.TCR", "can't create output file ");
     barini("critical isotherm", 100);
     plot.curve_count++;
-    double va, vb;
+    double va, vb, vc = critical_vr();
     curve_volume_ends(1.0, &va, &vb);
     for (int j = 0; j <= 50; j++) {
         if (!plot_step())
             return false;
-        double vr = va * std::exp(std::log(1.0 / va) * j / 50.0);
+        double vr = va * std::exp(std::log(vc / va) * j / 50.0);
         plot_state(1.0, vr, eos_pressure(model, 1.0, vr));
     }
     for (int j = 1; j <= 50; j++) {
         if (!plot_step())
             return false;
-        double vr = std::exp(std::log(vb) * j / 50.0);
+        double vr = vc * std::exp(std::log(vb / vc) * j / 50.0);
         plot_state(1.0, vr, eos_pressure(model, 1.0, vr));
     }
     curve_end();

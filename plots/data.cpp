@@ -256,7 +256,8 @@ void plot_prepare(int type)
 bool plot_write_cri()
 {
     plot_open("QUARN.CRI", "can't create output file ");
-    plotpoint(1.0, 1.0, 1.0, model.h_crit, model.s_crit);
+    // the critical volume is 1 for the program's own method, a method's own elsewhere
+    plotpoint(1.0, sat_liquid_volume(model, 1.0), 1.0, model.h_crit, model.s_crit);
     plot_close();
     return true;
 }

@@ -1,11 +1,14 @@
 // The book as CSV files beside QUARN.OUT, one a table, for spreadsheets and scripts: a header
-// of column names with their units in brackets, then the book's rows at full float precision.
+// of column names with their units in brackets, then the book's rows: the grid values as the
+// book names them, every computed value with the digits its method holds and no more.
 #include "reports/reports.h"
 #include "model/book.h"
 #include "platform/platform.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/services.h"
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -81,12 +84,28 @@ void csv_start(int table)
     fputc('\n', csv.f);
 }
 
+// The shortest text that reads back to the same number: of the 4-byte real for a method
+// that stores 4-byte reals, of the double for one that computes in double.
+static void csv_number(char *text, size_t size, double v, bool single)
+{
+    char *end = single ? std::to_chars(text, text + size - 1, (float)v).ptr
+                       : std::to_chars(text, text + size - 1, v).ptr;
+    *end = 0;
+}
+
 void csv_row(const BookRow &r)
 {
     if (!csv.f)
         return;
-    for (int i = 0; i < book_tables[r.table].columns; i++)
-        fprintf(csv.f, "%s%.9g", i ? "," : "", r.value[i]);
+    bool single = model.method == METHOD_QUARN;
+    for (int i = 0; i < book_tables[r.table].columns; i++) {
+        char text[40];
+        if (r.grid_mask >> i & 1)
+            csv_number(text, sizeof text, r.grid[i], false);
+        else
+            csv_number(text, sizeof text, r.value[i], single);
+        fprintf(csv.f, "%s%s", i ? "," : "", text);
+    }
     fputc('\n', csv.f);
     if (ferror(csv.f))
         csv_close();

@@ -108,8 +108,17 @@ void props_from_tv()
     float t, v;
     while (screen_read("\nenter T,V (or blank to quit) ", 2, &t, &v)) {
         float tr = (float)clamp(enter_t(t), model.tr_min, model.tr_max);
-        float vr = (float)clamp(enter_v(v), eos_min_volume(model, tr), model.vr_max);
+        double vr = (float)clamp(enter_v(v), eos_min_volume(model, tr), model.vr_max);
         float pr = (float)pressure_tv(model, tr, vr);
+        // Just inside the saturated-liquid volume (which comes from the saturation table, not
+        // from the equation) the equation's pressure is that of its unstable branch: below
+        // the saturation pressure, or not positive at all. No such state exists; the nearest
+        // real one is the saturated liquid.
+        if (tr < 1 && (!(pr > 0) || (vr < sat_liquid_volume(model, tr) &&
+                                     pr < (float)sat_pressure(model, tr)))) {
+            vr = sat_liquid_volume(model, tr);
+            pr = (float)sat_pressure(model, tr);
+        }
         float h, s, x;
         caloric_tvp(model, tr, vr, pr, &h, &s, &x);
         state_block(tr, vr, pr, h, s, x);

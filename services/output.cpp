@@ -187,7 +187,7 @@ const char *printer_item()
 
 void filehead(FILE *f)
 {
-    fprintf(f, "%s\n", BANNER1);
+    fprintf(f, "%s%s\n", BANNER1, method_heading());
     fprintf(f, "%s\n", BANNER2);
     fprintf(f, "\nsubstance: %-12s", selected.name);
 }

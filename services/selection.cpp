@@ -1,8 +1,10 @@
 #include "services/selection.h"
+#include <cstdio>
 
 Substance selected;
 ProgramModel model;
 short model_ready;
+int selected_method = METHOD_QUARN;
 static ModelHooks hooks;
 
 void model_set_hooks(const ModelHooks &h)
@@ -13,7 +15,7 @@ void model_set_hooks(const ModelHooks &h)
 const char *model_build(const Substance &s)
 {
     model_ready = 0;
-    const char *msg = model_build(model, s, hooks);
+    const char *msg = model_build(model, s, hooks, selected_method);
     if (!msg)
         model_ready = 50;
     return msg;
@@ -26,4 +28,13 @@ void initialize_properties()
     const char *msg = model_build(selected);
     if (msg && hooks.fail)
         hooks.fail(msg);
+}
+
+const char *method_heading()
+{
+    static char text[40];
+    if (model.method == METHOD_QUARN)
+        return "";
+    snprintf(text, sizeof text, "   method: %s", method_names[model.method]);
+    return text;
 }

@@ -15,6 +15,7 @@ struct BatchCommands {
     int spool_pos;      // argument index of SPOOL, 0 = not seen
     int units_pos;      // argument index of UNITS, 0 = not seen
     char csv_name[13];  // CSV=name: the book also as CSV files; empty = none
+    int method_pos;     // argument index of METHOD, 0 = not seen
 };
 extern BatchCommands batch;
 extern bool batch_mode;

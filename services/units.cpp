@@ -65,6 +65,7 @@ void showhead()
         crtclear();
     curshow(true);
     echotext(BANNER1);
+    echotext(method_heading());
     echotext("\n");
     echotext(BANNER2);
     echotext(units.si

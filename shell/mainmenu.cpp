@@ -5,6 +5,7 @@
 #include "plots/plots.h"
 #include "reports/reports.h"
 #include "services/output.h"
+#include "services/selection.h"
 #include "services/units.h"
 #include "shell/shell.h"
 #include "substance/substance.h"
@@ -18,8 +19,9 @@ static void mainmenu_build()
 {
     menu_open();
     char line[96];
-    snprintf(line, sizeof line, "substance=%s, Spool=%s",
-             selected.name[0] ? selected.name : "unspecified", channel.device_name);
+    snprintf(line, sizeof line, "substance=%s, Spool=%s, Method=%s",
+             selected.name[0] ? selected.name : "unspecified", channel.device_name,
+             method_names[selected_method]);
     menhed(line);
     mentxt("List available substances");
     mentxt("Select a substance");
@@ -51,6 +53,32 @@ static void mainmenu_run(int item)
     }
 }
 
+// What each method is, beside its name, in the method menu: the hot keys follow the names.
+static const char *const method_items[METHOD_COUNT] = {
+    "QUARN (the program's own method)",
+    "PR-RACKETT (Peng-Robinson, Rackett liquid volumes: for design)",
+};
+
+// Alt+E: a menu of the estimation methods, the current one highlighted. A new choice
+// rebuilds the selected substance with it at once, so that every screen, table and chart
+// from here on comes from the method the header names; a substance the method cannot fit
+// gets its message and stays unselected until another method or substance is chosen.
+static void mainmenu_method()
+{
+    menu_open();
+    menhed("estimation method");
+    for (const char *item : method_items)
+        mentxt(item);
+    menu_show("return");
+    menset(selected_method + 1);
+    int item = menu_choose("METHOD_MENU");
+    if (item < 1 || item > METHOD_COUNT || item - 1 == selected_method)
+        return;
+    selected_method = item - 1;
+    if (selected.name[0])
+        initialize_properties();
+}
+
 static void mainmenu_memory()
 {
     char msg[64];
@@ -77,6 +105,11 @@ void mainmenu()
             if (key == KEY_ALT_M) {
                 menend();
                 mainmenu_memory();
+                break;
+            }
+            if (key == KEY_ALT_E) {
+                menend();
+                mainmenu_method();
                 break;
             }
             if (key == KEY_ENTER) {

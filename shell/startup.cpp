@@ -186,6 +186,26 @@ static void cmd_csv(const char *value)
     scopy(value, batch.csv_name);
 }
 
+// METHOD=name: the estimation method of the job, by its name (case ignored, no
+// abbreviation: the names are the methods' own and a new one must not change what an old
+// command line means).
+static void cmd_method(const char *value, int pos)
+{
+    if (batch.method_pos)
+        terminate("duplicate M[ethod] command");
+    batch.method_pos = pos;
+    if (!*value)
+        terminate("null M[ethod] command");
+    int m = method_find(value);
+    if (m < 0) {
+        std::string msg = std::string("unknown method ") + value + " in M[ethod]=";
+        for (int i = 0; i < METHOD_COUNT; i++)
+            msg += std::string(i ? "/" : "") + method_names[i];
+        terminate((msg + " command").c_str());
+    }
+    selected_method = m;
+}
+
 void batch_argument(const char *arg, int pos)
 {
     // The whole argument, however long: a delimiter far out still decides the value.
@@ -205,6 +225,8 @@ void batch_argument(const char *arg, int pos)
         cmd_units(v, pos);
     else if ((v = cmdmatch(word, "CSV")))
         cmd_csv(arg + (v - word));          // the files get the name as typed, as SPOOL's
+    else if ((v = cmdmatch(word, "METHOD")))
+        cmd_method(arg + (v - word), pos);   // a wrong name is shown as typed
     else
         terminate((std::string("unknown command: ") + arg).c_str());
 }
@@ -220,7 +242,7 @@ static void banner()
 static const char *const usage_text[] = {
     "",
     "usage: quarn [NAME=substance] [TABLE=Short|Medium|Long | PLOT=type=device]",
-    "             [SPOOL=file] [UNITS=English|SI] [CSV=name]",
+    "             [SPOOL=file] [UNITS=English|SI] [CSV=name] [METHOD=name]",
     "       quarn --help | --version",
     "",
     "With no commands, in a terminal of at least 80 x 25, quarn shows its main",
@@ -239,6 +261,7 @@ static const char *const usage_text[] = {
     "  UNITS=system      English or SI",
     "  CSV=name          with TABLE: each table of the book also as a file",
     "                    name-<n>-<what>.csv beside QUARN.OUT (never one that exists)",
+    "  METHOD=name       the estimation method: QUARN (the default) or PR-RACKETT",
     "A batch job ends with status 0, or 1 with a one-line message on standard error.",
     "",
     "QUARN.DAT (the substances) and QUARN.HLP (the help) are looked for in the",

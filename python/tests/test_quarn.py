@@ -205,21 +205,47 @@ def read_csv(path):
     return rows[0], np.array([[float(v) for v in r] for r in rows[1:]])
 
 
+def book_grid(shape, n):
+    """Where a table of the book holds its grid values (the temperatures and pressures the
+    book steps through), as a mask of its rows."""
+    grid = np.zeros(shape, dtype=bool)
+    if n in (1, 2):
+        grid[:-1, 0] = True    # Tsat, but for the critical point that ends the table
+    elif n == 3:
+        grid[:-1, 1] = True    # Psat, likewise
+    elif n == 5:
+        grid[:, :2] = True     # P and T
+    return grid
+
+
 @pytest.mark.parametrize("units", ["english", "SI"])
-def test_book_is_the_csv_book_of_the_program(water, tmp_path, units):
-    tables = water.book("short", units=units)
+@pytest.mark.parametrize("method", ["QUARN", "PR-RACKETT"])
+def test_book_is_the_csv_book_of_the_program(tmp_path, units, method):
+    fluid = quarn.load("WATER", method=method)
+    tables = fluid.book("short", units=units)
     assert [t["name"] for t in tables] == ["sat-by-t", "sat-by-t-transport", "sat-by-p",
                                            "sat-by-p-transport", "single-phase"]
     binary = os.environ.get("QUARN_BINARY")
     if not binary:
         pytest.skip("QUARN_BINARY not set")
-    subprocess.run([binary, "NAME=WATER", "TABLE=SHORT", "UNITS=" + units, "CSV=W"],
-                   cwd=tmp_path, check=True, capture_output=True)
+    subprocess.run([binary, "NAME=WATER", "TABLE=SHORT", "UNITS=" + units, "CSV=W",
+                    "METHOD=" + method], cwd=tmp_path, check=True, capture_output=True)
     for n, t in enumerate(tables, 1):
         header, rows = read_csv(tmp_path / f"W-{n}-{t['name']}.csv")
         assert header == [f"{c} [{u}]" for c, u in zip(t["columns"], t["units"])]
         assert t["rows"].shape == rows.shape
-        np.testing.assert_allclose(t["rows"], rows, rtol=1e-8)
+        # Each grid value (the book's temperatures and pressures) as the book names it, within
+        # the conversion's noise of the library's; each computed value as the shortest text of
+        # the method's own number: the same 4-byte real for QUARN, the same double for
+        # PR-RACKETT.
+        grid = book_grid(rows.shape, n)
+        np.testing.assert_allclose(t["rows"][grid], rows[grid], rtol=1e-6, atol=2e-5)
+        assert np.all(rows[grid] == np.round(rows[grid], 6))
+        if method == "QUARN":
+            np.testing.assert_array_equal(t["rows"][~grid].astype(np.float32),
+                                          rows[~grid].astype(np.float32))
+        else:
+            np.testing.assert_array_equal(t["rows"][~grid], rows[~grid])
 
 
 def test_book_lengths_and_errors(water):

@@ -1,9 +1,11 @@
 // The book as CSV files (CSV=name with TABLE): read back against the printed QUARN.OUT.
 // The command's errors are in batch_args_test.cpp with the other commands'.
 #include "tests/support/scratch.h"
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +148,59 @@ TEST(BatchCsv, SIBookNamesTheSIUnits)
               "D [poise],K [W/m-C]");
     // the CSV files are results, not temporary files: they stay after the job
     EXPECT_FALSE(file_exists("QUARN.OUT"));
+}
+
+// The shortest text of the 4-byte real that text reads back to.
+std::string shortest_float(const std::string &text)
+{
+    char out[40];
+    *std::to_chars(out, out + sizeof out, std::strtof(text.c_str(), nullptr)).ptr = 0;
+    return out;
+}
+
+// The grid columns are the values the book steps through, as written in a table: whole
+// degrees and one digit times a power of ten, in both unit systems; every other number is
+// the shortest text of its 4-byte real.
+TEST(BatchCsv, GridColumnsAreTheGridsValuesAndTheRestHaveTheirDigits)
+{
+    const std::regex whole("-?[0-9]+"), decade("[1-9](e-[0-9]+)?|0\\.0*[1-9]|[1-9]0*");
+    for (const char *units : {"U=E", "U=SI"}) {
+        Scratch s;
+        copy_bundled_data();
+        RunResult r = run_program("quarn", {"N=R134A", "T=M", units, "C=g"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        // table: which columns step through the grid (the last row is the critical point)
+        const struct { const char *file; int t_col, p_col; bool last_is_grid; } tables[] = {
+            {"g-1-sat-by-t.csv", 0, -1, false},
+            {"g-2-sat-by-t-transport.csv", 0, -1, false},
+            {"g-3-sat-by-p.csv", -1, 1, false},
+            {"g-4-sat-by-p-transport.csv", -1, -1, false},
+            {"g-5-single-phase.csv", 1, 0, true},
+        };
+        size_t seen_grid = 0;
+        for (const auto &t : tables) {
+            std::vector<std::string> lines = split(read_file(t.file), '\n');
+            ASSERT_GT(lines.size(), 3u) << t.file;
+            for (size_t i = 1; i < lines.size(); i++) {
+                bool grid_row = t.last_is_grid || i + 1 < lines.size();
+                std::vector<std::string> cells = split(lines[i], ',');
+                for (int c = 0; c < (int)cells.size(); c++) {
+                    std::string where = std::string(t.file) + " " + units + " line " +
+                                        std::to_string(i + 1) + ": " + cells[c];
+                    if (grid_row && c == t.t_col) {
+                        EXPECT_TRUE(std::regex_match(cells[c], whole)) << where;
+                        seen_grid++;
+                    } else if (grid_row && c == t.p_col) {
+                        EXPECT_TRUE(std::regex_match(cells[c], decade)) << where;
+                        seen_grid++;
+                    } else {
+                        EXPECT_EQ(cells[c], shortest_float(cells[c])) << where;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(seen_grid, 500u);
+    }
 }
 
 }  // namespace

@@ -206,9 +206,10 @@ TEST(BatchReliability, AFullDiskStopsTheJobWithStatusOneAndNoPlotterRuns)
 
 // A CSV file cut short (a file size limit between QUARN.OUT's size and the single-phase
 // table's) stops the job and is not left behind looking whole; the tables before it stay.
+// R134A's long book in SI is one whose single-phase table outgrows QUARN.OUT.
 TEST(BatchReliability, ACsvFileCutShortIsRemoved)
 {
-    const std::vector<std::string> job = {"NAME=WATER", "TABLE=LONG", "CSV=W"};
+    const std::vector<std::string> job = {"NAME=R134A", "TABLE=LONG", "UNITS=SI", "CSV=W"};
     Scratch s;
     std::string env = data_elsewhere(s);
     Job whole;

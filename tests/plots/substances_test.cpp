@@ -51,16 +51,26 @@ static const char *const chart_files[9] = {"QUARN.CRI", "QUARN.SAT", "QUARN.PSB"
 
 using PlotSubstances = PlotFixture;
 
-TEST_F(PlotSubstances, EveryChartOfEveryBundledSubstanceIsFinite)
+// Every chart of every substance the method fits (all of them for the program's own).
+static void every_chart_is_finite(int method)
 {
     std::vector<Substance> subs = bundled_substances();
     ASSERT_GE(subs.size(), 43u);
     // No plotter is run: the device table has nothing at this number.
     const int no_device = 12;
+    struct MethodGuard {
+        int saved = selected_method;
+        ~MethodGuard() { selected_method = saved; }
+    } guard;
+    selected_method = method;
+    size_t fitted = 0;
     for (const Substance &sub : subs) {
         selected = sub;
         const char *failure = model_build(selected);
+        if (method != METHOD_QUARN && failure)
+            continue;   // a substance the method refuses; its message is tested elsewhere
         ASSERT_EQ(failure, nullptr) << sub.name << ": " << failure;
+        fitted++;
         for (int si = 0; si <= 1; si++) {
             units.si = si != 0;
             unitset();
@@ -91,8 +101,25 @@ TEST_F(PlotSubstances, EveryChartOfEveryBundledSubstanceIsFinite)
                 for (size_t i = 0; i + 3 < plt.size(); i++)
                     ASSERT_FALSE(has_non_finite(plt[i])) << "QUARN.PLT line " << i + 1 << ": "
                                                          << plt[i];
+                // the chart says which method made it when it is not the program's own
+                std::string label = std::string("\x05") + sub.name;
+                if (method != METHOD_QUARN)
+                    label += std::string(" (") + method_names[method] + ")";
+                ASSERT_EQ(plt[plt.size() - 3], label);
             }
         }
     }
+    EXPECT_GE(fitted, subs.size() - 3);   // the bundled ones at least
+}
+
+TEST_F(PlotSubstances, EveryChartOfEveryBundledSubstanceIsFinite)
+{
+    every_chart_is_finite(METHOD_QUARN);
+    EXPECT_FALSE(file_exists(record));
+}
+
+TEST_F(PlotSubstances, EveryChartOfTheSecondMethodIsFinite)
+{
+    every_chart_is_finite(METHOD_PR_RACKETT);
     EXPECT_FALSE(file_exists(record));
 }

@@ -161,6 +161,77 @@ TEST_F(Screens, TandVRaisesAVolumeBelowTheMinimum)
     EXPECT_EQ(field(r[1], "T="), " 1.00E+02");
 }
 
+// Just inside the saturated-liquid volume the equation's pressure is its unstable branch's
+// (negative for water at 300 K): the screen lists the saturated liquid there, and a liquid
+// squeezed further keeps its own, higher pressure.
+TEST_F(Screens, TandVJustInsideTheLiquidVolumeIsTheSaturatedLiquid)
+{
+    const double t = 300 * 1.8 - 459.67;   // 300 K in degrees F
+    float tr = (float)enter_t((float)t);
+    double vf = sat_liquid_volume(model, tr), psat = sat_pressure(model, tr);
+    std::string typed;
+    for (double below : {1e-5, 1e-4, 3e-4, 3e-2}) {
+        char line[64];
+        snprintf(line, sizeof line, "%.9g %.9g\r", t, show_v(vf * (1 - below)));
+        typed += line;
+    }
+    std::vector<std::string> r =
+        results(run(props_from_tv, (typed + "\r").c_str()), "\nproperties from T & V\n");
+    ASSERT_GE(r.size(), 12u);
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const std::string &state = r[1 + 3 * i];
+        EXPECT_EQ(field(state, "P="), trim(show_p((float)psat))) << state;
+        EXPECT_EQ(field(state, "V="), trim(show_v(vf))) << state;
+        EXPECT_EQ(field(state, "X="), trim(0)) << state;
+        EXPECT_EQ(r[2 + 3 * i].find("nan"), std::string::npos) << r[2 + 3 * i];
+    }
+    EXPECT_GT(atof(field(r[10], "P=").c_str()), 10 * show_p(psat)) << r[10];
+    EXPECT_EQ(field(r[10], "X="), "") << r[10];
+}
+
+// Every screen on the second method's model: its heading names the method, the states are
+// finite and the two-way screens agree with each other.
+TEST_F(Screens, EveryScreenWorksWithTheSecondMethod)
+{
+    selected_method = METHOD_PR_RACKETT;
+    const char *fail = model_build(selected);
+    selected_method = METHOD_QUARN;
+    ASSERT_EQ(fail, nullptr) << fail;
+    const struct { std::function<void()> screen; const char *typed, *title; } screens[] = {
+        {[] { props_from_sat(true); }, "212\r\r", "\nproperties from Tsat\n"},
+        {[] { props_from_sat(false); }, "14.696\r\r", "\nproperties from Psat\n"},
+        {props_from_tp, "100 14.7\r500 100\r\r", "\nproperties from T & P\n"},
+        {props_from_tv, "500 5\r\r", "\nproperties from T & V\n"},
+        {[] { props_from_sat_x(true); }, "212 0.5\r\r", "\nproperties from Tsat & X\n"},
+        {[] { props_from_sat_x(false); }, "14.696 0.5\r\r", "\nproperties from Psat & X\n"},
+        {[] { props_from_ph_ps(true); }, "14.696 600\r\r", "\nproperties from P & H\n"},
+        {[] { props_from_ph_ps(false); }, "14.696 2.2\r\r", "\nproperties from P & S\n"},
+    };
+    for (const auto &sc : screens) {
+        SCOPED_TRACE(sc.title);
+        std::string copy = run(sc.screen, sc.typed);
+        EXPECT_NE(copy.find("QUARN/V4.00: fast estimation of properties   method: PR-RACKETT\n"),
+                  std::string::npos)
+            << copy;
+        EXPECT_GE(results(copy, sc.title).size(), 3u);
+        for (const char *bad : {"nan", "NAN", "inf", "INF"})
+            EXPECT_EQ(copy.find(bad), std::string::npos) << copy;
+    }
+    // P,H gives back the state of T,P, to what the printed H holds (three digits: 5 Btu/lbm
+    // near 1280, some 10 F of superheated steam)
+    std::vector<std::string> r =
+        results(run(props_from_tp, "500 100\r\r"), "\nproperties from T & P\n");
+    ASSERT_GE(r.size(), 3u);
+    std::string h = field(r[2], "H=");
+    std::vector<std::string> back =
+        results(run([] { props_from_ph_ps(true); }, ("100 " + h + "\r\r").c_str()),
+                "\nproperties from P & H\n");
+    ASSERT_GE(back.size(), 2u);
+    EXPECT_NEAR(atof(field(back[1], "T=").c_str()), 500, 10) << back[1];
+    EXPECT_EQ(field(back[1], "P="), "1.00E+02") << back[1];
+}
+
 TEST_F(Screens, PandHInsideTheDome)
 {
     std::vector<std::string> r = results(run([] { props_from_ph_ps(true); }, "14.696 600\r\r"),

@@ -9,6 +9,7 @@
 #include "ui/crt.h"
 #include "ui/menu.h"
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,9 +54,12 @@ protected:
     short saved_ready;
     OutputChannel saved_channel;
     bool saved_si;
+    int saved_method;
 
     void SetUp() override
     {
+        saved_method = selected_method;
+        selected_method = METHOD_QUARN;
         crt_headless();
         crtclear();
         saved_sel = selected;
@@ -81,6 +85,7 @@ protected:
         channel = saved_channel;
         units.si = saved_si;
         unitset();
+        selected_method = saved_method;
     }
 };
 
@@ -209,6 +214,132 @@ TEST_F(MainMenu, OtherKeysAreIgnoredAndAltMReturnsToTheMenu)
     EXPECT_EQ(crtdepth(), 0);
     EXPECT_TRUE(on_screen("substance=unspecified, Spool=PRN"));
     EXPECT_FALSE(channel.printing);
+}
+
+Substance menu_water()
+{
+    Substance w = {};
+    snprintf(w.name, sizeof w.name, "WATER");
+    w.Wm = 18.016f, w.Tz = 32.0f, w.Tb = 212.0f, w.Tc = 705.47f, w.Pc = 3208.2f;
+    w.Zc = 0.229f, w.Cp = 0.444f, w.Dc = 0.0945f, w.Kc = 0.27f;
+    return w;
+}
+
+// The screen rows from the first item down: what a method must leave where it was.
+std::string rows_from_items()
+{
+    std::string s = screen_text();
+    size_t at = s.find(BASE_ITEMS[0]);
+    return at == std::string::npos ? "" : s.substr(at - at % 81);
+}
+
+TEST_F(MainMenu, HeaderLineNamesTheMethodAndTheItemsStayPut)
+{
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_TRUE(on_screen("substance=unspecified, Spool=PRN, Method=QUARN"));
+    std::string own = rows_from_items();
+    ASSERT_NE(own, "");
+
+    selected_method = METHOD_PR_RACKETT;
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_TRUE(on_screen("substance=unspecified, Spool=PRN, Method=PR-RACKETT"));
+    EXPECT_EQ(rows_from_items(), own);
+}
+
+TEST_F(MainMenu, AltEOffersTheMethodsWithTheCurrentOneHighlighted)
+{
+    selected_method = METHOD_PR_RACKETT;
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_key(KEY_ENTER);   // Enter on the highlight: the method in use, nothing changes
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(selected_method, METHOD_PR_RACKETT);
+
+    // the menu itself, seen before a key picks
+    EXPECT_EXIT(
+        {
+            signal(SIGABRT, report_screen);
+            crt_queue_key(KEY_ALT_E);
+            mainmenu();
+        },
+        ::testing::ExitedWithCode(3),
+        "menus=1\n(.|\n)*estimation method(.|\n)*QUARN \\(the program's own method\\)"
+        "(.|\n)*PR-RACKETT \\(Peng-Robinson");
+}
+
+TEST_F(MainMenu, AChosenMethodRebuildsTheSelectedSubstance)
+{
+    selected = menu_water();
+    ASSERT_EQ(model_build(selected), nullptr);
+    ASSERT_EQ(model.method, METHOD_QUARN);
+    SubstanceModel own = model;
+
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_keys("p");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(selected_method, METHOD_PR_RACKETT);
+    EXPECT_TRUE(on_screen("substance=WATER, Spool=PRN, Method=PR-RACKETT"));
+    EXPECT_EQ(model.method, METHOD_PR_RACKETT);
+    EXPECT_EQ(model_ready, 50);
+    EXPECT_TRUE(on_screen(MODEL_ITEMS[0]));
+
+    // back to the program's own: the very model it had
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_keys("q");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(selected_method, METHOD_QUARN);
+    EXPECT_EQ(model_ready, 50);
+    // every field of the program's own method (the second method's part is not its to clear)
+    const size_t from = offsetof(SubstanceModel, Pc), to = offsetof(SubstanceModel, prr);
+    const SubstanceModel &now = model;
+    EXPECT_EQ(memcmp((const char *)&own + from, (const char *)&now + from, to - from), 0);
+    EXPECT_TRUE(on_screen("substance=WATER, Spool=PRN, Method=QUARN"));
+}
+
+// A substance the second method cannot fit: no model, so none of the items that need one,
+// until the program's own method fits it again.
+TEST_F(MainMenu, ASubstanceTheMethodCannotFitLeavesNoModelUntilAnotherMethodFitsIt)
+{
+    selected = {"ODD", 18.0f, -60, -60, 705, 1000, 0.300f, 0.445f, -0.02395f, -0.01069f};
+    ASSERT_EQ(model_build(selected), nullptr);
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_keys("p");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(model_ready, 0);
+    EXPECT_TRUE(on_screen("substance=ODD, Spool=PRN, Method=PR-RACKETT"));
+    for (const char *item : MODEL_ITEMS)
+        EXPECT_FALSE(on_screen(item)) << item;
+
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_keys("q");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(model_ready, 50);
+    for (const char *item : MODEL_ITEMS)
+        EXPECT_TRUE(on_screen(item)) << item;
+}
+
+TEST_F(MainMenu, EscInTheMethodMenuKeepsTheMethodAndWithoutASubstanceNothingIsBuilt)
+{
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_key(KEY_ESC);
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(selected_method, METHOD_QUARN);
+
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_keys("p");
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+    EXPECT_EQ(selected_method, METHOD_PR_RACKETT);
+    EXPECT_EQ(model_ready, 0);
+    EXPECT_EQ(mendepth(), 0);
+    EXPECT_EQ(crtdepth(), 0);
 }
 
 } // namespace

@@ -140,6 +140,9 @@ std::set<std::string> program_topics()
         names.insert(field_topic(label));
     for (const char *m : model_messages)
         names.insert(m);
+    for (const char *m : prr_messages)
+        names.insert(m);
+    names.insert("METHOD_MENU");
     return names;
 }
 
