@@ -870,10 +870,12 @@ State critical(const Fluid &f, Options opt)
 {
     const FluidModel &fm = model_of(f);
     const ModelEval e(fm.m);
-    double h = fm.m.h_crit, s = fm.m.s_crit, x;
-    if (!in_floats(fm.m))
-        caloric_tvp_d(e, 1, 1, 1, &h, &s, &x);
-    return make_state(ask(fm, e, opt), 1, 1, 1, h, s, -1e9);
+    if (in_floats(fm.m))
+        return make_state(ask(fm, e, opt), 1, 1, 1, fm.m.h_crit, fm.m.s_crit, -1e9);
+    // The second method's critical volume is its equation's own, not the record's vc.
+    double vc = fm.m.prr.vr_crit, h, s, x;
+    caloric_tvp_d(e, 1, vc, 1, &h, &s, &x);
+    return make_state(ask(fm, e, opt), 1, vc, 1, h, s, -1e9);
 }
 
 Limits limits(const Fluid &f, Units units)
