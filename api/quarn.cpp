@@ -717,7 +717,8 @@ Fluid with_reference(Fluid f, const std::string &reference)
     const float *si = factors(Units::si);
     // The convention's point, the saturated liquid at T_ref, found as a (T, x = 0) state is.
     static const double T_REF_C[REF_COUNT] = {0, 0, -40, 0};
-    static const char *const POINT[REF_COUNT] = {"", "0 C", "-40 C", "the normal boiling point"};
+    static const char *const POINT[REF_COUNT] = {"", "0 C", "-40 C",
+                                                 "the normal boiling point"};
     double tr = id == REF_NBP ? units_enter_t(m, factors(Units::english), out->s.Tb)
                               : units_enter_t(m, si, hold(m, T_REF_C[id]));
     Bound tb = tsat_bound(m);

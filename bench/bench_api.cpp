@@ -135,7 +135,8 @@ struct Inputs {
 static const Inputs &water_inputs()
 {
     static const Inputs in = [] {
-        quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+        quarn::Fluid f =
+            quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
         quarn::Limits lim = quarn::limits(f);
         double Tc = quarn::critical(f).T;
         Inputs r;
@@ -161,7 +162,8 @@ static const Inputs &water_inputs()
 static void per_state(benchmark::State &state, size_t n)
 {
     state.counters["per_state"] = benchmark::Counter(
-        (double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        (double)n,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // One scalar call a state, everything or only what the label says.

@@ -19,7 +19,8 @@ double sound_speed_cpcv(const ModelEval &model, double tr, double vr, double cp,
 
 static double sound_1phase(const ModelEval &model, double tr, double vr, double pr)
 {
-    return sound_speed_cpcv(model, tr, vr, cp_tvp(model, tr, vr, pr), cv_tvp(model, tr, vr, pr));
+    double cp = cp_tvp(model, tr, vr, pr), cv = cv_tvp(model, tr, vr, pr);
+    return sound_speed_cpcv(model, tr, vr, cp, cv);
 }
 
 // In the dome, Wood's relation for a homogeneous mixture of the saturated phases

@@ -132,8 +132,8 @@ TEST(ApiSound, AgreesWithTheProgramsValueInTheVapour)
                 double t = (float)units_enter_t(m, si, (float)(T - 273.15));
                 double p = (float)units_enter_p(m, si, (float)(P / 1e5));
                 double v = (float)volume_tp(m, t, p);
-                double old = std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) * sound_speed(m, t, v, p) *
-                             si[UF_U];
+                double old = std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) *
+                             sound_speed(m, t, v, p) * si[UF_U];
                 EXPECT_NEAR(st.w / old, 1, 1e-3) << T << " " << P;
             }
     }
@@ -164,7 +164,8 @@ TEST(ApiReference, EachConventionPutsItsPointWhereItSays)
         EXPECT_NEAR(liq.h, c.h, 1e-9 * 200e3 + (c.T ? 0 : 1.0));
         EXPECT_NEAR(liq.s, c.s, 1e-9 * 1e3 + (c.T ? 0 : 1e-2));
         // one constant shift: the same states, h and s moved alike everywhere
-        quarn::State a = quarn::state_tp(plain, 1.3 * T, 1e5), b = quarn::state_tp(f, 1.3 * T, 1e5);
+        quarn::State a = quarn::state_tp(plain, 1.3 * T, 1e5);
+        quarn::State b = quarn::state_tp(f, 1.3 * T, 1e5);
         quarn::State a2 = quarn::state_tx(plain, T, 0);
         EXPECT_EQ(a.v, b.v);
         EXPECT_EQ(a.cp, b.cp);
@@ -202,7 +203,8 @@ TEST(ApiReference, APointOutsideTheFluidsRangeOrAnUnknownNameIsRefused)
         {"HEAVY", "ASHRAE", "lies outside the saturation range of HEAVY"},   // below T_min
     };
     // a fluid whose lowest temperature, Tc/3, lies above -40 C
-    const quarn::Constants heavy = {18.0, 32, 212, 900, 3200, 0.229, 0.445, -0.02395, -0.01069};
+    const quarn::Constants heavy = {18.0,  32,    212,      900,     3200,
+                                    0.229, 0.445, -0.02395, -0.01069};
     for (const Case &c : cases) {
         try {
             if (c.name == std::string("HEAVY"))
@@ -216,7 +218,8 @@ TEST(ApiReference, APointOutsideTheFluidsRangeOrAnUnknownNameIsRefused)
     }
     EXPECT_THROW(fluid("WATER", "KELVIN"), quarn::Error);
     EXPECT_THROW(quarn::with_reference(quarn::Fluid{}, "IIR"), quarn::Error);
-    EXPECT_EQ(quarn::references(), (std::vector<std::string>{"QUARN", "IIR", "ASHRAE", "NBP"}));
+    EXPECT_EQ(quarn::references(),
+              (std::vector<std::string>{"QUARN", "IIR", "ASHRAE", "NBP"}));
     // back to the program's own
     quarn::Fluid w = fluid("WATER", "IIR");
     EXPECT_EQ(quarn::with_reference(w, ""), fluid("WATER"));
@@ -373,12 +376,13 @@ TEST(ApiValues, FluidsOfTheSameMakingCompareEqual)
     EXPECT_FALSE(a != b);
     EXPECT_EQ(a, a);
     // rebuilt from its constants in either unit system
-    EXPECT_EQ(quarn::make_fluid("water", quarn::constants(a, Units::english), Units::english), a);
+    quarn::Constants en = quarn::constants(a, Units::english);
+    EXPECT_EQ(quarn::make_fluid("water", en, Units::english), a);
     EXPECT_EQ(quarn::make_fluid("WATER", quarn::constants(a), Units::si), a);
     quarn::Constants c = quarn::constants(a, Units::english);
     c.Tc += 0.5;
     EXPECT_NE(quarn::make_fluid("WATER", c, Units::english), a);
-    EXPECT_NE(quarn::make_fluid("STEAM", quarn::constants(a, Units::english), Units::english), a);
+    EXPECT_NE(quarn::make_fluid("STEAM", en, Units::english), a);
     EXPECT_NE(fluid("WATER", "IIR"), a);
     EXPECT_EQ(fluid("WATER", "IIR"), fluid("water", "iir"));
     EXPECT_EQ(quarn::Fluid{}, quarn::Fluid{});
@@ -467,7 +471,8 @@ TEST(ApiStability, NoStateGivenHasANegativeOrNonFiniteProperty)
             }
         }
         std::vector<size_t> bad;
-        std::vector<quarn::State> st = quarn::states(f, quarn::Pair::tv, T, v, with_sound(), &bad);
+        std::vector<quarn::State> st =
+            quarn::states(f, quarn::Pair::tv, T, v, with_sound(), &bad);
         EXPECT_LT(bad.size(), st.size());
         size_t next = 0;
         for (size_t i = 0; i < st.size(); i++) {
@@ -515,7 +520,8 @@ TEST(ApiMethods, PrRackettStatesAreSmoothAndRoundTripsClose)
             EXPECT_NEAR(st.T, T, 1e-13 * T);   // not moved to a 4-byte real
             EXPECT_NEAR(st.P, P, 1e-13 * P);
             double d = 1e-6 * T;
-            quarn::State up = quarn::state_tp(f, T + d, P), down = quarn::state_tp(f, T - d, P);
+            quarn::State up = quarn::state_tp(f, T + d, P);
+            quarn::State down = quarn::state_tp(f, T - d, P);
             EXPECT_NEAR((up.h - down.h) / (2 * d), st.cp, 1e-6 * st.cp);
             EXPECT_NEAR(quarn::state_ph(f, P, st.h).T, T, 1e-9 * T);
             EXPECT_NEAR(quarn::state_ps(f, P, st.s).T, T, 1e-9 * T);
@@ -526,7 +532,8 @@ TEST(ApiMethods, PrRackettStatesAreSmoothAndRoundTripsClose)
             // the sound speed of the same model, ideal at low pressure
             EXPECT_GT(st.w, 0);
         }
-        quarn::State gas = quarn::state_tp(f, 2 * Tc, 2 * quarn::limits(f).P_min, with_sound());
+        double P_low = 2 * quarn::limits(f).P_min;
+        quarn::State gas = quarn::state_tp(f, 2 * Tc, P_low, with_sound());
         double R = 8314.46 / quarn::constants(f).Wm;
         EXPECT_NEAR(gas.w / std::sqrt(gas.cp / gas.cv * R * gas.T), 1, 2e-3);
         // a reference state lands on its value to the digit
