@@ -323,7 +323,7 @@ static State make_state(const Ask &a, double tr, double vr, double pr, double h,
         st.k = shown(m, u, Q_K, k);
         if (a.sound) {
             double r = dome ? sound_speed_thermo(e, tr, vr, pr)
-                            : sound_speed_cpcv(e, tr, vr, cp, cv);
+                            : sound_speed_cv(e, tr, vr, cv);
             st.w = shown(m, u, Q_W, std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) * r);
         }
     }

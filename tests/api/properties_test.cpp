@@ -94,6 +94,25 @@ TEST(ApiSound, SmoothAlongLiquidAndVapourIsotherms)
     }
 }
 
+// Through the critical point the speed stays finite and smooth: there (dP/dv)_T vanishes,
+// and a cp/cv of finite differences cannot follow it.
+TEST(ApiSound, SmoothThroughTheCriticalPoint)
+{
+    for (const char *name : {"WATER", "NITROGEN", "R134A"}) {
+        SCOPED_TRACE(name);
+        quarn::Fluid f = fluid(name);
+        quarn::State c = quarn::critical(f, with_sound());
+        EXPECT_GT(c.w, 0);
+        std::vector<double> w;
+        for (int i = -20; i <= 20; i++)
+            w.push_back(quarn::state_tp(f, c.T * (1 + 0.001 * i), c.P, with_sound()).w);
+        // the volume itself moves fast there; the speed by a few per cent a step
+        for (size_t i = 1; i < w.size(); i++)
+            EXPECT_LT(std::fabs(w[i] / w[i - 1] - 1), 0.1) << i;
+        EXPECT_NEAR(w[20] / c.w, 1, 0.02);
+    }
+}
+
 TEST(ApiSound, TheIdealGasLimitIsSqrtGammaRT)
 {
     for (const char *name : {"WATER", "NITROGEN", "R134A", "HYDROGEN", "ACETONE"}) {
