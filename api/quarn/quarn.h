@@ -138,7 +138,8 @@ Constants constants(const Fluid &f, Units units = Units::si);
 // Options::outputs) is NaN.
 //
 // w is the thermodynamic sound speed of the model, w^2 = -(cp/cv) v^2 (dP/dv)_T, with the
-// equation of state's own derivative; in the dome, Wood's relation over the two saturated
+// equation of state's own derivatives (computed as v^2 (T (dP/dT)_v^2 / cv - (dP/dv)_T),
+// finite through the critical point); in the dome, Wood's relation over the two saturated
 // phases. (The program's nozzle screen keeps its own estimate, a difference over
 // isentropic states, which is close to this in the vapour but not in liquids.)
 enum class Phase { two_phase, liquid, vapour };
