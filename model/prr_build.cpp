@@ -173,9 +173,10 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
         return prr_messages[PMSG_OMEGA_HIGH];
     model.omega = (float)p.omega;
     // Soave's form, through the boiling point, follows the vapour pressures of normal and
-    // polar fluids best. The quantum gases (hydrogen, neon: negative acentric factors)
-    // are not classical fluids of the corresponding states that Soave's m(omega) spans;
-    // Twu's generalized form, fitted down to them, takes them.
+    // polar fluids best. A negative acentric factor (the quantum gases hydrogen and neon;
+    // argon's comes out just below zero) is outside the fluids Soave's m(omega) was made
+    // on, and his form with m near zero is all but flat; Twu's generalized form, fitted
+    // down to such fluids, takes them.
     p.alpha = PrrAlphaCoef{p.omega < 0 ? PRR_ALPHA_TWU : PRR_ALPHA_SOAVE, 0, 0, 0};
     if (const char *msg = fit_boiling(model, hooks, tb, std::log(pb)))
         return msg;
