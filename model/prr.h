@@ -9,9 +9,15 @@ struct ModelHooks;
 // starts the solvers: every saturation state is solved from the equation of state.
 enum { PRR_SAT_POINTS = 64 };
 
+// The alpha function: Soave's, sqrt(alpha) = 1 + m (1 - sqrt(tr)) up to Tc and
+// exp(sc (1 - tr^sd)) above; or, for fluids of negative acentric factor, Twu's generalized
+// one with m as its acentric factor.
+enum { PRR_ALPHA_SOAVE, PRR_ALPHA_TWU };
+struct PrrAlphaCoef { int form; double m, sc, sd; };
+
 struct PrrModel {
     double omega;        // acentric factor estimated from Tb, Tc and Pc
-    double omega_alpha;  // the acentric factor of the alpha function
+    PrrAlphaCoef alpha;  // the alpha function, fitted to the vapour pressure
     double zc;           // Zc of the record: vr = w / zc for w in units of R Tc / Pc
     double shift;        // volume translation, units of R Tc / Pc (true w = EOS w - shift)
     double vr_crit;      // the method's critical volume, reduced by the record's vc
@@ -20,26 +26,30 @@ struct PrrModel {
     double h_offset, s_offset;
     double tr_min;
     double tb;           // normal boiling point, reduced
-    // Liquid transport: Letsou-Stiel parameter and the Sato-Riedel value at Tb.
-    double visc_xi;      // lbm/(hr ft) per unit of the Letsou-Stiel group
-    double cond_tb;      // Btu/(hr ft F) factor of the Sato-Riedel liquid conductivity
-    double cond_b;       // the covolume of the program's dense-gas conductivity form
+    // Transport: the Letsou-Stiel and Stiel-Thodos groups, and the density (by the
+    // method's critical density) above which the liquid viscosity holds whole.
+    double visc_xi;      // lbm/(hr ft) per unit of mu xi
+    double cond_gamma;   // Btu/(hr ft F) per unit of (k - k0) Gamma Zc^5
+    double visc_rho_j;
     double sat_tr[PRR_SAT_POINTS], sat_lnpr[PRR_SAT_POINTS], sat_dlnpr[PRR_SAT_POINTS];
+    double sat_wl[PRR_SAT_POINTS];   // the saturated liquid's w at the nodes
 };
 
 // What a view keeps of the method's last evaluations: the alpha function at one
 // temperature and the last saturation state solved.
 struct PrrAlpha { double a, da, d2a; };   // alpha and its first two tr-derivatives
 struct PrrMemo {
-    double alpha_tr, alpha_w;
+    double alpha_tr;
+    PrrAlphaCoef alpha_coef;
     PrrAlpha alpha;
-    double sat_tr, sat_w, sat_lnpr, sat_wl, sat_wv;
+    double sat_tr, sat_m, sat_shift, sat_lnpr, sat_wl, sat_wv;
+    int sat_form;
     bool alpha_set, sat_set;
 };
 
 // The messages the method's own checks fail with (after the validation every method
 // runs); each one is a help topic of QUARN.HLP.
-enum { PRR_MESSAGES = 4 };
+enum { PRR_MESSAGES = 5 };
 extern const char *const prr_messages[PRR_MESSAGES];
 
 // Builds the PR-RACKETT model of s into model (whose method is already set); null or the

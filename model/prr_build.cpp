@@ -10,9 +10,10 @@ const char *const prr_messages[PRR_MESSAGES] = {
     "normal boiling point gives an acentric factor > 1.1",
     "critical compressibility, Zc too small for the PR-RACKETT liquid volume",
     "anomalous PR-RACKETT saturation properties - check Tb, Tc and Pc",
+    "critical thermal conductivity, Kc below the PR-RACKETT dense-fluid part",
 };
 
-enum { PMSG_OMEGA_LOW, PMSG_OMEGA_HIGH, PMSG_SHIFT, PMSG_SATURATION };
+enum { PMSG_OMEGA_LOW, PMSG_OMEGA_HIGH, PMSG_SHIFT, PMSG_SATURATION, PMSG_CONDUCTIVITY };
 
 // B. I. Lee and M. G. Kesler, "A generalized thermodynamic correlation based on
 // three-parameter corresponding states", AIChE Journal 21 (1975) 510-527: their
@@ -26,23 +27,6 @@ static double lee_kesler_f0(double t)
 static double lee_kesler_f1(double t)
 {
     return 15.2518 - 15.6875 / t - 13.4721 * std::log(t) + 0.43577 * std::pow(t, 6);
-}
-
-// The covolume of the program's dense-gas conductivity form: the b for which the
-// critical compressibility of its equation is Zc, as its own fit finds it.
-static double program_covolume(double zc)
-{
-    double lo = 0, hi = 1, b = 0;
-    for (int step = 0; step < 60; step++) {
-        b = (lo + hi) / 2;
-        double m = std::sqrt(1 / b - 0.75) - 1.5;
-        double z = (m + 2 - (m + 1) / (1 - b)) / ((m + 2) * (1 - b));
-        if (z >= zc)
-            hi = b;
-        else
-            lo = b;
-    }
-    return b;
 }
 
 // The Rackett saturated-liquid volume with Z_RA = Zc, units of R Tc / Pc.
@@ -93,9 +77,65 @@ static bool sat_table(const ModelEval &view, PrrModel &p, const ModelHooks &hook
         p.sat_tr[i] = tr;
         p.sat_lnpr[i] = s.lnpr;
         p.sat_dlnpr[i] = slope;
+        p.sat_wl[i] = s.wl;
         prev = s;
     }
     return true;
+}
+
+// The alpha function's parameter so that the equation's own vapour pressure is 1 atm at
+// the normal boiling point; a larger one lowers the vapour pressure below Tc. Soave's m
+// starts from its value at the acentric factor (D.-Y. Peng and D. B. Robinson, 1976, above:
+// m = 0.37464 + 1.54226 omega - 0.26992 omega^2), Twu's from the acentric factor itself;
+// a secant that a bracket keeps does the rest.
+static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, double tb,
+                               double lnpb)
+{
+    PrrModel &p = model.prr;
+    bool twu = p.alpha.form == PRR_ALPHA_TWU;
+    auto miss = [&](double m, double *out) {
+        p.alpha.m = m;
+        prr_alpha_supercritical(&p.alpha);
+        const ModelEval view(model, &hooks);
+        PrrSat s;
+        if (!prr_sat_solve_t(view, tb, lnpb, &s))
+            return false;
+        *out = s.lnpr - lnpb;
+        return true;
+    };
+    double w = p.omega;
+    double lo = twu ? -0.6 : 0.01, hi = twu ? 1.1 : 3.0, flo, fhi;
+    if (!miss(lo, &flo) || !miss(hi, &fhi))
+        return prr_messages[PMSG_SATURATION];
+    if (flo < 0)
+        return prr_messages[PMSG_OMEGA_LOW];
+    if (fhi > 0)
+        return prr_messages[PMSG_OMEGA_HIGH];
+    double m0 = dmax(lo, dmin(hi, twu ? w : 0.37464 + 1.54226 * w - 0.26992 * w * w)), f0;
+    if (!miss(m0, &f0))
+        return prr_messages[PMSG_SATURATION];
+    double m1 = m0 + 0.01, f1 = f0;
+    for (int pass = 0; pass < 100; pass++) {
+        if (!miss(m1, &f1))
+            return prr_messages[PMSG_SATURATION];
+        if (f1 > 0)
+            lo = m1;
+        else
+            hi = m1;
+        if (std::fabs(f1) < 1e-14)
+            break;
+        double next = f1 != f0 ? m1 - f1 * (m1 - m0) / (f1 - f0) : (lo + hi) / 2;
+        if (!(next > lo && next < hi))
+            next = (lo + hi) / 2;
+        m0 = m1;
+        f0 = f1;
+        bool done = std::fabs(next - m1) < 1e-15 || hi - lo < 1e-15;
+        m1 = next;
+        if (done)
+            break;
+    }
+    miss(m1, &f1);
+    return nullptr;
 }
 
 const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks)
@@ -131,8 +171,15 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
         return prr_messages[PMSG_OMEGA_LOW];
     if (p.omega > 1.1)
         return prr_messages[PMSG_OMEGA_HIGH];
-    p.omega_alpha = p.omega;
     model.omega = (float)p.omega;
+    // Soave's form, through the boiling point, follows the vapour pressures of normal and
+    // polar fluids best. A negative acentric factor (the quantum gases hydrogen and neon;
+    // argon's comes out just below zero) is outside the fluids Soave's m(omega) was made
+    // on, and his form with m near zero is all but flat; Twu's generalized form, fitted
+    // down to such fluids, takes them.
+    p.alpha = PrrAlphaCoef{p.omega < 0 ? PRR_ALPHA_TWU : PRR_ALPHA_SOAVE, 0, 0, 0};
+    if (const char *msg = fit_boiling(model, hooks, tb, std::log(pb)))
+        return msg;
 
     // The ideal-gas Cp of the program's own method, from the record's Cp at 77 F.
     double wz = dmax(0, dmin(0.75, (0.291 - (double)s.Zc) / 0.08));
@@ -206,14 +253,26 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     model.h_max = (float)prr_h(v, model.tr_max, wmax);
     model.s_max = (float)prr_s(v, model.tr_max, wmax);
 
-    // Transport: the Letsou-Stiel group and the Sato-Riedel factor, then the scales of
-    // Dc and Kc as the program's own method takes them.
+    // Transport: the Letsou-Stiel and Stiel-Thodos groups, then the scales of Dc and Kc
+    // as the program's own method takes them.
     double tc_k = model.tc_abs / 1.8, pc_atm = s.Pc / 14.696;
     double xi = std::pow(tc_k, 1.0 / 6.0) / (std::sqrt((double)s.Wm) * std::pow(pc_atm, 2.0 / 3.0));
     p.visc_xi = 2.4190883 / xi;                       // cP to lbm/(hr ft)
-    p.cond_tb = 0.5777893 * 1.11 / std::sqrt((double)s.Wm) /
-                (3 + 20 * std::pow(1 - tb, 2.0 / 3.0));   // W/(m K) to Btu/(hr ft F)
-    p.cond_b = program_covolume(p.zc);
+    double pc_bar = s.Pc * 0.0689475729;
+    double gamma = 210 * std::pow(tc_k * std::pow((double)s.Wm, 3) / std::pow(pc_bar, 4), 1.0 / 6.0);
+    // The group's Zc is that of the normal fluid of the same acentric factor,
+    // Zc = 0.291 - 0.080 omega (K. S. Pitzer, D. Z. Lippmann, R. F. Curl, C. M. Huggins
+    // and D. E. Petersen, "The volumetric and thermodynamic properties of fluids. II",
+    // Journal of the American Chemical Society 77 (1955) 3433-3440): the correlation was
+    // made on nonpolar substances, whose Zc follows omega, and a hydrogen-bonded liquid's
+    // low Zc, which is association and not size or shape, would put its fifth power out
+    // by a factor of two or more.
+    double zn = 0.291 - 0.080 * p.omega;
+    p.cond_gamma = 0.5777893 / (gamma * std::pow(zn, 5));   // W/(m K) to Btu/(hr ft F)
+    PrrSat j;
+    if (!prr_sat_t(v, 0.98, &j))
+        return prr_messages[PMSG_SATURATION];
+    p.visc_rho_j = (PR_ZC - p.shift) / j.wl;
     model.visc_scale = 1;
     model.cond_scale = 1;
     double p77 = prr_eos_pressure(v, t77, model.vr_max);
@@ -221,9 +280,14 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
         model.visc_scale = (float)(s.Dc / prr_viscosity_ratio(v, 1, p.vr_crit, 1));
     else
         model.visc_scale = (float)(-s.Dc / prr_viscosity_ratio(v, t77, model.vr_max, p77));
+    // Kc is the dilute gas's at 77 F, or the value at the critical point (the dense part
+    // included).
     if (s.Kc > 0)
-        model.cond_scale = (float)(s.Kc / prr_conductivity_ratio(v, 1, p.vr_crit, 1));
+        model.cond_scale = (float)((s.Kc - prr_conductivity_excess(v, p.vr_crit)) /
+                                   prr_dilute_conductivity(v, 1));
     else
-        model.cond_scale = (float)(-s.Kc / prr_conductivity_ratio(v, t77, model.vr_max, p77));
+        model.cond_scale = (float)(-s.Kc / prr_dilute_conductivity(v, t77));
+    if (!(model.cond_scale > 0))
+        return prr_messages[PMSG_CONDUCTIVITY];
     return nullptr;
 }

@@ -20,14 +20,24 @@ static void remember(const ModelEval &model, const PrrSat &s)
     m.sat_lnpr = s.lnpr;
     m.sat_wl = s.wl;
     m.sat_wv = s.wv;
-    m.sat_w = model->prr.omega_alpha;
+    m.sat_form = model->prr.alpha.form;
+    m.sat_m = model->prr.alpha.m;
+    m.sat_shift = model->prr.shift;
     m.sat_set = true;
+}
+
+// The saturation states of a record depend on its alpha function (below Tc) and its
+// translation alone.
+static bool same_record(const ModelEval &model, const PrrMemo &m)
+{
+    const PrrAlphaCoef &a = model->prr.alpha;
+    return m.sat_form == a.form && m.sat_m == a.m && m.sat_shift == model->prr.shift;
 }
 
 static bool recalled(const ModelEval &model, double tr, PrrSat *out)
 {
     const PrrMemo &m = model.prr_memo;
-    if (m.sat_set && m.sat_tr == tr && m.sat_w == model->prr.omega_alpha) {
+    if (m.sat_set && m.sat_tr == tr && same_record(model, m)) {
         *out = {m.sat_tr, m.sat_lnpr, m.sat_wl, m.sat_wv};
         return true;
     }
@@ -169,7 +179,7 @@ bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out)
 bool prr_sat_p(const ModelEval &model, double lnp, PrrSat *out)
 {
     const PrrMemo &m = model.prr_memo;
-    if (m.sat_set && m.sat_lnpr == lnp && m.sat_w == model->prr.omega_alpha) {
+    if (m.sat_set && m.sat_lnpr == lnp && same_record(model, m)) {
         *out = {m.sat_tr, m.sat_lnpr, m.sat_wl, m.sat_wv};
         return true;
     }

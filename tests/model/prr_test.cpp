@@ -1,0 +1,430 @@
+// The PR-RACKETT method: thermodynamic soundness, consistency of its derivatives, its
+// limits, round trips of every input pair, and its failures.
+#include "database/database.h"
+#include "substances.h"
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+static std::vector<Substance> database_records()
+{
+    std::vector<Substance> out;
+    FILE *f = std::fopen(QUARN_SOURCE_DIR "/data/QUARN.DAT", "r");
+    if (!f)
+        return out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, f)) {
+        Substance s;
+        if (substance_parse(buf, &s))
+            out.push_back(s);
+    }
+    std::fclose(f);
+    return out;
+}
+
+static Substance methanol()
+{
+    return make_substance("METHANOL", 32.0f, 32, 148, 463, 1174, 0.224f, 0.328f, -0.02322f,
+                          -0.00844f);
+}
+
+static Substance hydrogen()
+{
+    return make_substance("HYDROGEN", 2.0f, -423, -423, -400, 188, 0.303f, 3.417f, -0.02153f,
+                          -0.10516f);
+}
+
+static Substance n_decane()
+{
+    return make_substance("N-DECANE", 142.3f, 32, 345, 652, 305, 0.250f, 0.392f, -0.01161f,
+                          -0.00566f);
+}
+
+TEST(PrrDatabase, EveryRecordBuildsWithARisingSaturationCurve)
+{
+    std::vector<Substance> recs = database_records();
+    ASSERT_GE(recs.size(), 40u);
+    for (const Substance &s : recs) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr) << s.name;
+        EXPECT_EQ(m.method, METHOD_PR_RACKETT);
+        const PrrModel &p = m.prr;
+        EXPECT_GT(p.alpha.form == PRR_ALPHA_TWU ? p.alpha.m + 1 : p.alpha.m, 0) << s.name;
+        EXPECT_LT(p.shift, 0.9 * 0.0777960739) << s.name;
+        for (int i = 1; i < PRR_SAT_POINTS; i++) {
+            EXPECT_GT(p.sat_lnpr[i], p.sat_lnpr[i - 1]) << s.name;
+            EXPECT_GT(p.sat_wl[i], p.sat_wl[i - 1]) << s.name;
+        }
+        // the equation's own vapour pressure is 1 atm at the boiling point
+        double tb = ((double)s.Tb + 459.67) / m.tc_abs;
+        EXPECT_NEAR(sat_pressure(m, tb) * m.Pc / 14.696, 1, 1e-12) << s.name;
+    }
+}
+
+class Prr : public testing::TestWithParam<Substance> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(model_build(m, GetParam(), ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    }
+    SubstanceModel m;
+};
+
+INSTANTIATE_TEST_SUITE_P(Substances, Prr,
+                         testing::Values(water(), r134a(), nitrogen(), methanol(), hydrogen(),
+                                         n_decane()),
+                         [](const testing::TestParamInfo<Substance> &i) {
+                             std::string n = i.param.name;
+                             for (char &c : n)
+                                 if (c == '-')
+                                     c = '_';
+                             return n;
+                         });
+
+TEST_P(Prr, BothPhasesHaveEqualFugacitiesAtEveryTablePoint)
+{
+    // A liquid's pressure is too steep in its volume to compare at low temperature; its
+    // Gibbs energy and its volume at the pressure are not.
+    for (int i = 0; i < PRR_SAT_POINTS; i++) {
+        double tr = m.prr.sat_tr[i];
+        double ps = sat_pressure(m, tr);
+        double vl = sat_liquid_volume(m, tr), vv = sat_vapour_volume(m, tr);
+        ASSERT_LT(vl, vv) << tr;
+        EXPECT_NEAR(eos_pressure(m, tr, vv) / ps, 1, 1e-10) << tr;
+        double hl, sl, hv, sv, x;
+        caloric_tvp_d(m, tr, vl * (1 - 1e-15), ps, &hl, &sl, &x);
+        caloric_tvp_d(m, tr, vv * (1 + 1e-15), ps, &hv, &sv, &x);
+        double gl = hl - tr * sl, gv = hv - tr * sv;
+        EXPECT_NEAR(gl, gv, 1e-10 * (std::fabs(hv) + tr * std::fabs(sv) + 1)) << tr;
+        // just above and below the saturation pressure, the two roots (within what the
+        // step moves them, from the slope of the isotherm)
+        if (i > 0) {
+            double dp = 1e-9 * ps;
+            EXPECT_NEAR(volume_tp(m, tr, ps + dp), vl, 2 * dp / -eos_dpdv(m, tr, vl) + 1e-13 * vl)
+                << tr;
+            EXPECT_NEAR(volume_tp(m, tr, ps - dp), vv, 2 * dp / -eos_dpdv(m, tr, vv) + 1e-13 * vv)
+                << tr;
+        }
+        // both are on their stable branches
+        EXPECT_LT(eos_dpdv(m, tr, vl), 0) << tr;
+        EXPECT_LT(eos_dpdv(m, tr, vv), 0) << tr;
+        EXPECT_LT(eos_dpdv(m, tr, vl * 1.000001), 0) << tr;
+    }
+}
+
+// Temperatures from the lowest to the highest, and volumes from the smallest the
+// equation allows to the dilute gas.
+static std::vector<double> grid(double lo, double hi, int n, bool log)
+{
+    std::vector<double> g;
+    for (int i = 0; i < n; i++) {
+        double f = (double)i / (n - 1);
+        g.push_back(log ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f);
+    }
+    return g;
+}
+
+static bool in_dome(const SubstanceModel &m, double tr, double vr)
+{
+    return tr < 1 && sat_liquid_volume(m, tr) <= vr && vr <= sat_vapour_volume(m, tr);
+}
+
+TEST_P(Prr, IsothermsFallOutsideTheDomeAndTheHeatCapacitiesArePositive)
+{
+    int checked = 0;
+    for (double tr : grid(m.tr_min, m.tr_max, 41, true)) {
+        double vmin = eos_min_volume(m, tr);
+        for (double vr : grid(vmin * 1.0001, 1e5, 81, true)) {
+            double pr = eos_pressure(m, tr, vr);
+            if (in_dome(m, tr, vr) || pr > m.pr_max || pr < m.pr_min)
+                continue;
+            double cv = cv_tvp(m, tr, vr, pr), cp = cp_tvp(m, tr, vr, pr);
+            EXPECT_LT(eos_dpdv(m, tr, vr), 0) << tr << " " << vr;
+            EXPECT_GT(cv, 0) << tr << " " << vr;
+            EXPECT_GT(cp, cv) << tr << " " << vr;
+            // isotherms do not cross: the pressure rises with temperature at any volume
+            EXPECT_GT(eos_pressure(m, tr * 1.001, vr), pr) << tr << " " << vr;
+            checked++;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+struct Region { const char *name; double tr, pr_over_ps, pr; };
+
+static const Region regions[] = {
+    {"cold liquid", 0.45, 5.0, 0},
+    {"liquid", 0.7, 3.0, 0},
+    {"hot compressed liquid", 0.95, 1.5, 0},
+    {"low-pressure vapour", 0.5, 0.2, 0},
+    {"vapour", 0.8, 0.5, 0},
+    {"near-saturated vapour", 0.9, 0.999, 0},
+    {"superheated vapour", 2.0, 0, 0.05},
+    {"supercritical dense", 1.05, 0, 2.0},
+    {"near the critical isotherm", 1.0001, 0, 1.2},
+    {"supercritical", 1.5, 0, 5.0},
+    {"hot gas", 4.5, 0, 9.0},
+};
+
+static double region_pr(const SubstanceModel &m, const Region &r)
+{
+    return r.pr ? r.pr : r.pr_over_ps * sat_pressure(m, r.tr);
+}
+
+// (h, s) at (tr, pr) in double.
+static void hs_tp(const SubstanceModel &m, double tr, double pr, double *h, double *s,
+                  double *v = nullptr)
+{
+    double vr = volume_tp(m, tr, pr), x;
+    caloric_tvp_d(m, tr, vr, pr, h, s, &x);
+    if (v)
+        *v = vr;
+}
+
+TEST_P(Prr, CpIsTheSlopeOfEnthalpyAndOfTTimesEntropyAtConstantPressure)
+{
+    for (const Region &r : regions) {
+        double pr = region_pr(m, r);
+        if (r.tr < m.tr_min * 1.01 || pr > m.pr_max)
+            continue;
+        double d = 1e-6 * r.tr, hp, sp, hm, sm, v, h0, s0;
+        hs_tp(m, r.tr, pr, &h0, &s0, &v);
+        hs_tp(m, r.tr + d, pr, &hp, &sp);
+        hs_tp(m, r.tr - d, pr, &hm, &sm);
+        double cp, cv, mu, k;
+        transport_tvp_d(m, r.tr, v, pr, &cp, &cv, &mu, &k);
+        EXPECT_NEAR((hp - hm) / (2 * d) / cp, 1, 1e-6) << r.name;
+        EXPECT_NEAR(r.tr * (sp - sm) / (2 * d) / cp, 1, 1e-6) << r.name;
+        // cv is the slope of the internal energy at constant volume
+        // (of the phase itself: a neighbour at this volume may lie in the dome)
+        double pp = eos_pressure(m, r.tr + d, v), pm = eos_pressure(m, r.tr - d, v);
+        double zc = m.prr.zc;
+        double up = enthalpy_tvp(m, r.tr + d, v, pp) - pp * v * zc,
+               um = enthalpy_tvp(m, r.tr - d, v, pm) - pm * v * zc;
+        EXPECT_NEAR((up - um) / (2 * d) / cv, 1, 1e-6) << r.name;
+    }
+}
+
+TEST_P(Prr, TheSaturationCurveIsSmoothAndObeysClapeyron)
+{
+    for (double tr : {0.45, 0.6, 0.75, 0.9, 0.97, 0.995}) {
+        if (tr < m.tr_min * 1.01)
+            continue;
+        double d = 1e-6 * tr;
+        double slope = (sat_pressure(m, tr + d) - sat_pressure(m, tr - d)) / (2 * d);
+        double vl = sat_liquid_volume(m, tr), vv = sat_vapour_volume(m, tr), ps = sat_pressure(m, tr);
+        double hl, sl, hv, sv, x;
+        caloric_tvp_d(m, tr, vl, ps, &hl, &sl, &x);
+        caloric_tvp_d(m, tr, vv, ps, &hv, &sv, &x);
+        // dP/dT = (hv - hl) / (T (vv - vl)), reduced
+        EXPECT_NEAR(slope / ((hv - hl) / (tr * (vv - vl) * m.prr.zc)), 1, 1e-6) << tr;
+        EXPECT_NEAR((hv - hl) / tr, sv - sl, 1e-9 * (sv - sl)) << tr;
+    }
+}
+
+TEST_P(Prr, AtLowPressureTheGasIsIdealWithTheRecordsCp)
+{
+    double t77 = 536.67 / m.tc_abs;
+    for (double tr : {t77, 1.5, 4.0}) {
+        double pr = dmax(1e-9, 2 * m.pr_min);   // departures are of the order of pr
+        if (tr < m.tr_min || tr > m.tr_max || (tr < 1 && pr > 0.01 * sat_pressure(m, tr)))
+            continue;
+        double v = volume_tp(m, tr, pr), tol = 10 * pr / (tr * tr);
+        EXPECT_NEAR(m.prr.zc * pr * v / tr, 1, tol) << tr;
+        double cp, cv, mu, k;
+        transport_tvp_d(m, tr, v, pr, &cp, &cv, &mu, &k);
+        EXPECT_NEAR(cp - cv, 1, tol) << tr;
+        if (tr == t77) {
+            EXPECT_NEAR(cp * m.gas_const / GetParam().Cp, 1, tol);
+        }
+    }
+}
+
+TEST_P(Prr, TheCriticalPointIsWhereTheConstantsPutIt)
+{
+    double vc = m.prr.vr_crit;
+    EXPECT_NEAR(eos_pressure(m, 1, vc), 1, 1e-12);
+    double d = 1e-4 * vc;
+    EXPECT_NEAR(eos_dpdv(m, 1, vc), 0, 1e-10);
+    double d2 = (eos_dpdv(m, 1, vc + d) - eos_dpdv(m, 1, vc - d)) / (2 * d);
+    EXPECT_NEAR(d2, 0, 1e-6);
+    EXPECT_EQ(sat_pressure(m, 1), 1);
+    EXPECT_EQ(sat_temperature(m, 1), 1);
+    EXPECT_NEAR(sat_pressure(m, 1 - 1e-6), 1, 1e-4);
+    EXPECT_NEAR(sat_liquid_volume(m, 1 - 1e-8) / vc, 1, 1e-2);
+    EXPECT_NEAR(sat_vapour_volume(m, 1 - 1e-8) / vc, 1, 1e-2);
+    EXPECT_GT(eos_dpdv(m, 1.001, vc), -1e-2);
+    EXPECT_LT(eos_dpdv(m, 1.001, vc), 0);
+}
+
+TEST_P(Prr, EveryInputPairComesBack)
+{
+    for (const Region &r : regions) {
+        double pr = region_pr(m, r);
+        if (r.tr < m.tr_min || pr > m.pr_max)
+            continue;
+        // (T, P) -> v -> (T, v)
+        double v = volume_tp(m, r.tr, pr);
+        EXPECT_NEAR(volume_tp(m, r.tr, pressure_tv(m, r.tr, v)) / v, 1, 1e-12) << r.name;
+        double h, s, x;
+        caloric_tvp_d(m, r.tr, v, pr, &h, &s, &x);
+        EXPECT_EQ(x, v > m.prr.vr_crit ? 1e9 : -1e9) << r.name;
+        // (P, h) and (P, s)
+        double t2, v2, x2, o;
+        state_ph_d(m, pr, h, &t2, &v2, &x2, &o);
+        EXPECT_NEAR(t2 / r.tr, 1, 1e-9) << r.name;
+        EXPECT_NEAR(v2 / v, 1, 1e-8) << r.name;
+        EXPECT_NEAR(o, s, 1e-9 * (1 + std::fabs(s))) << r.name;
+        state_ps_d(m, pr, s, &t2, &v2, &x2, &o);
+        EXPECT_NEAR(t2 / r.tr, 1, 1e-9) << r.name;
+        EXPECT_NEAR(o, h, 1e-9 * (1 + std::fabs(h))) << r.name;
+        // the float forms agree to their precision
+        float ft, fv, fx, fo;
+        state_ph(m, pr, h, &ft, &fv, &fx, &fo);
+        EXPECT_NEAR(ft / r.tr, 1, 1e-6) << r.name;
+    }
+    // (T, x) and (P, x), and (P, h) inside the dome
+    for (double tr : {0.5, 0.8, 0.99}) {
+        if (tr < m.tr_min)
+            continue;
+        double ps = sat_pressure(m, tr);
+        EXPECT_NEAR(sat_temperature(m, ps) / tr, 1, 1e-12) << tr;
+        double vl = sat_liquid_volume(m, tr), vv = sat_vapour_volume(m, tr);
+        for (double q : {0.0, 0.3, 1.0}) {
+            double vr = vl + q * (vv - vl), h, s, x;
+            caloric_tvp_d(m, tr, vr, ps, &h, &s, &x);
+            EXPECT_NEAR(x, q, 1e-12) << tr;
+            if (q > 0) {
+                EXPECT_NEAR(pressure_tv(m, tr, vr) / ps, 1, 1e-12) << tr;
+            }
+            double t2, v2, x2, o;
+            state_ph_d(m, ps, h, &t2, &v2, &x2, &o);
+            EXPECT_NEAR(t2 / tr, 1, 1e-9) << tr << " " << q;
+            // at the ends, the saturated phase itself may come back as single-phase
+            if (!(q == 0 && x2 == -1e9) && !(q == 1 && x2 == 1e9)) {
+                EXPECT_NEAR(x2, q, 1e-7) << tr << " " << q;
+            }
+            state_ps_d(m, ps, s, &t2, &v2, &x2, &o);
+            EXPECT_NEAR(t2 / tr, 1, 1e-9) << tr << " " << q;
+            EXPECT_NEAR(o, h, 1e-9 * (1 + std::fabs(h))) << tr << " " << q;
+        }
+    }
+}
+
+TEST_P(Prr, TheReferenceStateAndLimitsFollowTheProgramsConvention)
+{
+    double tz = m.tz_red, pz = sat_pressure(m, tz), vz = sat_liquid_volume(m, tz);
+    double h, s, x;
+    caloric_tvp_d(m, tz, vz, pz, &h, &s, &x);
+    EXPECT_NEAR(h - m.prr.zc * pz * vz, 0, 1e-12);   // u = 0
+    EXPECT_NEAR(s, 0, 1e-12);
+    EXPECT_EQ(m.tr_max, 5);
+    EXPECT_EQ(m.pr_max, 10);
+    EXPECT_GE(m.tr_min, (float)(1.0 / 3.0));
+    EXPECT_NEAR(m.pr_min, sat_pressure(m, m.tr_min), 1e-6 * m.pr_min);
+    double vl = sat_liquid_volume(m, m.tr_min);
+    caloric_tvp_d(m, m.tr_min, vl, m.pr_min, &h, &s, &x);
+    EXPECT_NEAR(m.h_min, h, 1e-5 * (1 + std::fabs(h)));
+    EXPECT_NEAR(m.s_min, s, 1e-5 * (1 + std::fabs(s)));
+    EXPECT_NEAR(m.vc, m.Zc * m.gas_const * m.tc_abs / m.Pc * 777.9 / 144, 1e-6 * m.vc);
+}
+
+TEST_P(Prr, TransportIsPositiveAndJoinsTheGasSmoothly)
+{
+    for (double tr : grid(m.tr_min, m.tr_max, 21, true)) {
+        double prev_mu = 0, prev_rho = 0;
+        double vmin = eos_min_volume(m, tr);
+        for (double vr : grid(1e4, vmin * 1.01, 120, true)) {
+            double pr = eos_pressure(m, tr, vr);
+            if (in_dome(m, tr, vr) || pr > m.pr_max || pr < m.pr_min)
+                continue;
+            double mu = viscosity_ratio(m, tr, vr, pr), k = conductivity_ratio(m, tr, vr, pr);
+            EXPECT_GT(mu, 0) << tr << " " << vr;
+            EXPECT_GT(k, 0) << tr << " " << vr;
+            // no jump between neighbouring volumes 4 % apart
+            if (prev_mu > 0 && 1 / vr / prev_rho < 1.05) {
+                EXPECT_NEAR(mu / prev_mu, 1, 0.25) << tr << " " << vr;
+            }
+            prev_mu = mu;
+            prev_rho = 1 / vr;
+        }
+    }
+}
+
+TEST_P(Prr, SoundSpeedIsTheThermodynamicOne)
+{
+    double tr = 1.5, pr = 2.0, v = volume_tp(m, tr, pr);
+    double cp = cp_tvp(m, tr, v, pr), cv = cv_tvp(m, tr, v, pr);
+    double w2 = -(cp / cv) * v * v * eos_dpdv(m, tr, v);
+    EXPECT_NEAR(sound_speed(m, tr, v, pr), std::sqrt(w2), 1e-12 * std::sqrt(w2));
+    // in the dome, slower than either phase (Wood)
+    double t = 0.8, vl = sat_liquid_volume(m, t), vv = sat_vapour_volume(m, t),
+           ps = sat_pressure(m, t);
+    double mix = sound_speed(m, t, vl + 0.5 * (vv - vl), ps);
+    EXPECT_LT(mix, sound_speed(m, t, vv, ps));
+    EXPECT_LT(mix, sound_speed(m, t, vl, ps));
+    EXPECT_GT(mix, 0);
+}
+
+TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsMethod)
+{
+    struct Case { Substance s; const char *message; };
+    // Boiling points near 3 Tc / 4 with a high critical pressure give acentric factors far
+    // above any real substance's.
+    const Case cases[] = {
+        {make_substance("HIGH-OMEGA", 100, 300, 400, 700, 2000, 0.27f, 0.4f, -0.02f, -0.01f),
+         "normal boiling point gives an acentric factor > 1.1"},
+    };
+    for (const Case &c : cases) {
+        SubstanceModel m;
+        EXPECT_STREQ(model_build(m, c.s, ModelHooks{}, METHOD_PR_RACKETT), c.message)
+            << c.s.name;
+        SubstanceModel q;
+        EXPECT_EQ(model_build(q, c.s, ModelHooks{}, METHOD_QUARN), nullptr) << c.s.name;
+        EXPECT_EQ(q.method, METHOD_QUARN);
+    }
+    // The validation of the nine constants is the same for both methods.
+    Substance bad = water();
+    bad.Zc = 0.1f;
+    SubstanceModel m, q;
+    EXPECT_STREQ(model_build(m, bad, ModelHooks{}, METHOD_PR_RACKETT),
+                 model_build(q, bad, ModelHooks{}, METHOD_QUARN));
+}
+
+TEST(PrrFailures, EveryMessageIsAHelpTopic)
+{
+    FILE *f = std::fopen(QUARN_SOURCE_DIR "/data/QUARN.HLP", "r");
+    ASSERT_NE(f, nullptr);
+    std::string text;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f))
+        text += buf;
+    std::fclose(f);
+    for (const char *msg : prr_messages)
+        EXPECT_NE(text.find(std::string("\n") + msg + "\n"), std::string::npos) << msg;
+}
+
+TEST(PrrBuild, BreakStopsTheBuild)
+{
+    ModelHooks h{};
+    h.poll_key = [] { return 1; };
+    SubstanceModel m;
+    EXPECT_STREQ(model_build(m, water(), h, METHOD_PR_RACKETT), "BREAK detected at keyboard");
+}
+
+TEST(PrrBuild, AViewKeptAcrossRebuildsGivesTheNewRecordsStates)
+{
+    SubstanceModel m;
+    ASSERT_EQ(model_build(m, water(), ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    ModelEval view(m);
+    double before = sat_liquid_volume(view, 0.7);
+    Substance other = water();
+    other.Zc = 0.25f;   // a new translation, the same alpha function
+    ASSERT_EQ(model_build(m, other, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    SubstanceModel fresh;
+    ASSERT_EQ(model_build(fresh, other, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    EXPECT_EQ(sat_liquid_volume(view, 0.7), sat_liquid_volume(fresh, 0.7));
+    EXPECT_NE(sat_liquid_volume(view, 0.7), before);
+}
