@@ -55,6 +55,7 @@ struct AccuracySummary {
 };
 struct AccuracyReport {
     std::string substance;
+    std::string method;        // the method's name, as quarn::methods() gives it
     std::vector<AccuracyRow> rows;
     AccuracySummary summary[REF_PROPERTIES];
 };
@@ -81,6 +82,11 @@ bool accuracy_reports(const RefData &data, const std::vector<std::string> &names
 // units are those of QUARN.DAT; SI those of the reference files.
 std::string accuracy_text(const AccuracyReport &r, quarn::Units units);
 std::string accuracy_table(const std::vector<AccuracyReport> &reports);
+// The table of one method's reports closed by a row of the means over its substances of
+// each one's mean deviation, as quarn-accuracy --table prints it under the method's name.
+std::string accuracy_method_table(const std::vector<AccuracyReport> &reports);
+// The mean over the reports of each one's mean deviation of property p (NaN for none).
+double accuracy_mean(const std::vector<AccuracyReport> &reports, int p);
 // A value of the report in the units shown: property p from SI, a temperature from K.
 double accuracy_show(double si, int p, quarn::Units units);
 double accuracy_show_T(double kelvin, quarn::Units units);

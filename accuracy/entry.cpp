@@ -24,7 +24,11 @@ static const char USAGE[] =
     "  -d, --database=FILE   the substances' constants (default QUARN.DAT, looked for the\n"
     "                        same way)\n"
     "  -u, --units=SYSTEM    English (the default) or SI\n"
-    "  -t, --table           print only the table: mean / largest deviation, per cent\n"
+    "  -m, --method=NAME     the estimation method: QUARN (the program's own, the\n"
+    "                        default) or PR-RACKETT; case is ignored\n"
+    "  -t, --table           print only the tables: mean / largest deviation, per cent,\n"
+    "                        and the means over the substances; one for each method,\n"
+    "                        or for the method given\n"
     "  -h, --help            print this help and exit\n"
     "\n"
     "A reference file has a header row naming at least the columns substance, T_K,\n"
@@ -131,18 +135,33 @@ int main(int argc, char **argv)
         system = quarn::Units::si;
     else
         return usage_error("units are English or SI, not '" + units + "'");
+    std::vector<std::string> methods;
+    for (const std::string &m : quarn::methods())
+        if (method.empty() ? table_only || m == quarn::methods()[0] : same_nocase(method, m.c_str()))
+            methods.push_back(m);
+    if (methods.empty()) {
+        std::string known;
+        for (const std::string &m : quarn::methods())
+            known += (known.empty() ? "" : ", ") + m;
+        return failure("no method named \"" + method + "\" (the methods are " + known + ")");
+    }
 
     // Every report is made before any is printed: a bad point stops the run with its
     // message alone, not halfway through a table.
     RefData data;
-    std::vector<AccuracyReport> reports;
-    if (!refdata_load(reference, &data, &error) ||
-        !accuracy_reports(data, names, database, &reports, &error, method, true))
+    if (!refdata_load(reference, &data, &error))
         return failure(error);
-    if (!table_only)
-        for (const AccuracyReport &r : reports)
-            out(accuracy_text(r, system) + "\n");
-    if (table_only || reports.size() > 1)
-        out(accuracy_table(reports));
+    std::vector<std::vector<AccuracyReport>> reports(methods.size());
+    for (size_t m = 0; m < methods.size(); m++)
+        if (!accuracy_reports(data, names, database, &reports[m], &error, methods[m], true))
+            return failure(error);
+    for (size_t m = 0; m < methods.size(); m++) {
+        if (!table_only)
+            for (const AccuracyReport &r : reports[m])
+                out(accuracy_text(r, system) + "\n");
+        if (table_only || reports[m].size() > 1)
+            out(std::string(m ? "\n" : "") + "Method: " + methods[m] + "\n" +
+                accuracy_method_table(reports[m]));
+    }
     return written(0);
 }

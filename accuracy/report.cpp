@@ -69,6 +69,7 @@ bool accuracy_compute(const quarn::Fluid &fluid, const RefData &data, AccuracyRe
                       std::string *error)
 {
     out->substance = quarn::name(fluid);
+    out->method = quarn::method(fluid);
     out->rows.clear();
     double t_low = quarn::limits(fluid).T_min, t_high = quarn::critical(fluid).T;
     char range[256];
@@ -210,8 +211,12 @@ std::string accuracy_text(const AccuracyReport &r, quarn::Units u)
     std::string s;
     const char *tu = temperature_unit(u);
     const char *const *units = u == quarn::Units::english ? english_units : si_units;
-    appendf(&s, "%s: the model against reference data, %s units\n", r.substance.c_str(),
-            u == quarn::Units::english ? "English" : "SI");
+    // The program's own method is the one a report names by default.
+    std::string by = r.method.empty() || r.method == quarn::methods()[0]
+                         ? std::string()
+                         : " (" + r.method + ")";
+    appendf(&s, "%s%s: the model against reference data, %s units\n", r.substance.c_str(),
+            by.c_str(), u == quarn::Units::english ? "English" : "SI");
     appendf(&s, "deviation = 100 (model - reference) / reference, per cent\n\n");
     appendf(&s, "%10s  %-12s %-12s %12s %12s %9s\n", (std::string("T ") + tu).c_str(),
             "property", "unit", "model", "reference", "dev %");
@@ -269,5 +274,35 @@ std::string accuracy_table(const std::vector<AccuracyReport> &reports)
         }
         s += '\n';
     }
+    return s;
+}
+
+double accuracy_mean(const std::vector<AccuracyReport> &reports, int p)
+{
+    double sum = 0;
+    int n = 0;
+    for (const AccuracyReport &r : reports)
+        if (r.summary[p].count) {
+            sum += r.summary[p].mean;
+            n++;
+        }
+    return n ? sum / n : NAN;
+}
+
+std::string accuracy_method_table(const std::vector<AccuracyReport> &reports)
+{
+    std::string s = accuracy_table(reports);
+    int points = 0;
+    for (const AccuracyReport &r : reports)
+        points += (int)r.rows.size();
+    appendf(&s, "| mean of %d | %d |", (int)reports.size(), points);
+    for (int p = 0; p < REF_PROPERTIES; p++) {
+        double m = accuracy_mean(reports, p);
+        if (std::isnan(m))
+            s += " - |";
+        else
+            appendf(&s, " %.1f |", m);
+    }
+    s += '\n';
     return s;
 }

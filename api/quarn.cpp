@@ -309,12 +309,10 @@ static State make_state(const Ask &a, double tr, double vr, double pr, double h,
     st.phase = dome ? Phase::two_phase : x > 0 ? Phase::vapour : Phase::liquid;
     st.z = (double)m.Zc * pr * vr / tr;
     bool shifted = a.fm.reference != REF_QUARN;
-    if (!std::isnan(h)) {
-        st.h = shown(m, u, Q_H, shifted ? h + a.fm.dh : h);
-        st.u = st.h - st.P * st.v * (u == Units::si ? 1 : BTU_PER_PSIA_FT3);
-    }
-    if (!std::isnan(s))
-        st.s = shown(m, u, Q_S, shifted ? s + a.fm.ds : s);
+    // h and s are NaN when not computed, and stay so
+    st.h = shown(m, u, Q_H, shifted ? h + a.fm.dh : h);
+    st.u = st.h - st.P * st.v * (u == Units::si ? 1 : BTU_PER_PSIA_FT3);
+    st.s = shown(m, u, Q_S, shifted ? s + a.fm.ds : s);
     if (transport_wanted(a)) {
         double cp, cv, d, k;
         transport_tvp_d(e, tr, vr, pr, &cp, &cv, &d, &k);
@@ -324,26 +322,26 @@ static State make_state(const Ask &a, double tr, double vr, double pr, double h,
         st.k = shown(m, u, Q_K, k);
         if (a.sound) {
             double r = dome ? sound_speed_thermo(e, tr, vr, pr)
-                            : sound_speed_cpcv(e, tr, vr, cp, cv);
+                            : sound_speed_cv(e, tr, vr, cv);
             st.w = shown(m, u, Q_W, std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) * r);
         }
     }
     return st;
 }
 
-// Null, or why st is no state to give: a value computed that is not finite or, where it
-// must be positive, is not.
+// Null, or why st is no state to give: a value computed (h and s when caloric) that is not
+// finite or, where it must be positive, is not.
 static bool positive(double v)
 {
     return v > 0 && v <= std::numeric_limits<double>::max();
 }
 
-static const char *unsound(const Ask &a, const State &st, char *msg)
+static const char *unsound(const Ask &a, const State &st, bool caloric, char *msg)
 {
     bool tr = transport_wanted(a);
-    // What nearly every state is, tested first: h and s finite or not computed.
-    if (positive(st.T) && positive(st.P) && positive(st.v) && std::fabs(st.h) != INFINITY &&
-        std::fabs(st.s) != INFINITY &&
+    // What nearly every state is, tested first.
+    if (positive(st.T) && positive(st.P) && positive(st.v) &&
+        (!caloric || (std::isfinite(st.h) && std::isfinite(st.s))) &&
         (!tr || (positive(st.cp) && positive(st.cv) && positive(st.mu) && positive(st.k))) &&
         (!a.sound || positive(st.w)))
         return nullptr;
@@ -354,8 +352,8 @@ static const char *unsound(const Ask &a, const State &st, char *msg)
     };
     const Value values[] = {
         {"T", st.T, true, true},           {"P", st.P, true, true},
-        {"v", st.v, true, true},           {"h", st.h, !std::isnan(st.h), false},
-        {"s", st.s, !std::isnan(st.s), false}, {"cp", st.cp, tr, true},
+        {"v", st.v, true, true},           {"h", st.h, caloric, false},
+        {"s", st.s, caloric, false},       {"cp", st.cp, tr, true},
         {"cv", st.cv, tr, true},           {"mu", st.mu, tr, true},
         {"k", st.k, tr, true},             {"w", st.w, a.sound, true},
     };
@@ -543,14 +541,15 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
         caloric = false;
         break;
     }
-    if (pair == Pair::tp || pair == Pair::tv || pair == Pair::tx || pair == Pair::px) {
+    bool given = pair == Pair::ph || pair == Pair::ps || pair == Pair::hs;
+    if (!given) {
         if (caloric)
             caloric_tvp_d(e, tr, vr, pr, &h, &s, &x);
         else
             x = quality(e, tr, vr);
     }
     *st = make_state(a, tr, vr, pr, h, s, x);
-    return unsound(a, *st, msg);
+    return unsound(a, *st, caloric || given, msg);
 }
 
 // The saturated liquid and vapour of the Tsat and Psat screens.
@@ -589,9 +588,9 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
         out->liquid.z = (float)(m.Zc * (float)pr) * vf / tr;
         out->vapour.z = (float)(m.Zc * (float)pr) * vg / tr;
     }
-    if (const char *bad = unsound(a, out->liquid, msg))
+    if (const char *bad = unsound(a, out->liquid, caloric, msg))
         return bad;
-    return unsound(a, out->vapour, msg);
+    return unsound(a, out->vapour, caloric, msg);
 }
 
 // ---- fluids ---------------------------------------------------------------------------
@@ -718,7 +717,8 @@ Fluid with_reference(Fluid f, const std::string &reference)
     const float *si = factors(Units::si);
     // The convention's point, the saturated liquid at T_ref, found as a (T, x = 0) state is.
     static const double T_REF_C[REF_COUNT] = {0, 0, -40, 0};
-    static const char *const POINT[REF_COUNT] = {"", "0 C", "-40 C", "the normal boiling point"};
+    static const char *const POINT[REF_COUNT] = {"", "0 C", "-40 C",
+                                                 "the normal boiling point"};
     double tr = id == REF_NBP ? units_enter_t(m, factors(Units::english), out->s.Tb)
                               : units_enter_t(m, si, hold(m, T_REF_C[id]));
     Bound tb = tsat_bound(m);
@@ -800,10 +800,12 @@ State critical(const Fluid &f, Options opt)
 {
     const FluidModel &fm = model_of(f);
     const ModelEval e(fm.m);
-    double h = fm.m.h_crit, s = fm.m.s_crit, x;
-    if (!in_floats(fm.m))
-        caloric_tvp_d(e, 1, 1, 1, &h, &s, &x);
-    return make_state(ask(fm, e, opt), 1, 1, 1, h, s, -1e9);
+    if (in_floats(fm.m))
+        return make_state(ask(fm, e, opt), 1, 1, 1, fm.m.h_crit, fm.m.s_crit, -1e9);
+    // The second method's critical volume is its equation's own, not the record's vc.
+    double vc = fm.m.prr.vr_crit, h, s, x;
+    caloric_tvp_d(e, 1, vc, 1, &h, &s, &x);
+    return make_state(ask(fm, e, opt), 1, vc, 1, h, s, -1e9);
 }
 
 Limits limits(const Fluid &f, Units units)

@@ -135,7 +135,8 @@ struct Inputs {
 static const Inputs &water_inputs()
 {
     static const Inputs in = [] {
-        quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+        quarn::Fluid f =
+            quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
         quarn::Limits lim = quarn::limits(f);
         double Tc = quarn::critical(f).T;
         Inputs r;
@@ -161,13 +162,15 @@ static const Inputs &water_inputs()
 static void per_state(benchmark::State &state, size_t n)
 {
     state.counters["per_state"] = benchmark::Counter(
-        (double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        (double)n,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// One scalar call a state, everything or only what the label says.
+// One scalar call a state, everything or only what the label says, with either method.
 static void BM_tp_api(benchmark::State &state)
 {
-    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
+                                       state.range(1) ? "PR-RACKETT" : "");
     const Inputs &in = water_inputs();
     quarn::Options opt;
     if (state.range(0))
@@ -177,11 +180,12 @@ static void BM_tp_api(benchmark::State &state)
             benchmark::DoNotOptimize(quarn::state_tp(f, in.T[i], in.P[i], opt));
     per_state(state, in.T.size());
 }
-BENCHMARK(BM_tp_api)->ArgName("v_h_s_only")->Arg(0)->Arg(1);
+BENCHMARK(BM_tp_api)->ArgNames({"v_h_s_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 
 static void BM_ph_api(benchmark::State &state)
 {
-    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
+                                       state.range(1) ? "PR-RACKETT" : "");
     const Inputs &in = water_inputs();
     quarn::Options opt;
     if (state.range(0))
@@ -191,7 +195,7 @@ static void BM_ph_api(benchmark::State &state)
             benchmark::DoNotOptimize(quarn::state_ph(f, in.P[i], in.h[i], opt));
     per_state(state, in.T.size());
 }
-BENCHMARK(BM_ph_api)->ArgName("T_x_only")->Arg(0)->Arg(1);
+BENCHMARK(BM_ph_api)->ArgNames({"T_x_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 
 // The model's own (P, h) solve on the same states, without the library around it.
 static void BM_ph_model(benchmark::State &state)
@@ -216,7 +220,8 @@ BENCHMARK(BM_ph_model);
 
 static void BM_saturation_t_api(benchmark::State &state)
 {
-    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
+                                       state.range(1) ? "PR-RACKETT" : "");
     const Inputs &in = water_inputs();
     quarn::Options opt;
     if (state.range(0))
@@ -226,7 +231,7 @@ static void BM_saturation_t_api(benchmark::State &state)
             benchmark::DoNotOptimize(quarn::saturation_t(f, in.Tsat[i], opt));
     per_state(state, in.T.size());
 }
-BENCHMARK(BM_saturation_t_api)->ArgName("P_v_only")->Arg(0)->Arg(1);
+BENCHMARK(BM_saturation_t_api)->ArgNames({"P_v_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 
 // 1,000 fluids (the bundled substances with their critical temperature moved a little),
 // each built and evaluated on 1,000 (T, P) states over its range, spread over the threads.

@@ -139,11 +139,11 @@ void transport_tvp(const ModelEval &model, double tr, double vr, double pr, floa
 double sound_speed_1phase(const ModelEval &model, double tr, double vr, double pr);
 double sound_speed(const ModelEval &model, double tr, double vr, double pr);
 // The thermodynamic sound speed, reduced as sound_speed's: w^2 = -(cp/cv) vr^2 (dpr/dvr)_T
-// of the equation of state with the model's cp and cv, and Wood's relation in the dome;
-// NaN where the isotherm does not fall. sound_speed_cpcv is the single-phase value for a
-// cp and cv already known. (sound_speed stays the program's own, for its nozzle screen.)
+// from the equation of state's own derivatives and the model's cv, and Wood's relation in
+// the dome; NaN where the isotherm does not fall. sound_speed_cv is the single-phase value
+// for a cv already known. (sound_speed stays the program's own, for its nozzle screen.)
 double sound_speed_thermo(const ModelEval &model, double tr, double vr, double pr);
-double sound_speed_cpcv(const ModelEval &model, double tr, double vr, double cp, double cv);
+double sound_speed_cv(const ModelEval &model, double tr, double vr, double cv);
 
 // The same in double, for callers that want every digit a method has: with METHOD_QUARN
 // they give the float results above widened; with METHOD_PR_RACKETT, full double results.

@@ -9,9 +9,15 @@ struct ModelHooks;
 // starts the solvers: every saturation state is solved from the equation of state.
 enum { PRR_SAT_POINTS = 64 };
 
+// The alpha function: Soave's, sqrt(alpha) = 1 + m (1 - sqrt(tr)) up to Tc and
+// exp(sc (1 - tr^sd)) above; or, for fluids of negative acentric factor, Twu's generalized
+// one with m as its acentric factor.
+enum { PRR_ALPHA_SOAVE, PRR_ALPHA_TWU };
+struct PrrAlphaCoef { int form; double m, sc, sd; };
+
 struct PrrModel {
     double omega;        // acentric factor estimated from Tb, Tc and Pc
-    double alpha_m;      // Soave's m of the alpha function, fitted at the boiling point
+    PrrAlphaCoef alpha;  // the alpha function, fitted to the vapour pressure
     double zc;           // Zc of the record: vr = w / zc for w in units of R Tc / Pc
     double shift;        // volume translation, units of R Tc / Pc (true w = EOS w - shift)
     double vr_crit;      // the method's critical volume, reduced by the record's vc
@@ -33,9 +39,11 @@ struct PrrModel {
 // temperature and the last saturation state solved.
 struct PrrAlpha { double a, da, d2a; };   // alpha and its first two tr-derivatives
 struct PrrMemo {
-    double alpha_tr, alpha_w;
+    double alpha_tr;
+    PrrAlphaCoef alpha_coef;
     PrrAlpha alpha;
-    double sat_tr, sat_m, sat_shift, sat_lnpr, sat_wl, sat_wv;   // sat_m, sat_shift: the record's
+    double sat_tr, sat_m, sat_shift, sat_lnpr, sat_wl, sat_wv;
+    int sat_form;
     bool alpha_set, sat_set;
 };
 

@@ -83,18 +83,19 @@ static bool sat_table(const ModelEval &view, PrrModel &p, const ModelHooks &hook
     return true;
 }
 
-// Soave's m so that the equation's own vapour pressure is 1 atm at the normal boiling
-// point: the value of the acentric factor (D.-Y. Peng and D. B. Robinson, 1976, above:
-// m = 0.37464 + 1.54226 omega - 0.26992 omega^2) starts a secant that a bracket keeps.
-// A larger m lowers the vapour pressure below Tc.
-static const double M_LOW = 0.01, M_HIGH = 3.0;
-
+// The alpha function's parameter so that the equation's own vapour pressure is 1 atm at
+// the normal boiling point; a larger one lowers the vapour pressure below Tc. Soave's m
+// starts from its value at the acentric factor (D.-Y. Peng and D. B. Robinson, 1976, above:
+// m = 0.37464 + 1.54226 omega - 0.26992 omega^2), Twu's from the acentric factor itself;
+// a secant that a bracket keeps does the rest.
 static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, double tb,
                                double lnpb)
 {
     PrrModel &p = model.prr;
+    bool twu = p.alpha.form == PRR_ALPHA_TWU;
     auto miss = [&](double m, double *out) {
-        p.alpha_m = m;
+        p.alpha.m = m;
+        prr_alpha_supercritical(&p.alpha);
         const ModelEval view(model, &hooks);
         PrrSat s;
         if (!prr_sat_solve_t(view, tb, lnpb, &s))
@@ -103,14 +104,14 @@ static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, d
         return true;
     };
     double w = p.omega;
-    double lo = M_LOW, hi = M_HIGH, flo, fhi;
+    double lo = twu ? -0.6 : 0.01, hi = twu ? 1.1 : 3.0, flo, fhi;
     if (!miss(lo, &flo) || !miss(hi, &fhi))
         return prr_messages[PMSG_SATURATION];
     if (flo < 0)
         return prr_messages[PMSG_OMEGA_LOW];
     if (fhi > 0)
         return prr_messages[PMSG_OMEGA_HIGH];
-    double m0 = dmax(lo, dmin(hi, 0.37464 + 1.54226 * w - 0.26992 * w * w)), f0;
+    double m0 = dmax(lo, dmin(hi, twu ? w : 0.37464 + 1.54226 * w - 0.26992 * w * w)), f0;
     if (!miss(m0, &f0))
         return prr_messages[PMSG_SATURATION];
     double m1 = m0 + 0.01, f1 = f0;
@@ -133,7 +134,7 @@ static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, d
         if (done)
             break;
     }
-    p.alpha_m = m1;
+    miss(m1, &f1);
     return nullptr;
 }
 
@@ -171,6 +172,12 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     if (p.omega > 1.1)
         return prr_messages[PMSG_OMEGA_HIGH];
     model.omega = (float)p.omega;
+    // Soave's form, through the boiling point, follows the vapour pressures of normal and
+    // polar fluids best. A negative acentric factor (the quantum gases hydrogen and neon;
+    // argon's comes out just below zero) is outside the fluids Soave's m(omega) was made
+    // on, and his form with m near zero is all but flat; Twu's generalized form, fitted
+    // down to such fluids, takes them.
+    p.alpha = PrrAlphaCoef{p.omega < 0 ? PRR_ALPHA_TWU : PRR_ALPHA_SOAVE, 0, 0, 0};
     if (const char *msg = fit_boiling(model, hooks, tb, std::log(pb)))
         return msg;
 

@@ -14,31 +14,83 @@
 // below Tc. Above Tc, where Soave's form would fall to zero and rise again, the form of
 // J. F. Boston and P. M. Mathias, "Phase equilibria in a third-generation process
 // simulator", Proc. 2nd International Conference on Phase Equilibria and Fluid Properties
-// in the Chemical Process Industries, Berlin (1980) 823-849:
-// sqrt(alpha) = exp(c (1 - tr^d)), positive, falling and convex for any tr, with c and d
-// such that value, slope and curvature meet Soave's at Tc (d = (1 + m) / 2,
-// c = m / (1 + m)), so that cv and cp are continuous across the critical isotherm.
-PrrAlpha prr_alpha_of(double m, double tr)
+// in the Chemical Process Industries, Berlin (1980) 823-849: sqrt(alpha) =
+// exp(sc (1 - tr^sd)), positive, falling and convex for any tr, with sc and sd such that
+// value, slope and curvature meet Soave's at Tc (sd = (1 + m) / 2, sc = m / (1 + m)), so
+// that cv and cp are continuous across the critical isotherm.
+static PrrAlpha soave_alpha(const PrrAlphaCoef &k, double tr)
 {
+    double f, df, d2f;   // sqrt(alpha) and its derivatives
     if (tr <= 1) {
-        double q = std::sqrt(tr), f = 1 + m * (1 - q);
-        double df = -m / (2 * q), d2f = m / (4 * q * tr);
-        return {f * f, 2 * f * df, 2 * (df * df + f * d2f)};
+        double q = std::sqrt(tr);
+        f = 1 + k.m * (1 - q);
+        df = -k.m / (2 * q);
+        d2f = k.m / (4 * q * tr);
+    } else {
+        double td = std::pow(tr, k.sd), cd = k.sc * k.sd;
+        f = std::exp(k.sc * (1 - td));
+        double g = -cd * td / tr, dg = -cd * (k.sd - 1) * td / (tr * tr);
+        df = f * g;
+        d2f = f * (g * g + dg);
     }
-    double d = (1 + m) / 2, c = 2 * m / (1 + m);
-    double td = std::pow(tr, d), a = std::exp(c * (1 - td));
-    double g = -c * d * td / tr, dg = -c * d * (d - 1) * td / (tr * tr);
-    return {a, a * g, a * (g * g + dg)};
+    return {f * f, 2 * f * df, 2 * (df * df + f * d2f)};
+}
+
+void prr_alpha_supercritical(PrrAlphaCoef *k)
+{
+    k->sd = (1 + k->m) / 2;
+    k->sc = k->m / (1 + k->m);
+}
+
+// C. H. Twu, J. E. Coon and J. R. Cunningham, "A new generalized alpha function for a
+// cubic equation of state. Part 1. Peng-Robinson equation", Fluid Phase Equilibria 105
+// (1995) 49-59: alpha = alpha0 + omega (alpha1 - alpha0), each
+// alpha_i = tr^(N (M - 1)) exp(L (1 - tr^(N M))), with one set of L, M, N below the
+// critical temperature and one above. The two sets meet with equal value and slope at
+// tr = 1 and stay positive and convex up to 5 Tc.
+struct TwuSet { double L, M, N; };
+static const TwuSet TWU_SUB[2] = {{0.125283, 0.911807, 1.948150},
+                                  {0.511614, 0.784054, 2.812520}};
+static const TwuSet TWU_SUPER[2] = {{0.401219, 4.963070, -0.2}, {0.024955, 1.248089, -8.0}};
+
+static void twu_term(const TwuSet &p, double lnt, double tr, double *a, double *da,
+                     double *d2a)
+{
+    double nm = p.N * p.M, k = p.N * (p.M - 1);
+    double tnm = std::exp(nm * lnt);
+    double v = std::exp(k * lnt + p.L * (1 - tnm));
+    double g = (k - p.L * nm * tnm) / tr;                       // d ln alpha_i / dtr
+    double dg = (-k - p.L * nm * (nm - 1) * tnm) / (tr * tr);
+    *a = v;
+    *da = v * g;
+    *d2a = v * (g * g + dg);
+}
+
+static PrrAlpha twu_alpha(double omega, double tr)
+{
+    const TwuSet *set = tr <= 1 ? TWU_SUB : TWU_SUPER;
+    double lnt = std::log(tr);
+    double a0, d0, e0, a1, d1, e1;
+    twu_term(set[0], lnt, tr, &a0, &d0, &e0);
+    twu_term(set[1], lnt, tr, &a1, &d1, &e1);
+    return {a0 + omega * (a1 - a0), d0 + omega * (d1 - d0), e0 + omega * (e1 - e0)};
+}
+
+PrrAlpha prr_alpha_of(const PrrAlphaCoef &k, double tr)
+{
+    return k.form == PRR_ALPHA_TWU ? twu_alpha(k.m, tr) : soave_alpha(k, tr);
 }
 
 const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
 {
     PrrMemo &m = model.prr_memo;
-    double w = model->prr.alpha_m;
-    if (!(m.alpha_set && m.alpha_tr == tr && m.alpha_w == w)) {
-        m.alpha = prr_alpha_of(w, tr);
+    const PrrAlphaCoef &k = model->prr.alpha;
+    const PrrAlphaCoef &c = m.alpha_coef;
+    if (!(m.alpha_set && m.alpha_tr == tr && c.form == k.form && c.m == k.m && c.sc == k.sc &&
+          c.sd == k.sd)) {
+        m.alpha = prr_alpha_of(k, tr);
         m.alpha_tr = tr;
-        m.alpha_w = w;
+        m.alpha_coef = k;
         m.alpha_set = true;
     }
     return m.alpha;
@@ -91,10 +143,8 @@ static int cubic3(double c2, double c1, double c0, double z[3])
     return n;
 }
 
-int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3])
+int prr_z_roots_ab(double A, double B, double z[3])
 {
-    double A = PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr);
-    double B = PR_OMEGA_B * pr / tr;
     double r[3];
     int n = cubic3(-(1 - B), A - 3 * B * B - 2 * B, -(A * B - B * B - B * B * B), r);
     int k = 0;
@@ -108,12 +158,22 @@ int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3])
     return k;
 }
 
-double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z)
+int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3])
 {
-    double A = PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr);
-    double B = PR_OMEGA_B * pr / tr;
+    return prr_z_roots_ab(PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr),
+                          PR_OMEGA_B * pr / tr, z);
+}
+
+double prr_lnphi_ab(double A, double B, double z)
+{
     double l = std::log((z + (1 + SQRT2) * B) / (z + (1 - SQRT2) * B));
     return z - 1 - std::log(z - B) - A / (2 * SQRT2 * B) * l;
+}
+
+double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z)
+{
+    return prr_lnphi_ab(PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr),
+                        PR_OMEGA_B * pr / tr, z);
 }
 
 double prr_hres_z(const ModelEval &model, double tr, double pr, double z)

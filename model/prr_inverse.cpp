@@ -52,9 +52,8 @@ static void state_from(const ModelEval &model, Given g, double pr, double y, dou
         }
     }
     t = dmax(lo, dmin(hi, t));
-    double w = 0;
+    double w = prr_w_tp(model, t, pr, phase);
     for (int pass = 0; pass < 200; pass++) {
-        w = prr_w_tp(model, t, pr, phase);
         double f = prop(model, g, t, w) - y;
         if (f > 0)
             hi = t;
@@ -63,15 +62,15 @@ static void state_from(const ModelEval &model, Given g, double pr, double y, dou
         double slope = prr_cp(model, t, w);
         if (g == GIVEN_S)
             slope /= t;
-        double next = t - f / slope;
+        double step = f / slope;
+        // A step below the rounding of t ends it, even one onto the bracket's end.
+        if (f == 0 || std::fabs(step) < 1e-14 * t || hi - lo < 1e-15 * t)
+            break;
+        double next = t - step;
         if (!(next > lo && next < hi) || !(slope > 0))
             next = (lo + hi) / 2;
-        bool done = std::fabs(next - t) < 1e-14 * t || hi - lo < 1e-15 * t;
         t = next;
-        if (done) {
-            w = prr_w_tp(model, t, pr, phase);
-            break;
-        }
+        w = prr_w_tp(model, t, pr, phase);
     }
     *tr_out = t;
     *vr_out = w / p.zc;

@@ -20,15 +20,18 @@ static void remember(const ModelEval &model, const PrrSat &s)
     m.sat_lnpr = s.lnpr;
     m.sat_wl = s.wl;
     m.sat_wv = s.wv;
-    m.sat_m = model->prr.alpha_m;
+    m.sat_form = model->prr.alpha.form;
+    m.sat_m = model->prr.alpha.m;
     m.sat_shift = model->prr.shift;
     m.sat_set = true;
 }
 
-// The saturation states of a record depend on its alpha function and translation alone.
+// The saturation states of a record depend on its alpha function (below Tc) and its
+// translation alone.
 static bool same_record(const ModelEval &model, const PrrMemo &m)
 {
-    return m.sat_m == model->prr.alpha_m && m.sat_shift == model->prr.shift;
+    const PrrAlphaCoef &a = model->prr.alpha;
+    return m.sat_form == a.form && m.sat_m == a.m && m.sat_shift == model->prr.shift;
 }
 
 static bool recalled(const ModelEval &model, double tr, PrrSat *out)

@@ -1,25 +1,48 @@
 // The thermodynamic sound speed of the model, w^2 = -(cp/cv) v^2 (dP/dv)_T, from the
-// equation of state's own derivative and the model's heat capacities. A difference over
+// equation of state's own derivatives and the model's heat capacity. A difference over
 // isentropic states (sound_speed) cannot resolve a liquid's stiffness when volumes are
-// held in 4-byte reals; the derivative has no such limit. Everything is asked of the
+// held in 4-byte reals; the derivatives have no such limit. Everything is asked of the
 // public routines, so the value follows whichever method built the record.
+//
+// The form used is the same speed written without the ratio cp/cv: with
+// cp - cv = -T (dP/dT)_v^2 / (dP/dv)_T,
+//   w^2 = v^2 (-(dP/dv)_T + T (dP/dT)_v^2 / cv),
+// which stays finite through the critical point, where (dP/dv)_T vanishes and a cp of
+// finite differences cannot follow it up (the product form there falls to nothing).
+// In reduced quantities (dP/dv in pr per vr, cv in gas constants) the second term carries
+// Zc = Pc vc / (R Tc).
 #include "model/model.h"
 #include <cmath>
 #include <limits>
 
-double sound_speed_cpcv(const ModelEval &model, double tr, double vr, double cp, double cv)
+static const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// (dpr/dtr) at constant vr: a central difference of the equation of state, which every
+// method evaluates in double and which is smooth in tr.
+static double eos_dpdt(const ModelEval &model, double tr, double vr)
+{
+    double d = 1e-5 * tr;
+    double up = eos_pressure(model, tr + d, vr), down = eos_pressure(model, tr - d, vr);
+    if (up == -999.0 || down == -999.0)
+        return NaN;
+    return (up - down) / (2 * d);
+}
+
+double sound_speed_cv(const ModelEval &model, double tr, double vr, double cv)
 {
     double dpdv = eos_dpdv(model, tr, vr);
-    double w2 = -(cp / cv) * vr * vr * dpdv;
-    // -999 (outside the equation's domain) and a rising isotherm both give no sound.
-    if (dpdv == -999.0 || !(w2 > 0) || !std::isfinite(w2))
-        return std::numeric_limits<double>::quiet_NaN();
+    if (dpdv == -999.0 || !(dpdv <= 0))   // outside the equation's domain, or unstable
+        return NaN;
+    double dpdt = eos_dpdt(model, tr, vr);
+    double w2 = vr * vr * (-dpdv + model->Zc * tr * dpdt * dpdt / cv);
+    if (!(w2 > 0) || !std::isfinite(w2))
+        return NaN;
     return std::sqrt(w2);
 }
 
 static double sound_1phase(const ModelEval &model, double tr, double vr, double pr)
 {
-    return sound_speed_cpcv(model, tr, vr, cp_tvp(model, tr, vr, pr), cv_tvp(model, tr, vr, pr));
+    return sound_speed_cv(model, tr, vr, cv_tvp(model, tr, vr, pr));
 }
 
 // In the dome, Wood's relation for a homogeneous mixture of the saturated phases

@@ -1,5 +1,6 @@
 // QUARN as a library: fluids fitted from nine constants and their states from any of the
-// eight input pairs of the property screens, with the numbers the program prints.
+// eight input pairs of the property screens (and from h and s), with the numbers the
+// program prints.
 //
 // Units. Every call takes and gives SI base units unless told otherwise:
 //   temperature K, pressure Pa, specific volume m3/kg, enthalpy J/kg,
@@ -23,10 +24,11 @@
 // Precision. With the program's own method (QUARN) every input is held as the program
 // holds what is typed on its screens: a 4-byte real (about seven digits) of its display
 // units, then of the model's reduced units, so that T = 300 K may come back as 300.00001
-// and equal inputs give the states the screens print, to the bit. A finite-difference derivative
-// over these states needs a step well above that resolution (1e-3 relative, not 1e-6: with
-// a 1e-4 K step a difference quotient of h is tens of per cent off). With PR-RACKETT the
-// inputs are taken as given in double and the states are smooth to about 1e-12 relative.
+// and equal inputs give the states the screens print, to the bit. A finite-difference
+// derivative over these states needs a step well above that resolution (1e-3 relative,
+// not 1e-6: with a 1e-4 K step a difference quotient of h is tens of per cent off). With
+// PR-RACKETT the inputs are taken as given, in double, and the states are smooth to about
+// 1e-12 relative: a difference with a step of 1e-6 relative is right to six digits.
 //
 // In the two-phase dome, cp, cv, mu, k and w are those of the mixture of the saturated
 // liquid and vapour, weighted by quality (w by Wood's relation for the homogeneous mixture).
@@ -143,11 +145,12 @@ Constants constants(const Fluid &f, Units units = Units::si);
 // One state. x is the quality (0 to 1) in the two-phase dome and NaN outside it, where
 // phase tells the side: liquid-like (v at or below the critical volume) or vapour-like.
 // w is NaN unless the sound speed was asked for; z is the compressibility P v / (R T),
-// rho the density 1/v, u the internal energy h - P v. A value not asked for (see
+// rho the density 1/v, u the internal energy h - P v. A value not computed (see
 // Options::outputs) is NaN.
 //
 // w is the thermodynamic sound speed of the model, w^2 = -(cp/cv) v^2 (dP/dv)_T, with the
-// equation of state's own derivative; in the dome, Wood's relation over the two saturated
+// equation of state's own derivatives (computed as v^2 (T (dP/dT)_v^2 / cv - (dP/dv)_T),
+// finite through the critical point); in the dome, Wood's relation over the two saturated
 // phases. (The program's nozzle screen keeps its own estimate, a difference over
 // isentropic states, which is close to this in the vapour but not in liquids.)
 enum class Phase { two_phase, liquid, vapour };
@@ -167,12 +170,12 @@ struct Saturation {
 
 // What a call computes, as a mask of these bits (Options::outputs). Leaving out what is
 // not needed saves its work: without OUT_H, OUT_S and OUT_U no enthalpy or entropy is
-// computed (but see below), without OUT_CP, OUT_CV, OUT_MU, OUT_K and OUT_W no heat
-// capacities or transport. T, P, v, x, phase, z and rho come almost free with any state.
-// A (P, h) state finds s on the way, and a (P, s) state h, so those cost nothing extra;
-// a (T, P) state asking for T, v, h, s costs about half a full one, a saturation asking
-// for P and the two volumes a tenth. Values left out are NaN. The array calls add to this
-// mask: a null column is not computed.
+// computed, without OUT_CP, OUT_CV, OUT_MU, OUT_K and OUT_W no heat capacities or
+// transport (w also needs Options::sound_speed). T, P, v, x, phase, z and rho come with
+// every state. A (P, h) state finds s on the way, a (P, s) state h, an (h, s) state both.
+// A (T, P) state asked for v, h and s costs about a third of a full one, a saturation
+// asked for P and the two volumes a thirtieth. A value that was not computed is NaN. The
+// array calls narrow the mask further: a null column is not computed.
 enum Output : unsigned {
     OUT_T = 1u << 0, OUT_P = 1u << 1, OUT_V = 1u << 2, OUT_H = 1u << 3, OUT_S = 1u << 4,
     OUT_X = 1u << 5, OUT_CP = 1u << 6, OUT_CV = 1u << 7, OUT_MU = 1u << 8, OUT_K = 1u << 9,
@@ -184,6 +187,7 @@ enum Output : unsigned {
 struct Options {
     Units units = Units::si;
     bool sound_speed = false;   // w; in the dome it costs as much again as the rest
+    // Output bits of what to compute; the rest is NaN.
     unsigned outputs = OUT_ALL;
 };
 

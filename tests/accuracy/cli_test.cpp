@@ -25,6 +25,7 @@ TEST(Cli, FindsTheBundledFilesAndReportsEverySubstance)
     Scratch s;   // an empty directory: both files come from the data directory
     RunResult r = run_program("quarn-accuracy", {});
     EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("PR-RACKETT"), std::string::npos) << "the program's own method only";
     EXPECT_EQ(first_line(r.out), "AMMONIA: the model against reference data, English units");
     EXPECT_NE(r.out.find("\nWATER: the model against reference data"), std::string::npos);
     EXPECT_NE(r.out.find("\n| WATER | 7 |"), std::string::npos);
@@ -37,9 +38,12 @@ TEST(Cli, FindsTheBundledFilesAndReportsEverySubstance)
 
     r = run_program("quarn-accuracy", {"-t", "WATER", "R134A"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(first_line(r.out).rfind("| substance | points | Psat |", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Method: QUARN\n| substance | points | Psat |", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n\nMethod: PR-RACKETT\n| substance | points | Psat |"),
+              std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n| WATER | 7 |"), std::string::npos);
     EXPECT_NE(r.out.find("\n| R134A | 7 |"), std::string::npos);
+    EXPECT_NE(r.out.find("\n| mean of 2 | 14 |"), std::string::npos);
 }
 
 TEST(Cli, AUsersOwnSubstanceAgainstTheirOwnData)

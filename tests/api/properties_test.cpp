@@ -13,9 +13,9 @@ using quarn::Units;
 
 const std::string DB = QUARN_DATA_DIR "/QUARN.DAT";
 
-quarn::Fluid fluid(const char *name, const char *reference = "")
+quarn::Fluid fluid(const char *name, const char *reference = "", const char *method = "")
 {
-    return quarn::load(name, DB, "", reference);
+    return quarn::load(name, DB, method, reference);
 }
 
 quarn::Options with_sound()
@@ -51,10 +51,11 @@ TEST(ApiSound, SmoothAlongLiquidAndVapourIsotherms)
         const char *name;
         double T;
     };
+    for (const char *method : {"QUARN", "PR-RACKETT"})
     for (const Case &c : {Case{"WATER", 300}, Case{"WATER", 373.15}, Case{"R134A", 300},
                           Case{"NITROGEN", 90}, Case{"AMMONIA", 250}}) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.T));
-        quarn::Fluid f = fluid(c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.T) + " " + method);
+        quarn::Fluid f = fluid(c.name, "", method);
         quarn::Limits lim = quarn::limits(f);
         quarn::Saturation sat = quarn::saturation_t(f, c.T, with_sound());
         EXPECT_GT(sat.liquid.w, 1.2 * sat.vapour.w);
@@ -90,6 +91,25 @@ TEST(ApiSound, SmoothAlongLiquidAndVapourIsotherms)
         EXPECT_NEAR(x0.w, sat.liquid.w, 1e-9 * sat.liquid.w);
         // Wood's relation: a mixture is slower than either phase
         EXPECT_LT(quarn::state_tx(f, c.T, 0.5, with_sound()).w, sat.vapour.w);
+    }
+}
+
+// Through the critical point the speed stays finite and smooth: there (dP/dv)_T vanishes,
+// and a cp/cv of finite differences cannot follow it.
+TEST(ApiSound, SmoothThroughTheCriticalPoint)
+{
+    for (const char *name : {"WATER", "NITROGEN", "R134A"}) {
+        SCOPED_TRACE(name);
+        quarn::Fluid f = fluid(name);
+        quarn::State c = quarn::critical(f, with_sound());
+        EXPECT_GT(c.w, 0);
+        std::vector<double> w;
+        for (int i = -20; i <= 20; i++)
+            w.push_back(quarn::state_tp(f, c.T * (1 + 0.001 * i), c.P, with_sound()).w);
+        // the volume itself moves fast there; the speed by a few per cent a step
+        for (size_t i = 1; i < w.size(); i++)
+            EXPECT_LT(std::fabs(w[i] / w[i - 1] - 1), 0.1) << i;
+        EXPECT_NEAR(w[20] / c.w, 1, 0.02);
     }
 }
 
@@ -131,8 +151,8 @@ TEST(ApiSound, AgreesWithTheProgramsValueInTheVapour)
                 double t = (float)units_enter_t(m, si, (float)(T - 273.15));
                 double p = (float)units_enter_p(m, si, (float)(P / 1e5));
                 double v = (float)volume_tp(m, t, p);
-                double old = std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) * sound_speed(m, t, v, p) *
-                             si[UF_U];
+                double old = std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) *
+                             sound_speed(m, t, v, p) * si[UF_U];
                 EXPECT_NEAR(st.w / old, 1, 1e-3) << T << " " << P;
             }
     }
@@ -163,7 +183,8 @@ TEST(ApiReference, EachConventionPutsItsPointWhereItSays)
         EXPECT_NEAR(liq.h, c.h, 1e-9 * 200e3 + (c.T ? 0 : 1.0));
         EXPECT_NEAR(liq.s, c.s, 1e-9 * 1e3 + (c.T ? 0 : 1e-2));
         // one constant shift: the same states, h and s moved alike everywhere
-        quarn::State a = quarn::state_tp(plain, 1.3 * T, 1e5), b = quarn::state_tp(f, 1.3 * T, 1e5);
+        quarn::State a = quarn::state_tp(plain, 1.3 * T, 1e5);
+        quarn::State b = quarn::state_tp(f, 1.3 * T, 1e5);
         quarn::State a2 = quarn::state_tx(plain, T, 0);
         EXPECT_EQ(a.v, b.v);
         EXPECT_EQ(a.cp, b.cp);
@@ -201,7 +222,8 @@ TEST(ApiReference, APointOutsideTheFluidsRangeOrAnUnknownNameIsRefused)
         {"HEAVY", "ASHRAE", "lies outside the saturation range of HEAVY"},   // below T_min
     };
     // a fluid whose lowest temperature, Tc/3, lies above -40 C
-    const quarn::Constants heavy = {18.0, 32, 212, 900, 3200, 0.229, 0.445, -0.02395, -0.01069};
+    const quarn::Constants heavy = {18.0,  32,    212,      900,     3200,
+                                    0.229, 0.445, -0.02395, -0.01069};
     for (const Case &c : cases) {
         try {
             if (c.name == std::string("HEAVY"))
@@ -215,7 +237,8 @@ TEST(ApiReference, APointOutsideTheFluidsRangeOrAnUnknownNameIsRefused)
     }
     EXPECT_THROW(fluid("WATER", "KELVIN"), quarn::Error);
     EXPECT_THROW(quarn::with_reference(quarn::Fluid{}, "IIR"), quarn::Error);
-    EXPECT_EQ(quarn::references(), (std::vector<std::string>{"QUARN", "IIR", "ASHRAE", "NBP"}));
+    EXPECT_EQ(quarn::references(),
+              (std::vector<std::string>{"QUARN", "IIR", "ASHRAE", "NBP"}));
     // back to the program's own
     quarn::Fluid w = fluid("WATER", "IIR");
     EXPECT_EQ(quarn::with_reference(w, ""), fluid("WATER"));
@@ -372,12 +395,13 @@ TEST(ApiValues, FluidsOfTheSameMakingCompareEqual)
     EXPECT_FALSE(a != b);
     EXPECT_EQ(a, a);
     // rebuilt from its constants in either unit system
-    EXPECT_EQ(quarn::make_fluid("water", quarn::constants(a, Units::english), Units::english), a);
+    quarn::Constants en = quarn::constants(a, Units::english);
+    EXPECT_EQ(quarn::make_fluid("water", en, Units::english), a);
     EXPECT_EQ(quarn::make_fluid("WATER", quarn::constants(a), Units::si), a);
     quarn::Constants c = quarn::constants(a, Units::english);
     c.Tc += 0.5;
     EXPECT_NE(quarn::make_fluid("WATER", c, Units::english), a);
-    EXPECT_NE(quarn::make_fluid("STEAM", quarn::constants(a, Units::english), Units::english), a);
+    EXPECT_NE(quarn::make_fluid("STEAM", en, Units::english), a);
     EXPECT_NE(fluid("WATER", "IIR"), a);
     EXPECT_EQ(fluid("WATER", "IIR"), fluid("water", "iir"));
     EXPECT_EQ(quarn::Fluid{}, quarn::Fluid{});
@@ -448,19 +472,26 @@ TEST(ApiStability, TvWithoutAStablePressureIsRefusedNamingTheGap)
 // pressure on the liquid side.
 TEST(ApiStability, NoStateGivenHasANegativeOrNonFiniteProperty)
 {
+    for (const char *method : {"QUARN", "PR-RACKETT"})
     for (const char *name : {"WATER", "ACETONE", "R134A", "NITROGEN", "AMMONIA", "HYDROGEN"}) {
-        SCOPED_TRACE(name);
-        quarn::Fluid f = fluid(name);
+        SCOPED_TRACE(std::string(name) + " " + method);
+        quarn::Fluid f = fluid(name, "", method);
         quarn::Limits lim = quarn::limits(f);
         std::vector<double> T, v;
-        for (double t : {1.05, 1.5, 2.5})
-            for (int i = 0; i <= 200; i++) {
-                quarn::Saturation sat = quarn::saturation_t(f, t * lim.T_min);
-                T.push_back(t * lim.T_min);
-                v.push_back(sat.liquid.v * (0.98 + 0.0002 * i));
+        for (double t : {1.05, 1.5, 2.5}) {
+            // the saturated liquid's volume; an unsound saturation state is NaN
+            double Ts = t * lim.T_min, vf;
+            quarn::Columns liq;
+            liq.v = &vf;
+            quarn::saturations(f, false, &Ts, 1, liq, {}, with_sound());
+            for (int i = 0; i <= 200 && !std::isnan(vf); i++) {
+                T.push_back(Ts);
+                v.push_back(vf * (0.98 + 0.0002 * i));
             }
+        }
         std::vector<size_t> bad;
-        std::vector<quarn::State> st = quarn::states(f, quarn::Pair::tv, T, v, with_sound(), &bad);
+        std::vector<quarn::State> st =
+            quarn::states(f, quarn::Pair::tv, T, v, with_sound(), &bad);
         EXPECT_LT(bad.size(), st.size());
         size_t next = 0;
         for (size_t i = 0; i < st.size(); i++) {
@@ -474,9 +505,62 @@ TEST(ApiStability, NoStateGivenHasANegativeOrNonFiniteProperty)
                 ASSERT_TRUE(std::isfinite(q) && q > 0) << i;
             ASSERT_TRUE(std::isfinite(st[i].h) && std::isfinite(st[i].s)) << i;
             if (st[i].phase == quarn::Phase::liquid) {
-                EXPECT_GE(st[i].P, quarn::saturation_t(f, T[i]).liquid.P * (1 - 1e-6)) << i;
+                double Ps;
+                quarn::Columns liq;
+                liq.P = &Ps;
+                quarn::Options p_only;
+                p_only.outputs = quarn::OUT_P;
+                quarn::saturations(f, false, &T[i], 1, liq, {}, p_only);
+                EXPECT_GE(st[i].P, Ps * (1 - 1e-6)) << i;
             }
         }
+    }
+}
+
+// ---- both methods through one face ---------------------------------------------------
+
+// The second method keeps every digit of its inputs: derivatives by differences with
+// steps of 1e-6 relative and round trips through every pair hold to its own precision.
+TEST(ApiMethods, PrRackettStatesAreSmoothAndRoundTripsClose)
+{
+    for (const char *name : {"WATER", "R134A", "NITROGEN", "ACETONE"}) {
+        SCOPED_TRACE(name);
+        quarn::Fluid f = quarn::load(name, DB, "pr-rackett");
+        EXPECT_EQ(quarn::method(f), "PR-RACKETT");
+        EXPECT_NE(f, fluid(name));
+        double Tc = quarn::critical(f).T, Pc = quarn::critical(f).P;
+        struct Point {
+            double tr, pr;
+        };
+        for (Point p : {Point{0.6, 0.5}, Point{0.8, 0.01}, Point{1.3, 2}, Point{2.5, 0.2}}) {
+            SCOPED_TRACE(p.tr);
+            double T = p.tr * Tc, P = p.pr * Pc;
+            quarn::State st = quarn::state_tp(f, T, P, with_sound());
+            EXPECT_NEAR(st.T, T, 1e-13 * T);   // not moved to a 4-byte real
+            EXPECT_NEAR(st.P, P, 1e-13 * P);
+            double d = 1e-6 * T;
+            quarn::State up = quarn::state_tp(f, T + d, P);
+            quarn::State down = quarn::state_tp(f, T - d, P);
+            EXPECT_NEAR((up.h - down.h) / (2 * d), st.cp, 1e-6 * st.cp);
+            EXPECT_NEAR(quarn::state_ph(f, P, st.h).T, T, 1e-9 * T);
+            EXPECT_NEAR(quarn::state_ps(f, P, st.s).T, T, 1e-9 * T);
+            quarn::State hs = quarn::state_hs(f, st.h, st.s);
+            EXPECT_NEAR(hs.T, T, 1e-9 * T);
+            EXPECT_NEAR(hs.P, P, 1e-8 * P);
+            EXPECT_NEAR(quarn::state_tv(f, T, st.v).P, P, 1e-9 * P);
+            // the sound speed of the same model, ideal at low pressure
+            EXPECT_GT(st.w, 0);
+        }
+        double P_low = 2 * quarn::limits(f).P_min;
+        quarn::State gas = quarn::state_tp(f, 2 * Tc, P_low, with_sound());
+        double R = 8314.46 / quarn::constants(f).Wm;
+        EXPECT_NEAR(gas.w / std::sqrt(gas.cp / gas.cv * R * gas.T), 1, 2e-3);
+        // a reference state lands on its value to the digit
+        quarn::Fluid iir = quarn::load(name, DB, "PR-RACKETT", "NBP");
+        EXPECT_NEAR(quarn::state_tx(iir, quarn::constants(iir).Tb, 0).h, 0, 1e-6);
+        EXPECT_EQ(quarn::method(iir), "PR-RACKETT");
+        EXPECT_EQ(iir, quarn::make_fluid(name, quarn::constants(f, Units::english),
+                                         Units::english, "PR-RACKETT", "nbp"));
     }
 }
 

@@ -1,0 +1,75 @@
+// The second method against the reference data: below the figures it was built to beat,
+// and quarn-accuracy's choice of method.
+#include "support.h"
+#include "tests/support/scratch.h"
+
+static std::vector<AccuracyReport> bundled_reports(const std::string &method)
+{
+    RefData data;
+    std::string error;
+    std::vector<AccuracyReport> out;
+    EXPECT_TRUE(refdata_read(bundled(REF_BUNDLED), &data, &error)) << error;
+    EXPECT_TRUE(accuracy_reports(data, {}, bundled("QUARN.DAT"), &out, &error, method))
+        << error;
+    return out;
+}
+
+TEST(Methods, PrRackettIsBelowItsTargetsOnTheReferenceData)
+{
+    std::vector<AccuracyReport> prr = bundled_reports("PR-RACKETT");
+    ASSERT_EQ(prr.size(), 21u);
+    EXPECT_EQ(prr[0].method, "PR-RACKETT");
+    // The mean over the substances of each one's mean |deviation|, per cent: at or below
+    // those of a Peng-Robinson equation given the true acentric factor, and well below
+    // the program's own method for the transport properties.
+    const double target[REF_PROPERTIES] = {1.6, 10, 3.1, 4.0, 19, 25, 35};
+    for (int p = 0; p < REF_PROPERTIES; p++)
+        EXPECT_LT(accuracy_mean(prr, p), target[p]) << ref_labels[p];
+}
+
+TEST(Methods, PrRackettIsNoWorseThanTheProgramsMethodForAnySubstance)
+{
+    std::vector<AccuracyReport> prr = bundled_reports("PR-RACKETT");
+    std::vector<AccuracyReport> own = bundled_reports("");
+    ASSERT_EQ(prr.size(), own.size());
+    for (size_t i = 0; i < prr.size(); i++) {
+        ASSERT_EQ(prr[i].substance, own[i].substance);
+        for (int p : {REF_PSAT, REF_VLIQ, REF_VVAP, REF_LATENT}) {
+            double a = prr[i].summary[p].mean, b = own[i].summary[p].mean;
+            // Water's vapour pressure is the one exception: its steep curve below the
+            // boiling point is out of reach of a curve fixed by Tb, Tc and Pc alone
+            // (README, "Accuracy and limits"); it stays within 2.5 %.
+            if (p == REF_PSAT && prr[i].substance == "WATER")
+                EXPECT_LT(a, 2.5);
+            else
+                EXPECT_LE(a, b) << prr[i].substance << " " << ref_labels[p];
+        }
+    }
+}
+
+TEST(Methods, QuarnAccuracyTakesTheMethodByNameInAnyCase)
+{
+    Scratch s;
+    RunResult r = run_program("quarn-accuracy", {"--method", "pr-rackett", "-u", "SI", "WATER"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "WATER (PR-RACKETT): the model against reference data, SI units");
+    RunResult q = run_program("quarn-accuracy", {"-mQuArN", "-u", "SI", "WATER"});
+    RunResult plain = run_program("quarn-accuracy", {"-u", "SI", "WATER"});
+    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.out, plain.out);
+    EXPECT_NE(q.out, r.out);
+
+    RunResult t = run_program("quarn-accuracy", {"-t", "--method=PR-Rackett"});
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.out.substr(0, t.out.find('\n')), "Method: PR-RACKETT");
+    EXPECT_EQ(t.out.find("QUARN\n"), std::string::npos) << "that method's table alone";
+    EXPECT_EQ(t.out.substr(t.out.find('\n') + 1), accuracy_method_table(bundled_reports("PR-RACKETT")));
+
+    RunResult bad = run_program("quarn-accuracy", {"--method", "VDW", "WATER"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out,
+              "quarn-accuracy: no method named \"VDW\" (the methods are QUARN, PR-RACKETT)\n");
+    RunResult empty = run_program("quarn-accuracy", {"--method="});
+    EXPECT_EQ(empty.status, 2);
+}
