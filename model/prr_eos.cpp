@@ -18,7 +18,7 @@
 // exp(sc (1 - tr^sd)), positive, falling and convex for any tr, with sc and sd such that
 // value, slope and curvature meet Soave's at Tc (sd = (1 + m) / 2, sc = m / (1 + m)), so
 // that cv and cp are continuous across the critical isotherm.
-static PrrAlpha soave_alpha(const PrrAlphaCoef &k, double tr)
+PrrAlpha prr_alpha_of(const PrrAlphaCoef &k, double tr)
 {
     double f, df, d2f;   // sqrt(alpha) and its derivatives
     if (tr <= 1) {
@@ -42,52 +42,13 @@ void prr_alpha_supercritical(PrrAlphaCoef *k)
     k->sc = k->m / (1 + k->m);
 }
 
-// C. H. Twu, J. E. Coon and J. R. Cunningham, "A new generalized alpha function for a
-// cubic equation of state. Part 1. Peng-Robinson equation", Fluid Phase Equilibria 105
-// (1995) 49-59: alpha = alpha0 + omega (alpha1 - alpha0), each
-// alpha_i = tr^(N (M - 1)) exp(L (1 - tr^(N M))), with one set of L, M, N below the
-// critical temperature and one above. The two sets meet with equal value and slope at
-// tr = 1 and stay positive and convex up to 5 Tc.
-struct TwuSet { double L, M, N; };
-static const TwuSet TWU_SUB[2] = {{0.125283, 0.911807, 1.948150},
-                                  {0.511614, 0.784054, 2.812520}};
-static const TwuSet TWU_SUPER[2] = {{0.401219, 4.963070, -0.2}, {0.024955, 1.248089, -8.0}};
-
-static void twu_term(const TwuSet &p, double lnt, double tr, double *a, double *da,
-                     double *d2a)
-{
-    double nm = p.N * p.M, k = p.N * (p.M - 1);
-    double tnm = std::exp(nm * lnt);
-    double v = std::exp(k * lnt + p.L * (1 - tnm));
-    double g = (k - p.L * nm * tnm) / tr;                       // d ln alpha_i / dtr
-    double dg = (-k - p.L * nm * (nm - 1) * tnm) / (tr * tr);
-    *a = v;
-    *da = v * g;
-    *d2a = v * (g * g + dg);
-}
-
-static PrrAlpha twu_alpha(double omega, double tr)
-{
-    const TwuSet *set = tr <= 1 ? TWU_SUB : TWU_SUPER;
-    double lnt = std::log(tr);
-    double a0, d0, e0, a1, d1, e1;
-    twu_term(set[0], lnt, tr, &a0, &d0, &e0);
-    twu_term(set[1], lnt, tr, &a1, &d1, &e1);
-    return {a0 + omega * (a1 - a0), d0 + omega * (d1 - d0), e0 + omega * (e1 - e0)};
-}
-
-PrrAlpha prr_alpha_of(const PrrAlphaCoef &k, double tr)
-{
-    return k.form == PRR_ALPHA_TWU ? twu_alpha(k.m, tr) : soave_alpha(k, tr);
-}
 
 const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
 {
     PrrMemo &m = model.prr_memo;
     const PrrAlphaCoef &k = model->prr.alpha;
     const PrrAlphaCoef &c = m.alpha_coef;
-    if (!(m.alpha_set && m.alpha_tr == tr && c.form == k.form && c.m == k.m && c.sc == k.sc &&
-          c.sd == k.sd)) {
+    if (!(m.alpha_set && m.alpha_tr == tr && c.m == k.m && c.sc == k.sc && c.sd == k.sd)) {
         m.alpha = prr_alpha_of(k, tr);
         m.alpha_tr = tr;
         m.alpha_coef = k;
@@ -380,13 +341,23 @@ double prr_pressure_tv(const ModelEval &model, double tr, double vr)
     return prr_eos_pressure(model, tr, vr);
 }
 
-void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double, double *h,
+// A compressed liquid at low temperature has all but the saturated liquid's volume, and
+// a vapour just below the saturation pressure all but the saturated vapour's: at the ends
+// of the dome the pressure given tells which side a state is on.
+static bool off_saturation(double q, double pr, double lnps)
+{
+    double ps = std::exp(lnps);
+    return (q < 1e-9 && pr > ps * (1 + 1e-6)) || (q > 1 - 1e-9 && pr < ps * (1 - 1e-6));
+}
+
+void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, double *h,
                      double *s, double *x)
 {
     double w = vr * model->prr.zc;
     if (tr < 1) {
         PrrSat st;
-        if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
+        if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv &&
+            !off_saturation((w - st.wl) / (st.wv - st.wl), pr, st.lnpr)) {
             double q = (w - st.wl) / (st.wv - st.wl);
             double hl = prr_h(model, tr, st.wl), hv = prr_h(model, tr, st.wv);
             double sl = prr_s(model, tr, st.wl), sv = prr_s(model, tr, st.wv);

@@ -51,7 +51,7 @@ TEST(PrrDatabase, EveryRecordBuildsWithARisingSaturationCurve)
         ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr) << s.name;
         EXPECT_EQ(m.method, METHOD_PR_RACKETT);
         const PrrModel &p = m.prr;
-        EXPECT_GT(p.alpha.form == PRR_ALPHA_TWU ? p.alpha.m + 1 : p.alpha.m, 0) << s.name;
+        EXPECT_GT(p.alpha.m, 0) << s.name;
         EXPECT_LT(p.shift, 0.9 * 0.0777960739) << s.name;
         for (int i = 1; i < PRR_SAT_POINTS; i++) {
             EXPECT_GT(p.sat_lnpr[i], p.sat_lnpr[i - 1]) << s.name;
