@@ -150,6 +150,18 @@ TEST_P(Prr, IsothermsFallOutsideTheDomeAndTheHeatCapacitiesArePositive)
         }
     }
     EXPECT_GT(checked, 1000);
+    // and along isobars, which reach the compressed liquid the volume grid barely samples
+    for (double tr : grid(m.tr_min, m.tr_max, 41, true))
+        for (double pr : grid(m.pr_min * 1.0001, m.pr_max, 41, true)) {
+            if (tr < 1 && std::fabs(pr / sat_pressure(m, tr) - 1) < 1e-9)
+                continue;
+            double vr = volume_tp(m, tr, pr);
+            double cv = cv_tvp(m, tr, vr, pr), cp = cp_tvp(m, tr, vr, pr);
+            EXPECT_LT(eos_dpdv(m, tr, vr), 0) << tr << " " << pr;
+            EXPECT_GT(cv, 0) << tr << " " << pr;
+            EXPECT_GT(cp, cv) << tr << " " << pr;
+            EXPECT_GT(eos_pressure(m, tr * 1.001, vr), eos_pressure(m, tr, vr)) << tr << " " << pr;
+        }
 }
 
 struct Region { const char *name; double tr, pr_over_ps, pr; };
@@ -376,6 +388,13 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
     const Case cases[] = {
         {make_substance("HIGH-OMEGA", 100, 300, 400, 700, 2000, 0.27f, 0.4f, -0.02f, -0.01f),
          "normal boiling point gives an acentric factor > 1.1"},
+        // A cryogen of low Zc: the ideal-gas Cp line falls to under 2 R at Tc / 3.
+        {make_substance("COLD-LOW-ZC", 2.0f, -423, -423, -400, 188, 0.23f, 2.6f, -0.02f, -0.1f),
+         "specific heat, Cp too small for PR-RACKETT at the lowest temperature"},
+        // A critical conductivity below the dense-fluid part alone.
+        {make_substance("LOW-KC", 18.0f, 32, 212, 705, 3200, 0.229f, 0.445f, -0.02395f,
+                        0.0001f),
+         "critical thermal conductivity, Kc below the PR-RACKETT dense-fluid part"},
     };
     for (const Case &c : cases) {
         SubstanceModel m;
