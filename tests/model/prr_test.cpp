@@ -256,8 +256,13 @@ TEST_P(Prr, AtLowPressureTheGasIsIdealWithTheRecordsCp)
 
 TEST_P(Prr, TheCriticalPointIsWhereTheConstantsPutIt)
 {
-    double vc = m.prr.vr_crit;
+    double vc = critical_volume(m);
+    EXPECT_EQ(vc, m.prr.vr_crit);
     EXPECT_NEAR(eos_pressure(m, 1, vc), 1, 1e-12);
+    double h, s, x;
+    caloric_tvp_d(m, 1, vc, 1, &h, &s, &x);
+    EXPECT_NEAR(m.h_crit, h, 1e-6 * (1 + std::fabs(h)));
+    EXPECT_NEAR(m.s_crit, s, 1e-6 * (1 + std::fabs(s)));
     double d = 1e-4 * vc;
     EXPECT_NEAR(eos_dpdv(m, 1, vc), 0, 1e-10);
     double d2 = (eos_dpdv(m, 1, vc + d) - eos_dpdv(m, 1, vc - d)) / (2 * d);
