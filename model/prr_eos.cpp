@@ -226,10 +226,13 @@ double prr_cv(const ModelEval &model, double tr, double w)
     return prr_cp0(p, tr) - 1 + K_ENERGY * tr * prr_alpha(model, tr).d2a * log_term(e);
 }
 
+// At the critical point (and inside the spinodal, where no state is stable) cp has no
+// finite value; a very large one keeps displays and solvers finite.
 double prr_cp(const ModelEval &model, double tr, double w)
 {
     double pt = prr_dpdt(model, tr, w), pw = prr_dpdw(model, tr, w);
-    return prr_cv(model, tr, w) - tr * pt * pt / pw;
+    double cv = prr_cv(model, tr, w);
+    return pw < 0 ? dmin(1e10, cv - tr * pt * pt / pw) : 1e10;
 }
 
 double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
