@@ -23,11 +23,10 @@ struct PrrModel {
     double cp0_a, cp0_b; // ideal-gas Cp / R = cp0_a + cp0_b tr
     double h_offset, s_offset;
     double tr_min;
-    double tb;           // normal boiling point, reduced
     // Transport: the Letsou-Stiel and Stiel-Thodos groups, and the density (by the
     // method's critical density) above which the liquid viscosity holds whole.
     double visc_xi;      // lbm/(hr ft) per unit of mu xi
-    double cond_gamma;   // Btu/(hr ft F) per unit of (k - k0) Gamma Zc^5
+    double cond_gamma;   // Btu/(hr ft F) per unit of the Stiel-Thodos (k - k0) Gamma Zc^5
     double visc_rho_j;
     double sat_tr[PRR_SAT_POINTS], sat_lnpr[PRR_SAT_POINTS], sat_dlnpr[PRR_SAT_POINTS];
     double sat_wl[PRR_SAT_POINTS];   // the saturated liquid's w at the nodes

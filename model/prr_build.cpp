@@ -176,7 +176,6 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     model.vc = (float)((double)s.Zc * model.gas_const * model.tc_abs / s.Pc * 777.9 / 144);
     p.zc = model.Zc;
     p.tz = model.tz_red;
-    p.tb = tb;
 
     double pb = 14.696 / s.Pc;
     p.omega = (std::log(pb) - lee_kesler_f0(tb)) / lee_kesler_f1(tb);
