@@ -59,49 +59,100 @@ const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
 
 // ---- the cubic ------------------------------------------------------------------------
 
-// Real roots of z^3 + c2 z^2 + c1 z + c0, ascending, each polished by Newton steps.
+struct Cubic {
+    double c2, c1, c0;   // z^3 + c2 z^2 + c1 z + c0
+    double operator()(double x) const { return ((x + c2) * x + c1) * x + c0; }
+    double slope(double x) const { return (3 * x + 2 * c2) * x + c1; }
+};
+
+// The root between lo and hi, where the cubic changes sign, from the estimate x:
+// Newton's steps kept inside the bracket, bisection where one would leave it.
+static double root_in(const Cubic &f, double lo, double hi, double x)
+{
+    bool neg_lo = f(lo) < 0;
+    if (!(x > lo && x < hi))
+        x = (lo + hi) / 2;
+    for (int k = 0; k < 100; k++) {
+        double fx = f(x);
+        if (fx == 0)
+            return x;
+        if ((fx < 0) == neg_lo)
+            lo = x;
+        else
+            hi = x;
+        double d = f.slope(x), next = d != 0 ? x - fx / d : (lo + hi) / 2;
+        if (!(next > lo && next < hi))
+            next = (lo + hi) / 2;
+        if (std::fabs(next - x) <= 4e-16 * std::fabs(x) || hi - lo <= 4e-16 * std::fabs(x))
+            return next;
+        x = next;
+    }
+    return x;
+}
+
+// A point beyond which (to the left, dir < 0, or right) the cubic has the sign of dir.
+static double outer(const Cubic &f, double from, int dir)
+{
+    double step = 1 + std::fabs(from), x = from + dir * step;
+    for (int k = 0; k < 60 && (f(x) < 0) != (dir < 0); k++) {   // bounded for NaN input
+        step *= 2;
+        x = from + dir * step;
+    }
+    return x;
+}
+
+// Real roots of z^3 + c2 z^2 + c1 z + c0, ascending. How many there are is told by the
+// values at the stationary points, found without cancellation: near the covolume at very
+// low pressures the liquid and middle roots lie within 1e-10 of each other on a scale of
+// 1, where the closed form cannot tell one root from three. The closed form's roots start
+// a bracketed Newton iteration that takes each to full precision.
 static int cubic3(double c2, double c1, double c0, double z[3])
 {
+    const Cubic f = {c2, c1, c0};
+    double est[3] = {0, 0, 0};
     double q = (c2 * c2 - 3 * c1) / 9;
     double r = (2 * c2 * c2 * c2 - 9 * c2 * c1 + 27 * c0) / 54;
-    int n;
+    int n_est;
     if (r * r < q * q * q) {
         double t = std::acos(r / std::sqrt(q * q * q));
         double m = -2 * std::sqrt(q);
         const double pi = 3.14159265358979323846;
-        z[0] = m * std::cos(t / 3) - c2 / 3;
-        z[1] = m * std::cos((t + 2 * pi) / 3) - c2 / 3;
-        z[2] = m * std::cos((t - 2 * pi) / 3) - c2 / 3;
-        n = 3;
+        est[0] = m * std::cos(t / 3) - c2 / 3;
+        est[1] = m * std::cos((t + 2 * pi) / 3) - c2 / 3;
+        est[2] = m * std::cos((t - 2 * pi) / 3) - c2 / 3;
+        for (int i = 0; i < 2; i++)
+            for (int j = 0; j < 2 - i; j++)
+                if (est[j] > est[j + 1]) {
+                    double t2 = est[j];
+                    est[j] = est[j + 1];
+                    est[j + 1] = t2;
+                }
+        n_est = 3;
     } else {
         double a = -std::cbrt(r + (r < 0 ? -1 : 1) * std::sqrt(r * r - q * q * q));
         double b = a != 0 ? q / a : 0;
-        z[0] = a + b - c2 / 3;
-        n = 1;
+        est[0] = a + b - c2 / 3;
+        n_est = 1;
     }
-    for (int i = 0; i < n; i++) {
-        for (int k = 0; k < 3; k++) {
-            double x = z[i];
-            double f = ((x + c2) * x + c1) * x + c0;
-            double df = (3 * x + 2 * c2) * x + c1;
-            if (df == 0)
-                break;
-            double step = f / df;
-            z[i] = x - step;
-            if (std::fabs(step) <= 1e-16 * std::fabs(x))
-                break;
+    double d = c2 * c2 - 3 * c1;
+    if (d > 0) {
+        double t = -(c2 + std::copysign(std::sqrt(d), c2));
+        double x1 = t / 3, x2 = t != 0 ? c1 / t : 0;
+        double xa = dmin(x1, x2), xb = dmax(x1, x2);   // local maximum, local minimum
+        double fa = f(xa), fb = f(xb);
+        if (fa > 0 && fb < 0) {
+            z[0] = root_in(f, outer(f, xa, -1), xa, n_est == 3 ? est[0] : xa);
+            z[1] = root_in(f, xa, xb, n_est == 3 ? est[1] : (xa + xb) / 2);
+            z[2] = root_in(f, xb, outer(f, xb, 1), n_est == 3 ? est[2] : xb);
+            return 3;
         }
+        double e = n_est == 3 ? (fb >= 0 ? est[0] : est[2]) : est[0];
+        z[0] = fb >= 0 ? root_in(f, outer(f, xa, -1), xa, e) : root_in(f, xb, outer(f, xb, 1), e);
+        return 1;
     }
-    if (n == 3) {
-        for (int i = 0; i < 2; i++)
-            for (int j = 0; j < 2 - i; j++)
-                if (z[j] > z[j + 1]) {
-                    double t = z[j];
-                    z[j] = z[j + 1];
-                    z[j + 1] = t;
-                }
-    }
-    return n;
+    double e = est[0];
+    z[0] = root_in(f, outer(f, e, -1), outer(f, e, 1), e);
+    return 1;
 }
 
 int prr_z_roots_ab(double A, double B, double z[3])
