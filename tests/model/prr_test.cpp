@@ -430,6 +430,26 @@ TEST(PrrFailures, EveryMessageIsAHelpTopic)
         EXPECT_NE(text.find(std::string("\n") + msg + "\n"), std::string::npos) << msg;
 }
 
+TEST(PrrBuild, AHeavyFluidKeepsItsLowestTemperatureAtTcOverThree)
+{
+    // An alcohol heavier than pentanol (acentric factor 0.65): at Tc / 3 its vapour
+    // pressure is 4e-10 Pc, where the liquid and middle roots of the cubic lie within
+    // 1e-10 of each other.
+    Substance s = make_substance("HEAVY-POLAR", 88.15f, 32, 280, 586, 570, 0.26f, 0.43f,
+                                 -0.0110f, -0.0050f);
+    SubstanceModel m;
+    ASSERT_STREQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    EXPECT_EQ(m.tr_min, (float)(1.0 / 3.0));
+    EXPECT_LT(m.pr_min, 1e-9);
+    double tr = m.tr_min, ps = sat_pressure(m, tr);
+    double vl = sat_liquid_volume(m, tr), vv = sat_vapour_volume(m, tr);
+    double hl, sl, hv, sv, x;
+    caloric_tvp_d(m, tr, vl, ps, &hl, &sl, &x);
+    caloric_tvp_d(m, tr, vv, ps, &hv, &sv, &x);
+    EXPECT_NEAR(hl - tr * sl, hv - tr * sv, 1e-10 * (std::fabs(hv) + tr * std::fabs(sv)));
+    EXPECT_NEAR(m.prr.zc * ps * vv / tr, 1, 1e-6);
+}
+
 TEST(PrrBuild, BreakStopsTheBuild)
 {
     ModelHooks h{};
