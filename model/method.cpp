@@ -55,3 +55,8 @@ void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double 
     state_ps(model, pr, s, &a, &b, &c, &e);
     *tr = a, *vr = b, *x = c, *h = e;
 }
+
+double critical_volume(const ModelEval &model)
+{
+    return model->method == METHOD_PR_RACKETT ? model->prr.vr_crit : 1.0;
+}

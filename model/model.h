@@ -152,6 +152,10 @@ void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, doub
 void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
                      double *cv, double *d, double *k);
 
+// The reduced volume of the method's critical point: 1 for METHOD_QUARN; for
+// METHOD_PR_RACKETT that of its translated equation (h_crit and s_crit are there).
+double critical_volume(const ModelEval &model);
+
 // state from pressure and enthalpy or entropy
 void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
               float *s);

@@ -9,11 +9,9 @@ struct ModelHooks;
 // starts the solvers: every saturation state is solved from the equation of state.
 enum { PRR_SAT_POINTS = 64 };
 
-// The alpha function: Soave's, sqrt(alpha) = 1 + m (1 - sqrt(tr)) up to Tc and
-// exp(sc (1 - tr^sd)) above; or, for fluids of negative acentric factor, Twu's generalized
-// one with m as its acentric factor.
-enum { PRR_ALPHA_SOAVE, PRR_ALPHA_TWU };
-struct PrrAlphaCoef { int form; double m, sc, sd; };
+// The alpha function: Soave's, sqrt(alpha) = 1 + m (1 - sqrt(tr)) up to Tc, and
+// exp(sc (1 - tr^sd)) above.
+struct PrrAlphaCoef { double m, sc, sd; };
 
 struct PrrModel {
     double omega;        // acentric factor estimated from Tb, Tc and Pc
@@ -25,11 +23,10 @@ struct PrrModel {
     double cp0_a, cp0_b; // ideal-gas Cp / R = cp0_a + cp0_b tr
     double h_offset, s_offset;
     double tr_min;
-    double tb;           // normal boiling point, reduced
     // Transport: the Letsou-Stiel and Stiel-Thodos groups, and the density (by the
     // method's critical density) above which the liquid viscosity holds whole.
     double visc_xi;      // lbm/(hr ft) per unit of mu xi
-    double cond_gamma;   // Btu/(hr ft F) per unit of (k - k0) Gamma Zc^5
+    double cond_gamma;   // Btu/(hr ft F) per unit of the Stiel-Thodos (k - k0) Gamma Zc^5
     double visc_rho_j;
     double sat_tr[PRR_SAT_POINTS], sat_lnpr[PRR_SAT_POINTS], sat_dlnpr[PRR_SAT_POINTS];
     double sat_wl[PRR_SAT_POINTS];   // the saturated liquid's w at the nodes
@@ -43,13 +40,12 @@ struct PrrMemo {
     PrrAlphaCoef alpha_coef;
     PrrAlpha alpha;
     double sat_tr, sat_m, sat_shift, sat_lnpr, sat_wl, sat_wv;
-    int sat_form;
     bool alpha_set, sat_set;
 };
 
 // The messages the method's own checks fail with (after the validation every method
 // runs); each one is a help topic of QUARN.HLP.
-enum { PRR_MESSAGES = 5 };
+enum { PRR_MESSAGES = 6 };
 extern const char *const prr_messages[PRR_MESSAGES];
 
 // Builds the PR-RACKETT model of s into model (whose method is already set); null or the

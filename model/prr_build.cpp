@@ -11,9 +11,12 @@ const char *const prr_messages[PRR_MESSAGES] = {
     "critical compressibility, Zc too small for the PR-RACKETT liquid volume",
     "anomalous PR-RACKETT saturation properties - check Tb, Tc and Pc",
     "critical thermal conductivity, Kc below the PR-RACKETT dense-fluid part",
+    "specific heat, Cp too small for PR-RACKETT at the lowest temperature",
 };
 
-enum { PMSG_OMEGA_LOW, PMSG_OMEGA_HIGH, PMSG_SHIFT, PMSG_SATURATION, PMSG_CONDUCTIVITY };
+enum {
+    PMSG_OMEGA_LOW, PMSG_OMEGA_HIGH, PMSG_SHIFT, PMSG_SATURATION, PMSG_CONDUCTIVITY, PMSG_CP
+};
 
 // B. I. Lee and M. G. Kesler, "A generalized thermodynamic correlation based on
 // three-parameter corresponding states", AIChE Journal 21 (1975) 510-527: their
@@ -83,16 +86,15 @@ static bool sat_table(const ModelEval &view, PrrModel &p, const ModelHooks &hook
     return true;
 }
 
-// The alpha function's parameter so that the equation's own vapour pressure is 1 atm at
-// the normal boiling point; a larger one lowers the vapour pressure below Tc. Soave's m
-// starts from its value at the acentric factor (D.-Y. Peng and D. B. Robinson, 1976, above:
-// m = 0.37464 + 1.54226 omega - 0.26992 omega^2), Twu's from the acentric factor itself;
-// a secant that a bracket keeps does the rest.
+// Soave's m so that the equation's own vapour pressure is 1 atm at the normal boiling
+// point (a larger m lowers the vapour pressure below Tc): from its value at the acentric
+// factor (D.-Y. Peng and D. B. Robinson, 1976, above: m = 0.37464 + 1.54226 omega -
+// 0.26992 omega^2), a secant that a bracket keeps. An m at the bracket's end means an
+// acentric factor far outside that of real fluids.
 static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, double tb,
                                double lnpb)
 {
     PrrModel &p = model.prr;
-    bool twu = p.alpha.form == PRR_ALPHA_TWU;
     auto miss = [&](double m, double *out) {
         p.alpha.m = m;
         prr_alpha_supercritical(&p.alpha);
@@ -104,36 +106,47 @@ static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, d
         return true;
     };
     double w = p.omega;
-    double lo = twu ? -0.6 : 0.01, hi = twu ? 1.1 : 3.0, flo, fhi;
-    if (!miss(lo, &flo) || !miss(hi, &fhi))
-        return prr_messages[PMSG_SATURATION];
-    if (flo < 0)
-        return prr_messages[PMSG_OMEGA_LOW];
-    if (fhi > 0)
-        return prr_messages[PMSG_OMEGA_HIGH];
-    double m0 = dmax(lo, dmin(hi, twu ? w : 0.37464 + 1.54226 * w - 0.26992 * w * w)), f0;
+    const double low = 0.01, high = 3.0;
+    double lo = low, hi = high;
+    double m0 = dmax(lo, dmin(hi, 0.37464 + 1.54226 * w - 0.26992 * w * w)), f0;
     if (!miss(m0, &f0))
         return prr_messages[PMSG_SATURATION];
-    double m1 = m0 + 0.01, f1 = f0;
-    for (int pass = 0; pass < 100; pass++) {
-        if (!miss(m1, &f1))
-            return prr_messages[PMSG_SATURATION];
+    double m1 = m0 + (f0 > 0 ? 0.01 : -0.01), f1 = f0;
+    bool met = std::fabs(f0) < 1e-14;
+    if (met)
+        m1 = m0;
+    for (int pass = 0; pass < 100 && !met; pass++) {
+        if (!miss(m1, &f1)) {
+            // no saturation state at an extreme value: far beyond the root on that side
+            if (m1 > m0)
+                hi = m1;
+            else
+                lo = m1;
+            m1 = (lo + hi) / 2;
+            continue;
+        }
         if (f1 > 0)
             lo = m1;
         else
             hi = m1;
-        if (std::fabs(f1) < 1e-14)
+        if (std::fabs(f1) < 1e-14) {
+            met = true;
             break;
+        }
         double next = f1 != f0 ? m1 - f1 * (m1 - m0) / (f1 - f0) : (lo + hi) / 2;
         if (!(next > lo && next < hi))
             next = (lo + hi) / 2;
         m0 = m1;
         f0 = f1;
-        bool done = std::fabs(next - m1) < 1e-15 || hi - lo < 1e-15;
-        m1 = next;
-        if (done)
+        if (std::fabs(next - m1) < 1e-15 || hi - lo < 1e-15) {
+            m1 = next;
+            met = std::fabs(f1) < 1e-9;
             break;
+        }
+        m1 = next;
     }
+    if (!met || m1 - low < 1e-6 || high - m1 < 1e-6)
+        return prr_messages[m1 - low < (high - low) / 2 ? PMSG_OMEGA_LOW : PMSG_OMEGA_HIGH];
     miss(m1, &f1);
     return nullptr;
 }
@@ -163,7 +176,6 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     model.vc = (float)((double)s.Zc * model.gas_const * model.tc_abs / s.Pc * 777.9 / 144);
     p.zc = model.Zc;
     p.tz = model.tz_red;
-    p.tb = tb;
 
     double pb = 14.696 / s.Pc;
     p.omega = (std::log(pb) - lee_kesler_f0(tb)) / lee_kesler_f1(tb);
@@ -172,20 +184,19 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     if (p.omega > 1.1)
         return prr_messages[PMSG_OMEGA_HIGH];
     model.omega = (float)p.omega;
-    // Soave's form, through the boiling point, follows the vapour pressures of normal and
-    // polar fluids best. A negative acentric factor (the quantum gases hydrogen and neon;
-    // argon's comes out just below zero) is outside the fluids Soave's m(omega) was made
-    // on, and his form with m near zero is all but flat; Twu's generalized form, fitted
-    // down to such fluids, takes them.
-    p.alpha = PrrAlphaCoef{p.omega < 0 ? PRR_ALPHA_TWU : PRR_ALPHA_SOAVE, 0, 0, 0};
-    if (const char *msg = fit_boiling(model, hooks, tb, std::log(pb)))
-        return msg;
-
     // The ideal-gas Cp of the program's own method, from the record's Cp at 77 F.
     double wz = dmax(0, dmin(0.75, (0.291 - (double)s.Zc) / 0.08));
     double t77 = 536.67 / model.tc_abs;
     p.cp0_a = ((double)s.Cp / model.gas_const) / (1 + 0.3 * wz * t77);
     p.cp0_b = 0.3 * wz * p.cp0_a;
+    // That function falls below Cp at 77 F towards low temperatures; cv must stay positive
+    // (and the gas's cp near 2.5 R at least), so it may not fall far.
+    if (prr_cp0(p, model.tr_min) < 2)
+        return prr_messages[PMSG_CP];
+
+    p.alpha = PrrAlphaCoef{0, 0, 0};
+    if (const char *msg = fit_boiling(model, hooks, tb, std::log(pb)))
+        return msg;
 
     if (hooks.bar_start)
         hooks.bar_start("initializing properties", PRR_SAT_POINTS / 2 + 1);

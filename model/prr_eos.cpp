@@ -18,7 +18,7 @@
 // exp(sc (1 - tr^sd)), positive, falling and convex for any tr, with sc and sd such that
 // value, slope and curvature meet Soave's at Tc (sd = (1 + m) / 2, sc = m / (1 + m)), so
 // that cv and cp are continuous across the critical isotherm.
-static PrrAlpha soave_alpha(const PrrAlphaCoef &k, double tr)
+PrrAlpha prr_alpha_of(const PrrAlphaCoef &k, double tr)
 {
     double f, df, d2f;   // sqrt(alpha) and its derivatives
     if (tr <= 1) {
@@ -42,52 +42,13 @@ void prr_alpha_supercritical(PrrAlphaCoef *k)
     k->sc = k->m / (1 + k->m);
 }
 
-// C. H. Twu, J. E. Coon and J. R. Cunningham, "A new generalized alpha function for a
-// cubic equation of state. Part 1. Peng-Robinson equation", Fluid Phase Equilibria 105
-// (1995) 49-59: alpha = alpha0 + omega (alpha1 - alpha0), each
-// alpha_i = tr^(N (M - 1)) exp(L (1 - tr^(N M))), with one set of L, M, N below the
-// critical temperature and one above. The two sets meet with equal value and slope at
-// tr = 1 and stay positive and convex up to 5 Tc.
-struct TwuSet { double L, M, N; };
-static const TwuSet TWU_SUB[2] = {{0.125283, 0.911807, 1.948150},
-                                  {0.511614, 0.784054, 2.812520}};
-static const TwuSet TWU_SUPER[2] = {{0.401219, 4.963070, -0.2}, {0.024955, 1.248089, -8.0}};
-
-static void twu_term(const TwuSet &p, double lnt, double tr, double *a, double *da,
-                     double *d2a)
-{
-    double nm = p.N * p.M, k = p.N * (p.M - 1);
-    double tnm = std::exp(nm * lnt);
-    double v = std::exp(k * lnt + p.L * (1 - tnm));
-    double g = (k - p.L * nm * tnm) / tr;                       // d ln alpha_i / dtr
-    double dg = (-k - p.L * nm * (nm - 1) * tnm) / (tr * tr);
-    *a = v;
-    *da = v * g;
-    *d2a = v * (g * g + dg);
-}
-
-static PrrAlpha twu_alpha(double omega, double tr)
-{
-    const TwuSet *set = tr <= 1 ? TWU_SUB : TWU_SUPER;
-    double lnt = std::log(tr);
-    double a0, d0, e0, a1, d1, e1;
-    twu_term(set[0], lnt, tr, &a0, &d0, &e0);
-    twu_term(set[1], lnt, tr, &a1, &d1, &e1);
-    return {a0 + omega * (a1 - a0), d0 + omega * (d1 - d0), e0 + omega * (e1 - e0)};
-}
-
-PrrAlpha prr_alpha_of(const PrrAlphaCoef &k, double tr)
-{
-    return k.form == PRR_ALPHA_TWU ? twu_alpha(k.m, tr) : soave_alpha(k, tr);
-}
 
 const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
 {
     PrrMemo &m = model.prr_memo;
     const PrrAlphaCoef &k = model->prr.alpha;
     const PrrAlphaCoef &c = m.alpha_coef;
-    if (!(m.alpha_set && m.alpha_tr == tr && c.form == k.form && c.m == k.m && c.sc == k.sc &&
-          c.sd == k.sd)) {
+    if (!(m.alpha_set && m.alpha_tr == tr && c.m == k.m && c.sc == k.sc && c.sd == k.sd)) {
         m.alpha = prr_alpha_of(k, tr);
         m.alpha_tr = tr;
         m.alpha_coef = k;
@@ -98,49 +59,100 @@ const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
 
 // ---- the cubic ------------------------------------------------------------------------
 
-// Real roots of z^3 + c2 z^2 + c1 z + c0, ascending, each polished by Newton steps.
+struct Cubic {
+    double c2, c1, c0;   // z^3 + c2 z^2 + c1 z + c0
+    double operator()(double x) const { return ((x + c2) * x + c1) * x + c0; }
+    double slope(double x) const { return (3 * x + 2 * c2) * x + c1; }
+};
+
+// The root between lo and hi, where the cubic changes sign, from the estimate x:
+// Newton's steps kept inside the bracket, bisection where one would leave it.
+static double root_in(const Cubic &f, double lo, double hi, double x)
+{
+    bool neg_lo = f(lo) < 0;
+    if (!(x > lo && x < hi))
+        x = (lo + hi) / 2;
+    for (int k = 0; k < 100; k++) {
+        double fx = f(x);
+        if (fx == 0)
+            return x;
+        if ((fx < 0) == neg_lo)
+            lo = x;
+        else
+            hi = x;
+        double d = f.slope(x), next = d != 0 ? x - fx / d : (lo + hi) / 2;
+        if (!(next > lo && next < hi))
+            next = (lo + hi) / 2;
+        if (std::fabs(next - x) <= 4e-16 * std::fabs(x) || hi - lo <= 4e-16 * std::fabs(x))
+            return next;
+        x = next;
+    }
+    return x;
+}
+
+// A point beyond which (to the left, dir < 0, or right) the cubic has the sign of dir.
+static double outer(const Cubic &f, double from, int dir)
+{
+    double step = 1 + std::fabs(from), x = from + dir * step;
+    for (int k = 0; k < 60 && (f(x) < 0) != (dir < 0); k++) {   // bounded for NaN input
+        step *= 2;
+        x = from + dir * step;
+    }
+    return x;
+}
+
+// Real roots of z^3 + c2 z^2 + c1 z + c0, ascending. How many there are is told by the
+// values at the stationary points, found without cancellation: near the covolume at very
+// low pressures the liquid and middle roots lie within 1e-10 of each other on a scale of
+// 1, where the closed form cannot tell one root from three. The closed form's roots start
+// a bracketed Newton iteration that takes each to full precision.
 static int cubic3(double c2, double c1, double c0, double z[3])
 {
+    const Cubic f = {c2, c1, c0};
+    double est[3] = {0, 0, 0};
     double q = (c2 * c2 - 3 * c1) / 9;
     double r = (2 * c2 * c2 * c2 - 9 * c2 * c1 + 27 * c0) / 54;
-    int n;
+    int n_est;
     if (r * r < q * q * q) {
         double t = std::acos(r / std::sqrt(q * q * q));
         double m = -2 * std::sqrt(q);
         const double pi = 3.14159265358979323846;
-        z[0] = m * std::cos(t / 3) - c2 / 3;
-        z[1] = m * std::cos((t + 2 * pi) / 3) - c2 / 3;
-        z[2] = m * std::cos((t - 2 * pi) / 3) - c2 / 3;
-        n = 3;
+        est[0] = m * std::cos(t / 3) - c2 / 3;
+        est[1] = m * std::cos((t + 2 * pi) / 3) - c2 / 3;
+        est[2] = m * std::cos((t - 2 * pi) / 3) - c2 / 3;
+        for (int i = 0; i < 2; i++)
+            for (int j = 0; j < 2 - i; j++)
+                if (est[j] > est[j + 1]) {
+                    double t2 = est[j];
+                    est[j] = est[j + 1];
+                    est[j + 1] = t2;
+                }
+        n_est = 3;
     } else {
         double a = -std::cbrt(r + (r < 0 ? -1 : 1) * std::sqrt(r * r - q * q * q));
         double b = a != 0 ? q / a : 0;
-        z[0] = a + b - c2 / 3;
-        n = 1;
+        est[0] = a + b - c2 / 3;
+        n_est = 1;
     }
-    for (int i = 0; i < n; i++) {
-        for (int k = 0; k < 3; k++) {
-            double x = z[i];
-            double f = ((x + c2) * x + c1) * x + c0;
-            double df = (3 * x + 2 * c2) * x + c1;
-            if (df == 0)
-                break;
-            double step = f / df;
-            z[i] = x - step;
-            if (std::fabs(step) <= 1e-16 * std::fabs(x))
-                break;
+    double d = c2 * c2 - 3 * c1;
+    if (d > 0) {
+        double t = -(c2 + std::copysign(std::sqrt(d), c2));
+        double x1 = t / 3, x2 = t != 0 ? c1 / t : 0;
+        double xa = dmin(x1, x2), xb = dmax(x1, x2);   // local maximum, local minimum
+        double fa = f(xa), fb = f(xb);
+        if (fa > 0 && fb < 0) {
+            z[0] = root_in(f, outer(f, xa, -1), xa, n_est == 3 ? est[0] : xa);
+            z[1] = root_in(f, xa, xb, n_est == 3 ? est[1] : (xa + xb) / 2);
+            z[2] = root_in(f, xb, outer(f, xb, 1), n_est == 3 ? est[2] : xb);
+            return 3;
         }
+        double e = n_est == 3 ? (fb >= 0 ? est[0] : est[2]) : est[0];
+        z[0] = fb >= 0 ? root_in(f, outer(f, xa, -1), xa, e) : root_in(f, xb, outer(f, xb, 1), e);
+        return 1;
     }
-    if (n == 3) {
-        for (int i = 0; i < 2; i++)
-            for (int j = 0; j < 2 - i; j++)
-                if (z[j] > z[j + 1]) {
-                    double t = z[j];
-                    z[j] = z[j + 1];
-                    z[j + 1] = t;
-                }
-    }
-    return n;
+    double e = est[0];
+    z[0] = root_in(f, outer(f, e, -1), outer(f, e, 1), e);
+    return 1;
 }
 
 int prr_z_roots_ab(double A, double B, double z[3])
@@ -265,10 +277,13 @@ double prr_cv(const ModelEval &model, double tr, double w)
     return prr_cp0(p, tr) - 1 + K_ENERGY * tr * prr_alpha(model, tr).d2a * log_term(e);
 }
 
+// At the critical point (and inside the spinodal, where no state is stable) cp has no
+// finite value; a very large one keeps displays and solvers finite.
 double prr_cp(const ModelEval &model, double tr, double w)
 {
     double pt = prr_dpdt(model, tr, w), pw = prr_dpdw(model, tr, w);
-    return prr_cv(model, tr, w) - tr * pt * pt / pw;
+    double cv = prr_cv(model, tr, w);
+    return pw < 0 ? dmin(1e10, cv - tr * pt * pt / pw) : 1e10;
 }
 
 double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
@@ -380,13 +395,23 @@ double prr_pressure_tv(const ModelEval &model, double tr, double vr)
     return prr_eos_pressure(model, tr, vr);
 }
 
-void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double, double *h,
+// A compressed liquid at low temperature has all but the saturated liquid's volume, and
+// a vapour just below the saturation pressure all but the saturated vapour's: at the ends
+// of the dome the pressure given tells which side a state is on.
+static bool off_saturation(double q, double pr, double lnps)
+{
+    double ps = std::exp(lnps);
+    return (q < 1e-9 && pr > ps * (1 + 1e-6)) || (q > 1 - 1e-9 && pr < ps * (1 - 1e-6));
+}
+
+void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, double *h,
                      double *s, double *x)
 {
     double w = vr * model->prr.zc;
     if (tr < 1) {
         PrrSat st;
-        if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
+        if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv &&
+            !off_saturation((w - st.wl) / (st.wv - st.wl), pr, st.lnpr)) {
             double q = (w - st.wl) / (st.wv - st.wl);
             double hl = prr_h(model, tr, st.wl), hv = prr_h(model, tr, st.wv);
             double sl = prr_s(model, tr, st.wl), sv = prr_s(model, tr, st.wv);

@@ -62,12 +62,16 @@ static void state_from(const ModelEval &model, Given g, double pr, double y, dou
         double slope = prr_cp(model, t, w);
         if (g == GIVEN_S)
             slope /= t;
+        if (f == 0 || hi - lo < 1e-15 * t)
+            break;
+        // A step below the rounding of t ends it, even one onto the bracket's end; but
+        // not where the slope is all but infinite (the critical point) and f is not small.
         double step = f / slope;
-        // A step below the rounding of t ends it, even one onto the bracket's end.
-        if (f == 0 || std::fabs(step) < 1e-14 * t || hi - lo < 1e-15 * t)
+        bool small = std::fabs(step) < 1e-14 * t;
+        if (small && std::fabs(f) < 1e-9 * (1 + std::fabs(y)))
             break;
         double next = t - step;
-        if (!(next > lo && next < hi) || !(slope > 0))
+        if (small || !(next > lo && next < hi) || !(slope > 0))
             next = (lo + hi) / 2;
         t = next;
         w = prr_w_tp(model, t, pr, phase);

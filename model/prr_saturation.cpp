@@ -20,7 +20,6 @@ static void remember(const ModelEval &model, const PrrSat &s)
     m.sat_lnpr = s.lnpr;
     m.sat_wl = s.wl;
     m.sat_wv = s.wv;
-    m.sat_form = model->prr.alpha.form;
     m.sat_m = model->prr.alpha.m;
     m.sat_shift = model->prr.shift;
     m.sat_set = true;
@@ -31,7 +30,7 @@ static void remember(const ModelEval &model, const PrrSat &s)
 static bool same_record(const ModelEval &model, const PrrMemo &m)
 {
     const PrrAlphaCoef &a = model->prr.alpha;
-    return m.sat_form == a.form && m.sat_m == a.m && m.sat_shift == model->prr.shift;
+    return m.sat_m == a.m && m.sat_shift == model->prr.shift;
 }
 
 static bool recalled(const ModelEval &model, double tr, PrrSat *out)

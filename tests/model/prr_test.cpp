@@ -51,7 +51,7 @@ TEST(PrrDatabase, EveryRecordBuildsWithARisingSaturationCurve)
         ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr) << s.name;
         EXPECT_EQ(m.method, METHOD_PR_RACKETT);
         const PrrModel &p = m.prr;
-        EXPECT_GT(p.alpha.form == PRR_ALPHA_TWU ? p.alpha.m + 1 : p.alpha.m, 0) << s.name;
+        EXPECT_GT(p.alpha.m, 0) << s.name;
         EXPECT_LT(p.shift, 0.9 * 0.0777960739) << s.name;
         for (int i = 1; i < PRR_SAT_POINTS; i++) {
             EXPECT_GT(p.sat_lnpr[i], p.sat_lnpr[i - 1]) << s.name;
@@ -150,6 +150,18 @@ TEST_P(Prr, IsothermsFallOutsideTheDomeAndTheHeatCapacitiesArePositive)
         }
     }
     EXPECT_GT(checked, 1000);
+    // and along isobars, which reach the compressed liquid the volume grid barely samples
+    for (double tr : grid(m.tr_min, m.tr_max, 41, true))
+        for (double pr : grid(m.pr_min * 1.0001, m.pr_max, 41, true)) {
+            if (tr < 1 && std::fabs(pr / sat_pressure(m, tr) - 1) < 1e-9)
+                continue;
+            double vr = volume_tp(m, tr, pr);
+            double cv = cv_tvp(m, tr, vr, pr), cp = cp_tvp(m, tr, vr, pr);
+            EXPECT_LT(eos_dpdv(m, tr, vr), 0) << tr << " " << pr;
+            EXPECT_GT(cv, 0) << tr << " " << pr;
+            EXPECT_GT(cp, cv) << tr << " " << pr;
+            EXPECT_GT(eos_pressure(m, tr * 1.001, vr), eos_pressure(m, tr, vr)) << tr << " " << pr;
+        }
 }
 
 struct Region { const char *name; double tr, pr_over_ps, pr; };
@@ -244,8 +256,13 @@ TEST_P(Prr, AtLowPressureTheGasIsIdealWithTheRecordsCp)
 
 TEST_P(Prr, TheCriticalPointIsWhereTheConstantsPutIt)
 {
-    double vc = m.prr.vr_crit;
+    double vc = critical_volume(m);
+    EXPECT_EQ(vc, m.prr.vr_crit);
     EXPECT_NEAR(eos_pressure(m, 1, vc), 1, 1e-12);
+    double h, s, x;
+    caloric_tvp_d(m, 1, vc, 1, &h, &s, &x);
+    EXPECT_NEAR(m.h_crit, h, 1e-6 * (1 + std::fabs(h)));
+    EXPECT_NEAR(m.s_crit, s, 1e-6 * (1 + std::fabs(s)));
     double d = 1e-4 * vc;
     EXPECT_NEAR(eos_dpdv(m, 1, vc), 0, 1e-10);
     double d2 = (eos_dpdv(m, 1, vc + d) - eos_dpdv(m, 1, vc - d)) / (2 * d);
@@ -376,6 +393,13 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
     const Case cases[] = {
         {make_substance("HIGH-OMEGA", 100, 300, 400, 700, 2000, 0.27f, 0.4f, -0.02f, -0.01f),
          "normal boiling point gives an acentric factor > 1.1"},
+        // A cryogen of low Zc: the ideal-gas Cp line falls to under 2 R at Tc / 3.
+        {make_substance("COLD-LOW-ZC", 2.0f, -423, -423, -400, 188, 0.23f, 2.6f, -0.02f, -0.1f),
+         "specific heat, Cp too small for PR-RACKETT at the lowest temperature"},
+        // A critical conductivity below the dense-fluid part alone.
+        {make_substance("LOW-KC", 18.0f, 32, 212, 705, 3200, 0.229f, 0.445f, -0.02395f,
+                        0.0001f),
+         "critical thermal conductivity, Kc below the PR-RACKETT dense-fluid part"},
     };
     for (const Case &c : cases) {
         SubstanceModel m;
@@ -404,6 +428,26 @@ TEST(PrrFailures, EveryMessageIsAHelpTopic)
     std::fclose(f);
     for (const char *msg : prr_messages)
         EXPECT_NE(text.find(std::string("\n") + msg + "\n"), std::string::npos) << msg;
+}
+
+TEST(PrrBuild, AHeavyFluidKeepsItsLowestTemperatureAtTcOverThree)
+{
+    // An alcohol heavier than pentanol (acentric factor 0.65): at Tc / 3 its vapour
+    // pressure is 4e-10 Pc, where the liquid and middle roots of the cubic lie within
+    // 1e-10 of each other.
+    Substance s = make_substance("HEAVY-POLAR", 88.15f, 32, 280, 586, 570, 0.26f, 0.43f,
+                                 -0.0110f, -0.0050f);
+    SubstanceModel m;
+    ASSERT_STREQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    EXPECT_EQ(m.tr_min, (float)(1.0 / 3.0));
+    EXPECT_LT(m.pr_min, 1e-9);
+    double tr = m.tr_min, ps = sat_pressure(m, tr);
+    double vl = sat_liquid_volume(m, tr), vv = sat_vapour_volume(m, tr);
+    double hl, sl, hv, sv, x;
+    caloric_tvp_d(m, tr, vl, ps, &hl, &sl, &x);
+    caloric_tvp_d(m, tr, vv, ps, &hv, &sv, &x);
+    EXPECT_NEAR(hl - tr * sl, hv - tr * sv, 1e-10 * (std::fabs(hv) + tr * std::fabs(sv)));
+    EXPECT_NEAR(m.prr.zc * ps * vv / tr, 1, 1e-6);
 }
 
 TEST(PrrBuild, BreakStopsTheBuild)
