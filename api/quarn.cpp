@@ -803,7 +803,7 @@ State critical(const Fluid &f, Options opt)
     if (in_floats(fm.m))
         return make_state(ask(fm, e, opt), 1, 1, 1, fm.m.h_crit, fm.m.s_crit, -1e9);
     // The second method's critical volume is its equation's own, not the record's vc.
-    double vc = fm.m.prr.vr_crit, h, s, x;
+    double vc = critical_volume(e), h, s, x;
     caloric_tvp_d(e, 1, vc, 1, &h, &s, &x);
     return make_state(ask(fm, e, opt), 1, vc, 1, h, s, -1e9);
 }

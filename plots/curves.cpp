@@ -9,7 +9,7 @@
 // critical isotherm turns (1 for the program's own method; a method's own elsewhere).
 static double critical_vr()
 {
-    return sat_liquid_volume(model, 1.0);
+    return critical_volume(model);
 }
 
 static void curve_end()

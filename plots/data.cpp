@@ -257,7 +257,7 @@ bool plot_write_cri()
 {
     plot_open("QUARN.CRI", "can't create output file ");
     // the critical volume is 1 for the program's own method, a method's own elsewhere
-    plotpoint(1.0, sat_liquid_volume(model, 1.0), 1.0, model.h_crit, model.s_crit);
+    plotpoint(1.0, critical_volume(model), 1.0, model.h_crit, model.s_crit);
     plot_close();
     return true;
 }
