@@ -140,12 +140,10 @@ static double scale_from(const SubstanceModel &model, float given,
     return -given / ratio(model, t77, model.vr_max, p77);
 }
 
-static const char *quarn_build(SubstanceModel &model, const Substance &s,
-                               const ModelHooks &hooks)
+// What every method shares: the record's scales, the range convention and the validation
+// of the constants. tb gets the reduced normal boiling point.
+const char *model_scales(SubstanceModel &model, const Substance &s, double *tb_out)
 {
-    // One view for the fits and the table: it carries the hooks, and its terms cache
-    // follows the coefficients as the fits move them.
-    const ModelEval view(model, &hooks);
     model.Pc = s.Pc;
     model.Zc = s.Zc;
     model.tc_abs = (float)((double)s.Tc + 459.67);
@@ -163,11 +161,24 @@ static const char *quarn_build(SubstanceModel &model, const Substance &s,
     model.tr_max = 5;
     model.vr_max = 1e9f;
 
+    *tb_out = tb;
     if (const char *msg = model_validate(model, s, tb))
         return msg;
 
     model.gas_const = (float)(1.9872 / s.Wm);
     model.vc = (float)((double)s.Zc * model.gas_const * model.tc_abs / s.Pc * 777.9 / 144);
+    return nullptr;
+}
+
+static const char *quarn_build(SubstanceModel &model, const Substance &s,
+                               const ModelHooks &hooks)
+{
+    // One view for the fits and the table: it carries the hooks, and its terms cache
+    // follows the coefficients as the fits move them.
+    const ModelEval view(model, &hooks);
+    double tb;
+    if (const char *msg = model_scales(model, s, &tb))
+        return msg;
     model.omega = (float)dmax(0, dmin(0.75, (0.291 - s.Zc) / 0.08));
     model.alpha_c = (float)dmax(5.808, dmin(10.0, 3.846 / s.Zc - 7.308));
 

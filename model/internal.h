@@ -9,6 +9,8 @@
 // The checks of the nine constants every method runs first: null or the message.
 // tz_red and tb are computed before; a non-positive tc_abs leaves them 0.
 const char *model_validate(const SubstanceModel &model, const Substance &s, double tb);
+// The record's scales and range convention from s, then model_validate; null or its message.
+const char *model_scales(SubstanceModel &model, const Substance &s, double *tb);
 
 // Builds the saturation table and its splines from the vapour-pressure correlation
 // ln pr = (g (1 - tr^2) + k (tr + 3)(1 - tr)^3) / tr. May raise tr_min; tb is the

@@ -155,25 +155,9 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
 {
     PrrModel &p = model.prr;
     p = PrrModel{};
-    model.Pc = s.Pc;
-    model.Zc = s.Zc;
-    model.tc_abs = (float)((double)s.Tc + 459.67);
-    double tb = 0;
-    model.tz_red = 0;
-    if (model.tc_abs > 0) {
-        model.tz_red = (float)(((double)s.Tz + 459.67) / model.tc_abs);
-        tb = ((double)s.Tb + 459.67) / model.tc_abs;
-    }
-    model.pr_min = 1e-9f;
-    model.pr_max = 10;
-    model.tr_min = (float)(1.0 / 3.0);
-    model.tr_max = 5;
-    model.vr_max = 1e9f;
-    if (const char *msg = model_validate(model, s, tb))
+    double tb;
+    if (const char *msg = model_scales(model, s, &tb))
         return msg;
-
-    model.gas_const = (float)(1.9872 / s.Wm);
-    model.vc = (float)((double)s.Zc * model.gas_const * model.tc_abs / s.Pc * 777.9 / 144);
     p.zc = model.Zc;
     p.tz = model.tz_red;
 
