@@ -16,7 +16,20 @@ static double other(const ModelEval &model, Given g, double tr, double vr, doubl
     return g == GIVEN_H ? entropy_tvp(model, tr, vr, pr) : enthalpy_tvp(model, tr, vr, pr);
 }
 
-// y is the given h or s; writes tr, vr, x and the other of h and s.
+// sat_liquid_volume and sat_vapour_volume at ts, from one table search where it can.
+static void sat_volumes(const ModelEval &model, double ts, double *vl, double *vv)
+{
+    if (ts >= model->tr_min && ts < 1) {
+        double ps, zv;
+        sat_at(model, ts, &ps, vl, &zv);
+        *vv = zv * ts / (model->Zc * ps);
+        return;
+    }
+    *vl = sat_liquid_volume(model, ts);
+    *vv = sat_vapour_volume(model, ts);
+}
+
+// y is the given h or s; writes tr, vr, x and, unless o_out is null, the other of h and s.
 static void state_from(const ModelEval &model, Given g, double pr, double y,
                        float *tr_out, float *vr_out, float *x_out, float *o_out)
 {
@@ -24,22 +37,25 @@ static void state_from(const ModelEval &model, Given g, double pr, double y,
     bool below_critical = pr < 1;
     if (below_critical) {
         ts = sat_temperature(model, pr);
-        double vl = sat_liquid_volume(model, ts), vv = sat_vapour_volume(model, ts);
+        double vl, vv;
+        sat_volumes(model, ts, &vl, &vv);
         yl = prop(model, g, ts, vl, pr);
         yv = prop(model, g, ts, vv, pr);
         if (yl <= y && y <= yv && yl < yv) {   // a dome without width has no lever rule
             double x = (y - yl) / (yv - yl);
-            double ol = other(model, g, ts, vl, pr), ov = other(model, g, ts, vv, pr);
             *tr_out = (float)ts;
             *x_out = (float)x;
             *vr_out = (float)(vl + x * (vv - vl));
-            *o_out = (float)(ol + x * (ov - ol));
+            if (o_out) {
+                double ol = other(model, g, ts, vl, pr), ov = other(model, g, ts, vv, pr);
+                *o_out = (float)(ol + x * (ov - ol));
+            }
             return;
         }
     }
 
     // The bracket; an end that the saturation state replaces is not evaluated.
-    double tl = 1.01 * model->tr_min, th = model->tr_max / 1.01;
+    double tl = solve_tr_low(*model.rec), th = solve_tr_high(*model.rec);
     bool liquid = below_critical && yl > y, vapour = below_critical && yv < y;
     double fl = 0, fh = 0;
     if (liquid) {
@@ -91,7 +107,8 @@ static void state_from(const ModelEval &model, Given g, double pr, double y,
     *tr_out = (float)tr;
     *vr_out = (float)vr;
     *x_out = vr > 1 ? 1e9f : -1e9f;
-    *o_out = (float)other(model, g, tr, vr, pr);
+    if (o_out)
+        *o_out = (float)other(model, g, tr, vr, pr);
 }
 
 void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
@@ -100,7 +117,9 @@ void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr,
     if (model->method == METHOD_PR_RACKETT) {
         double a, b, c, e;
         prr_state_ph(model, pr, h, &a, &b, &c, &e);
-        *tr = (float)a, *vr = (float)b, *x = (float)c, *s = (float)e;
+        *tr = (float)a, *vr = (float)b, *x = (float)c;
+        if (s)
+            *s = (float)e;
         return;
     }
     state_from(model, GIVEN_H, pr, h, tr, vr, x, s);
@@ -112,7 +131,9 @@ void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr,
     if (model->method == METHOD_PR_RACKETT) {
         double a, b, c, e;
         prr_state_ps(model, pr, s, &a, &b, &c, &e);
-        *tr = (float)a, *vr = (float)b, *x = (float)c, *h = (float)e;
+        *tr = (float)a, *vr = (float)b, *x = (float)c;
+        if (h)
+            *h = (float)e;
         return;
     }
     state_from(model, GIVEN_S, pr, s, tr, vr, x, h);

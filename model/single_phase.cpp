@@ -118,12 +118,10 @@ double volume_tp(const ModelEval &model, double tr, double pr)
         return model->vr_max;
     double ps, vl, vv;
     if (tr < 1) {
-        // sat_vapour_volume(model, tr), without looking the pressure up twice
-        ps = sat_pressure(model, tr);
-        vl = sat_liquid_volume(model, tr);
-        vv = spline_eval(model->sat_tr, model->sat_zv, SAT_POINTS, model->zv_of_tr, tr,
-                         0) * tr /
-             (model->Zc * ps);
+        // sat_pressure, sat_liquid_volume and sat_vapour_volume, from one table search
+        double zv;
+        sat_at(model, tr, &ps, &vl, &zv);
+        vv = zv * tr / (model->Zc * ps);
     } else {
         ps = model->pr_max;
         vl = model->vr_max;
