@@ -22,7 +22,7 @@ double enthalpy_departure(const ModelEval &model, double tr, double vr, double p
 {
     if (model->method == METHOD_PR_RACKETT)
         return prr_enthalpy_departure(model, tr, vr, pr);
-    double b = eos_b(model, tr);
+    double b = model->eos_b_coef;   // eos_b
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
     const EosTerms &t = eos_terms(model, tr);
@@ -111,7 +111,7 @@ double volume_tp(const ModelEval &model, double tr, double pr)
 {
     if (model->method == METHOD_PR_RACKETT)
         return prr_volume_tp(model, tr, pr);
-    double vmin = eos_min_volume(model, tr);
+    double b = model->eos_b_coef, vmin = 1.0001 * b;   // eos_b, eos_min_volume
     if (tr < model->tr_min || pr > model->pr_max)
         return vmin;
     if (tr > model->tr_max || pr < model->pr_min)
@@ -132,7 +132,7 @@ double volume_tp(const ModelEval &model, double tr, double pr)
         return (ps < pr && v > 1.1 * vl) || (ps > pr && v < vv / 1.1) || v <= vmin;
     };
     const EosTerms &t = eos_terms(model, tr);
-    double a = t.a, b = eos_b(model, tr), c = t.c;
+    double a = t.a, c = t.c;
     CubicRoots r;
     liquid_cubic(model, tr, pr, a, b, c, &r);
     for (int k = 0; k < 3; k++) {
