@@ -59,3 +59,5 @@ void liquid_cubic(const ModelEval &model, double tr, double pr, double a, double
                   double c, CubicRoots *r);
 void vapour_cubic(const ModelEval &model, double tr, double pr, double a, double b,
                   double c, CubicRoots *r);
+void both_cubics(const ModelEval &model, double tr, double pr, double a, double b, double c,
+                 CubicRoots *liquid, CubicRoots *vapour);

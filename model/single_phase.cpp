@@ -133,8 +133,8 @@ double volume_tp(const ModelEval &model, double tr, double pr)
     };
     const EosTerms &t = eos_terms(model, tr);
     double a = t.a, c = t.c;
-    CubicRoots r;
-    liquid_cubic(model, tr, pr, a, b, c, &r);
+    CubicRoots r, rv;
+    both_cubics(model, tr, pr, a, b, c, &r, &rv);
     for (int k = 0; k < 3; k++) {
         if (r.x[k] > 0 && r.y[k] == 0 && (ps >= pr || k == 0)) {
             double v = 1 / r.x[k];
@@ -142,7 +142,7 @@ double volume_tp(const ModelEval &model, double tr, double pr)
                 cand[k] = v;
         }
     }
-    vapour_cubic(model, tr, pr, a, b, c, &r);
+    r = rv;
     for (int k = 0; k < 3; k++) {
         if (r.x[k] > 0 && r.y[k] == 0) {
             double v = r.x[k] * tr / (model->Zc * pr);
