@@ -4,27 +4,44 @@
 #include "model/prr_internal.h"
 #include <cmath>
 
-const EosTerms &eos_terms_at(const ModelEval &model, double tr)
+// a and c at tr into the view's memo; dadt and dcdt wait for eos_rates.
+const EosTerms &eos_terms_ac(const ModelEval &model, double tr)
 {
     double a0 = model->eos_a_coef, m = model->eos_c_coef, n = model->eos_c_exp,
            w = model->omega;
     EosTerms &t = model.memo;
     double f = 49.0 * w / 60.0;
-    double p06 = std::pow(tr, -0.6), p16 = std::pow(tr, -1.6), p26 = std::pow(tr, -2.6),
-           p36 = std::pow(tr, -3.6);
-    double q06 = std::pow(tr, n - 0.6), q16 = std::pow(tr, n - 1.6),
-           q26 = std::pow(tr, n - 2.6), q36 = std::pow(tr, n - 3.6);
+    double p06 = std::pow(tr, -0.6), p26 = std::pow(tr, -2.6);
+    double q06 = std::pow(tr, n - 0.6), q26 = std::pow(tr, n - 2.6);
     t.a = a0 * ((1 - f) * p06 + f * p26);
     t.c = m * ((1 - f) * q06 + f * q26);
-    t.dadt = a0 * ((1 - f) * (-0.6) * p16 - (127.4 * w / 60.0) * p36);
-    t.dcdt = m * ((1 - f) * (n - 0.6) * q16 + f * (n - 2.6) * q36);
     t.tr = tr;
     t.a0 = a0;
     t.m = m;
     t.n = n;
     t.w = w;
     t.set = true;
+    t.rates = false;
     return t;
+}
+
+void eos_rates(const ModelEval &model)
+{
+    EosTerms &t = model.memo;
+    double tr = t.tr, a0 = t.a0, m = t.m, n = t.n, w = t.w;
+    double f = 49.0 * w / 60.0;
+    double p16 = std::pow(tr, -1.6), p36 = std::pow(tr, -3.6);
+    double q16 = std::pow(tr, n - 1.6), q36 = std::pow(tr, n - 3.6);
+    t.dadt = a0 * ((1 - f) * (-0.6) * p16 - (127.4 * w / 60.0) * p36);
+    t.dcdt = m * ((1 - f) * (n - 0.6) * q16 + f * (n - 2.6) * q36);
+    t.rates = true;
+}
+
+const EosTerms &eos_terms_at(const ModelEval &model, double tr)
+{
+    eos_terms_ac(model, tr);
+    eos_rates(model);
+    return model.memo;
 }
 
 double eos_a(const ModelEval &model, double tr)

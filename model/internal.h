@@ -17,24 +17,42 @@ const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, dou
                       double tb);
 
 // The equation-of-state terms at tr, from the view's memo while it holds them, else from
-// those the record keeps at the solvers' bracket ends.
+// those the record keeps at the solvers' bracket ends. eos_volume_terms may leave dadt
+// and dcdt out (volume_tp needs a and c only); eos_terms has them all.
 const EosTerms &eos_terms_at(const ModelEval &model, double tr);
+const EosTerms &eos_terms_ac(const ModelEval &model, double tr);
+void eos_rates(const ModelEval &model);
 inline bool eos_terms_hold(const EosTerms &t, const ModelEval &model, double tr)
 {
     return t.set && t.tr == tr && t.a0 == model->eos_a_coef && t.m == model->eos_c_coef &&
            t.n == model->eos_c_exp && t.w == model->omega;
 }
-inline const EosTerms &eos_terms(const ModelEval &model, double tr)
+inline const EosTerms *eos_terms_kept(const ModelEval &model, double tr)
 {
     const EosTerms &t = model.memo;
     if (eos_terms_hold(t, model, tr))
-        return t;
+        return &t;
     for (const EosTerms &end : model->eos_ends)
         if (eos_terms_hold(end, model, tr)) {
             model.memo = end;
-            return model.memo;
+            return &model.memo;
         }
+    return nullptr;
+}
+inline const EosTerms &eos_terms(const ModelEval &model, double tr)
+{
+    if (const EosTerms *t = eos_terms_kept(model, tr)) {
+        if (!t->rates)
+            eos_rates(model);
+        return *t;
+    }
     return eos_terms_at(model, tr);
+}
+inline const EosTerms &eos_volume_terms(const ModelEval &model, double tr)
+{
+    if (const EosTerms *t = eos_terms_kept(model, tr))
+        return *t;
+    return eos_terms_ac(model, tr);
 }
 
 // The temperature bracket of the (P, h) and (P, s) solves outside the dome.

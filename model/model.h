@@ -27,10 +27,11 @@ enum { SAT_POINTS = 50 };
 // The temperature functions of the equation of state at one tr. The solvers ask for them
 // at one temperature many times in a row, so the last set is kept together with
 // everything it depends on; a changed coefficient (fit 2 moves eos_c_exp) recomputes it.
+// A volume needs only a and c: the derivatives are computed when first asked for (rates).
 struct EosTerms {
     double tr, a0, m, n, w;
     double a, c, dadt, dcdt;
-    bool set;
+    bool set, rates;
 };
 
 struct SubstanceModel {

@@ -131,10 +131,13 @@ double volume_tp(const ModelEval &model, double tr, double pr)
     auto rejected = [&](double v) {
         return (ps < pr && v > 1.1 * vl) || (ps > pr && v < vv / 1.1) || v <= vmin;
     };
-    const EosTerms &t = eos_terms(model, tr);
+    const EosTerms &t = eos_volume_terms(model, tr);
     double a = t.a, c = t.c;
     CubicRoots r, rv;
     both_cubics(model, tr, pr, a, b, c, &r, &rv);
+    // The derivatives the enthalpy will want, computed while the roots are being settled.
+    if (!t.rates)
+        eos_rates(model);
     for (int k = 0; k < 3; k++) {
         if (r.x[k] > 0 && r.y[k] == 0 && (ps >= pr || k == 0)) {
             double v = 1 / r.x[k];
