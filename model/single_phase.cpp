@@ -116,6 +116,13 @@ double volume_tp(const ModelEval &model, double tr, double pr)
         return vmin;
     if (tr > model->tr_max || pr < model->pr_min)
         return model->vr_max;
+    const EosTerms &t = eos_volume_terms(model, tr);
+    double a = t.a, c = t.c;
+    CubicRoots r, rv;
+    both_cubics(model, tr, pr, a, b, c, &r, &rv);
+    // Work that does not wait for the roots, placed where it overlaps their long chain of
+    // divisions: the saturation values that admit them and the derivatives the enthalpy
+    // will want.
     double ps, vl, vv;
     if (tr < 1) {
         // sat_pressure, sat_liquid_volume and sat_vapour_volume, from one table search
@@ -127,17 +134,12 @@ double volume_tp(const ModelEval &model, double tr, double pr)
         vl = model->vr_max;
         vv = vmin;
     }
+    if (!t.rates)
+        eos_rates(model);
     double cand[6] = {0, 0, 0, 0, 0, 0};
     auto rejected = [&](double v) {
         return (ps < pr && v > 1.1 * vl) || (ps > pr && v < vv / 1.1) || v <= vmin;
     };
-    const EosTerms &t = eos_volume_terms(model, tr);
-    double a = t.a, c = t.c;
-    CubicRoots r, rv;
-    both_cubics(model, tr, pr, a, b, c, &r, &rv);
-    // The derivatives the enthalpy will want, computed while the roots are being settled.
-    if (!t.rates)
-        eos_rates(model);
     for (int k = 0; k < 3; k++) {
         if (r.x[k] > 0 && r.y[k] == 0 && (ps >= pr || k == 0)) {
             double v = 1 / r.x[k];
