@@ -336,12 +336,13 @@ static bool positive(double v)
     return v > 0 && v <= std::numeric_limits<double>::max();
 }
 
-static const char *unsound(const Ask &a, const State &st, bool caloric, char *msg)
+static const char *unsound(const Ask &a, const State &st, bool h_known, bool s_known,
+                           char *msg)
 {
     bool tr = transport_wanted(a);
     // What nearly every state is, tested first.
     if (positive(st.T) && positive(st.P) && positive(st.v) &&
-        (!caloric || (std::isfinite(st.h) && std::isfinite(st.s))) &&
+        (!h_known || std::isfinite(st.h)) && (!s_known || std::isfinite(st.s)) &&
         (!tr || (positive(st.cp) && positive(st.cv) && positive(st.mu) && positive(st.k))) &&
         (!a.sound || positive(st.w)))
         return nullptr;
@@ -352,8 +353,8 @@ static const char *unsound(const Ask &a, const State &st, bool caloric, char *ms
     };
     const Value values[] = {
         {"T", st.T, true, true},           {"P", st.P, true, true},
-        {"v", st.v, true, true},           {"h", st.h, caloric, false},
-        {"s", st.s, caloric, false},       {"cp", st.cp, tr, true},
+        {"v", st.v, true, true},           {"h", st.h, h_known, false},
+        {"s", st.s, s_known, false},       {"cp", st.cp, tr, true},
         {"cv", st.cv, tr, true},           {"mu", st.mu, tr, true},
         {"k", st.k, tr, true},             {"w", st.w, a.sound, true},
     };
@@ -483,6 +484,7 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
     const char *bad = nullptr;
     double tr = NaN, pr = NaN, vr = NaN, h = NaN, s = NaN, x = NaN;
     bool caloric = caloric_wanted(a);
+    bool h_known = true, s_known = true;   // of the given pairs: the other one when asked
     switch (pair) {
     case Pair::tp:
         if ((bad = check(m, u, {"T", Q_T, va}, t_bound(m), &tr, msg)) ||
@@ -525,14 +527,16 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
         if ((bad = check(m, u, {"P", Q_P, va}, p_bound(m), &pr, msg)) ||
             (bad = check_h(fm, u, vb, &h, msg)))
             return bad;
-        state_ph_d(e, pr, h, &tr, &vr, &x, &s);
+        s_known = (a.want & OUT_S) != 0;
+        state_ph_d(e, pr, h, &tr, &vr, &x, s_known ? &s : nullptr);
         caloric = false;
         break;
     case Pair::ps:
         if ((bad = check(m, u, {"P", Q_P, va}, p_bound(m), &pr, msg)) ||
             (bad = check_s(fm, u, vb, &s, msg)))
             return bad;
-        state_ps_d(e, pr, s, &tr, &vr, &x, &h);
+        h_known = (a.want & (OUT_H | OUT_U)) != 0;
+        state_ps_d(e, pr, s, &tr, &vr, &x, h_known ? &h : nullptr);
         caloric = false;
         break;
     case Pair::hs:
@@ -549,7 +553,7 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
             x = quality(e, tr, vr);
     }
     *st = make_state(a, tr, vr, pr, h, s, x);
-    return unsound(a, *st, caloric || given, msg);
+    return unsound(a, *st, caloric || (given && h_known), caloric || (given && s_known), msg);
 }
 
 // The saturated liquid and vapour of the Tsat and Psat screens.
@@ -588,9 +592,9 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
         out->liquid.z = (float)(m.Zc * (float)pr) * vf / tr;
         out->vapour.z = (float)(m.Zc * (float)pr) * vg / tr;
     }
-    if (const char *bad = unsound(a, out->liquid, caloric, msg))
+    if (const char *bad = unsound(a, out->liquid, caloric, caloric, msg))
         return bad;
-    return unsound(a, out->vapour, caloric, msg);
+    return unsound(a, out->vapour, caloric, caloric, msg);
 }
 
 // ---- fluids ---------------------------------------------------------------------------

@@ -4,27 +4,44 @@
 #include "model/prr_internal.h"
 #include <cmath>
 
-const EosTerms &eos_terms_at(const ModelEval &model, double tr)
+// a and c at tr into the view's memo; dadt and dcdt wait for eos_rates.
+const EosTerms &eos_terms_ac(const ModelEval &model, double tr)
 {
     double a0 = model->eos_a_coef, m = model->eos_c_coef, n = model->eos_c_exp,
            w = model->omega;
     EosTerms &t = model.memo;
     double f = 49.0 * w / 60.0;
-    double p06 = std::pow(tr, -0.6), p16 = std::pow(tr, -1.6), p26 = std::pow(tr, -2.6),
-           p36 = std::pow(tr, -3.6);
-    double q06 = std::pow(tr, n - 0.6), q16 = std::pow(tr, n - 1.6),
-           q26 = std::pow(tr, n - 2.6), q36 = std::pow(tr, n - 3.6);
+    double p06 = std::pow(tr, -0.6), p26 = std::pow(tr, -2.6);
+    double q06 = std::pow(tr, n - 0.6), q26 = std::pow(tr, n - 2.6);
     t.a = a0 * ((1 - f) * p06 + f * p26);
     t.c = m * ((1 - f) * q06 + f * q26);
-    t.dadt = a0 * ((1 - f) * (-0.6) * p16 - (127.4 * w / 60.0) * p36);
-    t.dcdt = m * ((1 - f) * (n - 0.6) * q16 + f * (n - 2.6) * q36);
     t.tr = tr;
     t.a0 = a0;
     t.m = m;
     t.n = n;
     t.w = w;
     t.set = true;
+    t.rates = false;
     return t;
+}
+
+void eos_rates(const ModelEval &model)
+{
+    EosTerms &t = model.memo;
+    double tr = t.tr, a0 = t.a0, m = t.m, n = t.n, w = t.w;
+    double f = 49.0 * w / 60.0;
+    double p16 = std::pow(tr, -1.6), p36 = std::pow(tr, -3.6);
+    double q16 = std::pow(tr, n - 1.6), q36 = std::pow(tr, n - 3.6);
+    t.dadt = a0 * ((1 - f) * (-0.6) * p16 - (127.4 * w / 60.0) * p36);
+    t.dcdt = m * ((1 - f) * (n - 0.6) * q16 + f * (n - 2.6) * q36);
+    t.rates = true;
+}
+
+const EosTerms &eos_terms_at(const ModelEval &model, double tr)
+{
+    eos_terms_ac(model, tr);
+    eos_rates(model);
+    return model.memo;
 }
 
 double eos_a(const ModelEval &model, double tr)
@@ -150,6 +167,69 @@ void vapour_cubic(const ModelEval &model, double tr, double pr, double a, double
     double b2 = a * q / tr - b * c * q * q - q * c;
     double b3 = -a * b * q * q / tr;
     cubic_roots(b1, b2, b3, &r->x[0], &r->y[0], &r->x[1], &r->y[1], &r->x[2], &r->y[2]);
+}
+
+// liquid_cubic and vapour_cubic at once, each root as those give it to the bit: the two
+// solves are independent chains of divisions, roots and powers, and taken stage by stage
+// side by side the processor works on both at a time.
+void both_cubics(const ModelEval &model, double tr, double pr, double a, double b, double c,
+                 CubicRoots *liquid, CubicRoots *vapour)
+{
+    double q = model->Zc * pr / tr;
+    double a1 = c - 1 / q - b;
+    double a2 = a / tr / q - c / q - b * c;
+    double a3 = -a * b / tr / q;
+    double b1 = q * c - q * b - 1;
+    double b2 = a * q / tr - b * c * q * q - q * c;
+    double b3 = -a * b * q * q / tr;
+    const double P[2] = {a2 / a3, b1}, Q[2] = {a1 / a3, b2}, R[2] = {1 / a3, b3};
+    CubicRoots *out[2] = {liquid, vapour};
+
+    // cubic_roots, stage by stage
+    double A[2], B[2], D[2];
+    for (int k = 0; k < 2; k++) {
+        double p = P[k];
+        A[k] = Q[k] - p * p / 3;
+        B[k] = ((2 * p * p - 9 * Q[k]) * p + 27 * R[k]) / 27;
+        D[k] = A[k] * A[k] * A[k] / 27 + B[k] * B[k] / 4;
+    }
+    double S[2], MM[2], TH[2];
+    for (int k = 0; k < 2; k++) {
+        if (D[k] > 0) {
+            S[k] = std::sqrt(D[k]);
+        } else {
+            double mm = 2 * std::sqrt(-A[k] / 3);
+            double t = mm * A[k];
+            double g = std::fabs(t) > 0 ? 3 * B[k] / t : 0;
+            MM[k] = mm;
+            TH[k] = std::acos(g) / 3;
+        }
+    }
+    for (int k = 0; k < 2; k++) {
+        double p = P[k];
+        double *x = out[k]->x, *y = out[k]->y;
+        if (D[k] > 0) {
+            double u = cube_root(-B[k] / 2 + S[k]);
+            double v = cube_root(-B[k] / 2 - S[k]);
+            x[0] = u + v - p / 3;
+            y[0] = 0;
+            x[1] = -(u + v) / 2 - p / 3;
+            x[2] = x[1];
+            y[1] = (u - v) * std::sqrt(3.0) / 2;
+            y[2] = -y[1];
+            continue;
+        }
+        const double pi = 3.141592653589793;
+        double mm = MM[k], theta = TH[k];
+        x[0] = mm * std::cos(theta) - p / 3;
+        x[1] = mm * std::cos(theta + 2 * pi / 3) - p / 3;
+        x[2] = mm * std::cos(theta + 4 * pi / 3) - p / 3;
+        y[0] = y[1] = y[2] = 0;
+        double w;
+        if (x[1] < x[0]) { w = x[0]; x[0] = x[1]; x[1] = w; }
+        if (x[2] < x[1]) { w = x[1]; x[1] = x[2]; x[2] = w; }
+        if (x[1] < x[0]) { w = x[0]; x[0] = x[1]; x[1] = w; }
+    }
 }
 
 static bool three_positive(const CubicRoots &r)

@@ -233,6 +233,9 @@ static const char *quarn_build(SubstanceModel &model, const Substance &s,
     if (!std::isfinite(model.visc_scale) || !std::isfinite(model.cond_scale))
         return model_messages[MSG_NONFINITE];
 
+    const double ends[2] = {solve_tr_low(model), solve_tr_high(model)};
+    for (int k = 0; k < 2; k++)
+        model.eos_ends[k] = eos_terms_at(ModelEval(model), ends[k]);
     return nullptr;
 }
 
@@ -240,6 +243,8 @@ const char *model_build(SubstanceModel &model, const Substance &s, const ModelHo
                         int method)
 {
     model.method = METHOD_QUARN;
+    for (EosTerms &end : model.eos_ends)
+        end.set = false;
     if (method == METHOD_PR_RACKETT) {
         model.method = METHOD_PR_RACKETT;
         return prr_build(model, s, hooks);

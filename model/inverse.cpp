@@ -6,53 +6,83 @@
 
 enum Given { GIVEN_H, GIVEN_S };
 
-static double prop(const ModelEval &model, Given g, double tr, double vr, double pr)
+template <Given g> static double prop(const ModelEval &model, double tr, double vr, double pr)
 {
-    return g == GIVEN_H ? enthalpy_tvp(model, tr, vr, pr) : entropy_tvp(model, tr, vr, pr);
+    if constexpr (g == GIVEN_H)
+        return enthalpy_tvp(model, tr, vr, pr);
+    else
+        return entropy_tvp(model, tr, vr, pr);
 }
 
-static double other(const ModelEval &model, Given g, double tr, double vr, double pr)
+template <Given g> static double other(const ModelEval &model, double tr, double vr, double pr)
 {
-    return g == GIVEN_H ? entropy_tvp(model, tr, vr, pr) : enthalpy_tvp(model, tr, vr, pr);
+    return prop<g == GIVEN_H ? GIVEN_S : GIVEN_H>(model, tr, vr, pr);
 }
 
-// y is the given h or s; writes tr, vr, x and the other of h and s.
-static void state_from(const ModelEval &model, Given g, double pr, double y,
+// dmax and dmin, where the solver can have them inline
+static inline double larger(double a, double b)
+{
+    return a < b ? b : a;
+}
+static inline double smaller(double a, double b)
+{
+    return a < b ? a : b;
+}
+
+// sat_liquid_volume and sat_vapour_volume at ts, from one table search where it can.
+static void sat_volumes(const ModelEval &model, double ts, double *vl, double *vv)
+{
+    if (ts >= model->tr_min && ts < 1) {
+        double ps, zv;
+        sat_at(model, ts, &ps, vl, &zv);
+        *vv = zv * ts / (model->Zc * ps);
+        return;
+    }
+    *vl = sat_liquid_volume(model, ts);
+    *vv = sat_vapour_volume(model, ts);
+}
+
+// y is the given h or s; writes tr, vr, x and, unless o_out is null, the other of h and s.
+template <Given g>
+static void state_from(const ModelEval &model, double pr, double y,
                        float *tr_out, float *vr_out, float *x_out, float *o_out)
 {
     double ts = 0, yl = 0, yv = 0;
     bool below_critical = pr < 1;
     if (below_critical) {
         ts = sat_temperature(model, pr);
-        double vl = sat_liquid_volume(model, ts), vv = sat_vapour_volume(model, ts);
-        yl = prop(model, g, ts, vl, pr);
-        yv = prop(model, g, ts, vv, pr);
+        double vl, vv;
+        sat_volumes(model, ts, &vl, &vv);
+        yl = prop<g>(model, ts, vl, pr);
+        yv = prop<g>(model, ts, vv, pr);
         if (yl <= y && y <= yv && yl < yv) {   // a dome without width has no lever rule
             double x = (y - yl) / (yv - yl);
-            double ol = other(model, g, ts, vl, pr), ov = other(model, g, ts, vv, pr);
             *tr_out = (float)ts;
             *x_out = (float)x;
             *vr_out = (float)(vl + x * (vv - vl));
-            *o_out = (float)(ol + x * (ov - ol));
+            if (o_out) {
+                double ol = other<g>(model, ts, vl, pr), ov = other<g>(model, ts, vv, pr);
+                *o_out = (float)(ol + x * (ov - ol));
+            }
             return;
         }
     }
 
     // The bracket; an end that the saturation state replaces is not evaluated.
-    double tl = 1.01 * model->tr_min, th = model->tr_max / 1.01;
+    double tl = solve_tr_low(*model.rec), th = solve_tr_high(*model.rec);
     bool liquid = below_critical && yl > y, vapour = below_critical && yv < y;
     double fl = 0, fh = 0;
     if (liquid) {
         th = ts;
         fh = yl;
     } else {
-        fh = prop(model, g, th, volume_tp(model, th, pr), pr);
+        fh = prop<g>(model, th, volume_tp(model, th, pr), pr);
     }
     if (vapour) {
         tl = ts;
         fl = yv;
     } else {
-        fl = prop(model, g, tl, volume_tp(model, tl, pr), pr);
+        fl = prop<g>(model, tl, volume_tp(model, tl, pr), pr);
     }
 
     // The slope floor keeps a flat stretch from throwing the step out of the bracket:
@@ -64,13 +94,13 @@ static void state_from(const ModelEval &model, Given g, double pr, double y,
     for (int pass = 0; pass < 25; pass++) {
         if (std::fabs(t2 - t1) < 0.0001)
             break;
-        double slope = dmax(floor, (y2 - y1) / (t2 - t1));
-        double tn = dmax(tl, dmin(th, t2 + (y - y2) / slope));
+        double slope = larger(floor, (y2 - y1) / (t2 - t1));
+        double tn = larger(tl, smaller(th, t2 + (y - y2) / slope));
         t1 = t2;
         y1 = y2;
         t2 = tn;
         vr = volume_tp(model, t2, pr);
-        y2 = prop(model, g, t2, vr, pr);
+        y2 = prop<g>(model, t2, vr, pr);
         tr = t2;
         if (std::fabs(y2 - y) < 0.0001) {
             converged = true;
@@ -82,7 +112,7 @@ static void state_from(const ModelEval &model, Given g, double pr, double y,
         for (int halving = 0; halving < 25; halving++) {
             tr = (lo + hi) / 2;
             vr = volume_tp(model, tr, pr);
-            if (prop(model, g, tr, vr, pr) < y)
+            if (prop<g>(model, tr, vr, pr) < y)
                 lo = tr;
             else
                 hi = tr;
@@ -91,7 +121,8 @@ static void state_from(const ModelEval &model, Given g, double pr, double y,
     *tr_out = (float)tr;
     *vr_out = (float)vr;
     *x_out = vr > 1 ? 1e9f : -1e9f;
-    *o_out = (float)other(model, g, tr, vr, pr);
+    if (o_out)
+        *o_out = (float)other<g>(model, tr, vr, pr);
 }
 
 void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
@@ -100,10 +131,12 @@ void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr,
     if (model->method == METHOD_PR_RACKETT) {
         double a, b, c, e;
         prr_state_ph(model, pr, h, &a, &b, &c, &e);
-        *tr = (float)a, *vr = (float)b, *x = (float)c, *s = (float)e;
+        *tr = (float)a, *vr = (float)b, *x = (float)c;
+        if (s)
+            *s = (float)e;
         return;
     }
-    state_from(model, GIVEN_H, pr, h, tr, vr, x, s);
+    state_from<GIVEN_H>(model, pr, h, tr, vr, x, s);
 }
 
 void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,
@@ -112,8 +145,10 @@ void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr,
     if (model->method == METHOD_PR_RACKETT) {
         double a, b, c, e;
         prr_state_ps(model, pr, s, &a, &b, &c, &e);
-        *tr = (float)a, *vr = (float)b, *x = (float)c, *h = (float)e;
+        *tr = (float)a, *vr = (float)b, *x = (float)c;
+        if (h)
+            *h = (float)e;
         return;
     }
-    state_from(model, GIVEN_S, pr, s, tr, vr, x, h);
+    state_from<GIVEN_S>(model, pr, s, tr, vr, x, h);
 }

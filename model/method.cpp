@@ -39,21 +39,35 @@ void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, do
 void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double *vr,
                 double *x, double *s)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_state_ph(model, pr, h, tr, vr, x, s);
+    if (model->method == METHOD_PR_RACKETT) {
+        double e;
+        prr_state_ph(model, pr, h, tr, vr, x, &e);
+        if (s)
+            *s = e;
+        return;
+    }
     float a, b, c, e;
-    state_ph(model, pr, h, &a, &b, &c, &e);
-    *tr = a, *vr = b, *x = c, *s = e;
+    state_ph(model, pr, h, &a, &b, &c, s ? &e : nullptr);
+    *tr = a, *vr = b, *x = c;
+    if (s)
+        *s = e;
 }
 
 void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double *vr,
                 double *x, double *h)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_state_ps(model, pr, s, tr, vr, x, h);
+    if (model->method == METHOD_PR_RACKETT) {
+        double e;
+        prr_state_ps(model, pr, s, tr, vr, x, &e);
+        if (h)
+            *h = e;
+        return;
+    }
     float a, b, c, e;
-    state_ps(model, pr, s, &a, &b, &c, &e);
-    *tr = a, *vr = b, *x = c, *h = e;
+    state_ps(model, pr, s, &a, &b, &c, h ? &e : nullptr);
+    *tr = a, *vr = b, *x = c;
+    if (h)
+        *h = e;
 }
 
 double critical_volume(const ModelEval &model)

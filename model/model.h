@@ -5,7 +5,8 @@
 // Reduced quantities: tr = T(R) / tc_abs, pr = P(psia) / Pc, vr = V(ft3/lbm) / vc,
 // h = H / (gas_const * tc_abs), s, Cp, Cv divided by gas_const. Quality x is 0..1 in the
 // dome, +1e9 (vr > 1) or -1e9 (vr <= 1) outside it. EOS functions give -999.0 outside
-// their domain. Every stored field is a float; arithmetic is double.
+// their domain. Every stored field is a float (save the cached equation-of-state terms);
+// arithmetic is double.
 #pragma once
 #include "model/prr.h"
 #include "model/substance.h"
@@ -23,6 +24,16 @@ struct SplineCoef { float b, c, d; };   // y[i] + b t + c t^2 + d t^3, t = u - x
 
 enum { SAT_POINTS = 50 };
 
+// The temperature functions of the equation of state at one tr. The solvers ask for them
+// at one temperature many times in a row, so the last set is kept together with
+// everything it depends on; a changed coefficient (fit 2 moves eos_c_exp) recomputes it.
+// A volume needs only a and c: the derivatives are computed when first asked for (rates).
+struct EosTerms {
+    double tr, a0, m, n, w;
+    double a, c, dadt, dcdt;
+    bool set, rates;
+};
+
 struct SubstanceModel {
     unsigned char method;                // a Method; METHOD_QUARN unless built otherwise
     float Pc, Zc;                        // copies from the substance, for the hot paths
@@ -36,6 +47,9 @@ struct SubstanceModel {
     SplineCoef lnpr_of_tr[SAT_POINTS], vl_of_tr[SAT_POINTS], zv_of_tr[SAT_POINTS],
                tr_of_lnpr[SAT_POINTS];
     PrrModel prr;                        // METHOD_PR_RACKETT only
+    // The terms at the ends of the temperature bracket of the (P, h) and (P, s) solves,
+    // which every solve outside the dome evaluates: computed once when the model is built.
+    EosTerms eos_ends[2];
 };
 
 // What the model needs from the rest of the program. Null members do nothing
@@ -49,15 +63,6 @@ struct ModelHooks {
     void (*fail)(const char *message);          // a validation or build failure: help topic
     void (*fatal)(const char *message);         // "illegal call to Vs": ends the program
     bool (*interactive)();                      // false in batch mode
-};
-
-// The temperature functions of the equation of state at one tr. The solvers ask for them
-// at one temperature many times in a row, so the last set is kept together with
-// everything it depends on; a changed coefficient (fit 2 moves eos_c_exp) recomputes it.
-struct EosTerms {
-    double tr, a0, m, n, w;
-    double a, c, dadt, dcdt;
-    bool set;
 };
 
 // What every model routine is given: the record it computes from (read through ->), the
@@ -156,7 +161,7 @@ void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, do
 // METHOD_PR_RACKETT that of its translated equation (h_crit and s_crit are there).
 double critical_volume(const ModelEval &model);
 
-// state from pressure and enthalpy or entropy
+// state from pressure and enthalpy or entropy; a null s (h) is not computed
 void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
               float *s);
 void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,

@@ -75,39 +75,47 @@ short spline_fit(const float *x, const float *y, unsigned n, SplineCoef *coef)
     return 0;
 }
 
+// The node whose piece holds u, or -1 where the search fails (spline_eval gives 0 there).
+static int spline_node(const float *x, unsigned n, double u)
+{
+    if (u <= x[0])
+        return 0;
+    if (u >= x[n - 1])
+        return (int)n - 1;
+    unsigned lo = 0, hi = n - 1;
+    for (int halving = 0; halving < 14; halving++) {
+        unsigned mid = (lo + hi) / 2;
+        if (x[mid] > u || mid == n - 1)
+            hi = mid;
+        else if (x[mid + 1] < u)
+            lo = mid;
+        else
+            return (int)mid;
+    }
+    return -1;
+}
+
+static double spline_value(const float *x, const float *y, const SplineCoef *coef, int i,
+                           double u)
+{
+    double t = u - x[i];
+    double b = coef[i].b, c = coef[i].c, d = coef[i].d;
+    return y[i] + t * (b + t * (c + t * d));
+}
+
 double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef *coef,
                    double u, int deriv)
 {
     if (n < 2 || n > SPLINE_MAX)
         return 0;
-    unsigned i;
-    if (u <= x[0]) {
-        i = 0;
-    } else if (u >= x[n - 1]) {
-        i = n - 1;
-    } else {
-        unsigned lo = 0, hi = n - 1;
-        bool found = false;
-        i = 0;
-        for (int halving = 0; halving < 14 && !found; halving++) {
-            unsigned mid = (lo + hi) / 2;
-            if (x[mid] > u || mid == n - 1)
-                hi = mid;
-            else if (x[mid + 1] < u)
-                lo = mid;
-            else {
-                i = mid;
-                found = true;
-            }
-        }
-        if (!found)
-            return 0;
-    }
+    int i = spline_node(x, n, u);
+    if (i < 0)
+        return 0;
+    if (deriv == 0)
+        return spline_value(x, y, coef, i, u);
     double t = u - x[i];
     double b = coef[i].b, c = coef[i].c, d = coef[i].d;
     switch (deriv) {
-    case 0:
-        return y[i] + t * (b + t * (c + t * d));
     case 1:
         return b + t * (2 * c + 3 * d * t);
     case 2:
@@ -115,6 +123,20 @@ double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef 
     default:
         return 6 * d;
     }
+}
+
+void sat_at(const ModelEval &model, double tr, double *pr, double *vl, double *zv)
+{
+    const SubstanceModel &m = *model.rec;
+    int i = spline_node(m.sat_tr, SAT_POINTS, tr);
+    if (i < 0) {
+        *pr = std::exp(0.0);
+        *vl = *zv = 0;
+        return;
+    }
+    *pr = std::exp(spline_value(m.sat_tr, m.sat_lnpr, m.lnpr_of_tr, i, tr));
+    *vl = spline_value(m.sat_tr, m.sat_vl, m.vl_of_tr, i, tr);
+    *zv = spline_value(m.sat_tr, m.sat_zv, m.zv_of_tr, i, tr);
 }
 
 double sat_pressure(const ModelEval &model, double tr)

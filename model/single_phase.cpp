@@ -22,7 +22,7 @@ double enthalpy_departure(const ModelEval &model, double tr, double vr, double p
 {
     if (model->method == METHOD_PR_RACKETT)
         return prr_enthalpy_departure(model, tr, vr, pr);
-    double b = eos_b(model, tr);
+    double b = model->eos_b_coef;   // eos_b
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
     const EosTerms &t = eos_terms(model, tr);
@@ -111,32 +111,35 @@ double volume_tp(const ModelEval &model, double tr, double pr)
 {
     if (model->method == METHOD_PR_RACKETT)
         return prr_volume_tp(model, tr, pr);
-    double vmin = eos_min_volume(model, tr);
+    double b = model->eos_b_coef, vmin = 1.0001 * b;   // eos_b, eos_min_volume
     if (tr < model->tr_min || pr > model->pr_max)
         return vmin;
     if (tr > model->tr_max || pr < model->pr_min)
         return model->vr_max;
+    const EosTerms &t = eos_volume_terms(model, tr);
+    double a = t.a, c = t.c;
+    CubicRoots r, rv;
+    both_cubics(model, tr, pr, a, b, c, &r, &rv);
+    // Work that does not wait for the roots, placed where it overlaps their long chain of
+    // divisions: the saturation values that admit them and the derivatives the enthalpy
+    // will want.
     double ps, vl, vv;
     if (tr < 1) {
-        // sat_vapour_volume(model, tr), without looking the pressure up twice
-        ps = sat_pressure(model, tr);
-        vl = sat_liquid_volume(model, tr);
-        vv = spline_eval(model->sat_tr, model->sat_zv, SAT_POINTS, model->zv_of_tr, tr,
-                         0) * tr /
-             (model->Zc * ps);
+        // sat_pressure, sat_liquid_volume and sat_vapour_volume, from one table search
+        double zv;
+        sat_at(model, tr, &ps, &vl, &zv);
+        vv = zv * tr / (model->Zc * ps);
     } else {
         ps = model->pr_max;
         vl = model->vr_max;
         vv = vmin;
     }
+    if (!t.rates)
+        eos_rates(model);
     double cand[6] = {0, 0, 0, 0, 0, 0};
     auto rejected = [&](double v) {
         return (ps < pr && v > 1.1 * vl) || (ps > pr && v < vv / 1.1) || v <= vmin;
     };
-    const EosTerms &t = eos_terms(model, tr);
-    double a = t.a, b = eos_b(model, tr), c = t.c;
-    CubicRoots r;
-    liquid_cubic(model, tr, pr, a, b, c, &r);
     for (int k = 0; k < 3; k++) {
         if (r.x[k] > 0 && r.y[k] == 0 && (ps >= pr || k == 0)) {
             double v = 1 / r.x[k];
@@ -144,7 +147,7 @@ double volume_tp(const ModelEval &model, double tr, double pr)
                 cand[k] = v;
         }
     }
-    vapour_cubic(model, tr, pr, a, b, c, &r);
+    r = rv;
     for (int k = 0; k < 3; k++) {
         if (r.x[k] > 0 && r.y[k] == 0) {
             double v = r.x[k] * tr / (model->Zc * pr);

@@ -172,7 +172,8 @@ struct Saturation {
 // not needed saves its work: without OUT_H, OUT_S and OUT_U no enthalpy or entropy is
 // computed, without OUT_CP, OUT_CV, OUT_MU, OUT_K and OUT_W no heat capacities or
 // transport (w also needs Options::sound_speed). T, P, v, x, phase, z and rho come with
-// every state. A (P, h) state finds s on the way, a (P, s) state h, an (h, s) state both.
+// every state. A (P, h) state finds s on the way when s is asked for, a (P, s) state h
+// when h or u is, an (h, s) state both.
 // A (T, P) state asked for v, h and s costs about a third of a full one, a saturation
 // asked for P and the two volumes a thirtieth. A value that was not computed is NaN. The
 // array calls narrow the mask further: a null column is not computed.
