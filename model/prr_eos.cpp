@@ -6,6 +6,7 @@
 // A. Peneloux, E. Rauzy and R. Freze, "A consistent correction for Redlich-Kwong-Soave
 // volumes", Fluid Phase Equilibria 8 (1982) 7-23: a constant shift of the volume leaves
 // the vapour pressure and every caloric difference at one pressure as they were.
+#include "model/internal.h"
 #include "model/prr_internal.h"
 #include <cmath>
 
@@ -447,7 +448,7 @@ double prr_sound_speed_1phase(const ModelEval &model, double tr, double vr, doub
     return c2 > 0 ? std::sqrt(c2) : 1.0;
 }
 
-// Wood's relation for a homogeneous mixture of the two saturated phases.
+// Wood's relation in the dome.
 double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr)
 {
     if (tr < 1) {
@@ -455,12 +456,9 @@ double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr)
         double w = vr * model->prr.zc;
         if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
             double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
-            double x = (vr - vl) / (vv - vl);
             double cl = prr_sound_speed_1phase(model, tr, vl, pr);
             double cv = prr_sound_speed_1phase(model, tr, vv, pr);
-            double alpha = (x == 0 || x == 1) ? x : 1 / (1 + (1 - x) / x * vl / vv);
-            return 1 / std::sqrt((alpha / vv + (1 - alpha) / vl) *
-                                 (alpha * vv / (cv * cv) + (1 - alpha) * vl / (cl * cl)));
+            return wood_speed(vr, vl, vv, cl, cv);
         }
     }
     return prr_sound_speed_1phase(model, tr, vr, pr);
