@@ -33,10 +33,12 @@ static bool same_record(const ModelEval &model, const PrrMemo &m)
     return m.sat_m == a.m && m.sat_shift == model->prr.shift;
 }
 
-static bool recalled(const ModelEval &model, double tr, PrrSat *out)
+// The last state solved, when it is this record's and the one asked for (same_input: its
+// tr, or its ln pr, is the one given).
+static bool recalled(const ModelEval &model, bool same_input, PrrSat *out)
 {
     const PrrMemo &m = model.prr_memo;
-    if (m.sat_set && m.sat_tr == tr && same_record(model, m)) {
+    if (m.sat_set && same_input && same_record(model, m)) {
         *out = {m.sat_tr, m.sat_lnpr, m.sat_wl, m.sat_wv};
         return true;
     }
@@ -165,7 +167,7 @@ static double table_tr(const PrrModel &p, double lnp)
 
 bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out)
 {
-    if (recalled(model, tr, out))
+    if (recalled(model, model.prr_memo.sat_tr == tr, out))
         return true;
     if (!prr_sat_solve_t(model, tr, table_lnpr(model->prr, tr), out))
         return false;
@@ -175,11 +177,8 @@ bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out)
 
 bool prr_sat_p(const ModelEval &model, double lnp, PrrSat *out)
 {
-    const PrrMemo &m = model.prr_memo;
-    if (m.sat_set && m.sat_lnpr == lnp && same_record(model, m)) {
-        *out = {m.sat_tr, m.sat_lnpr, m.sat_wl, m.sat_wv};
+    if (recalled(model, model.prr_memo.sat_lnpr == lnp, out))
         return true;
-    }
     if (lnp >= 0) {
         critical_state(model, out);
         return true;
@@ -231,11 +230,13 @@ static void sat_at(const ModelEval &model, double tr, PrrSat *s)
 {
     if (tr < model->tr_min)
         tr = model->tr_min;
-    if (tr >= 1 || !prr_sat_t(model, tr, s)) {
-        if (tr >= 1)
-            critical_state(model, s);
-        else   // not expected inside the range the build checked
-            prr_sat_solve_t(model, tr, table_lnpr(model->prr, tr), s);
+    if (tr >= 1) {
+        critical_state(model, s);
+    } else if (!prr_sat_t(model, tr, s)) {
+        // Not expected inside the range the build checked; should it happen, the table's
+        // pressure and the equation's two roots there stand in for the state.
+        double lnp = table_lnpr(model->prr, tr), p = std::exp(lnp);
+        *s = {tr, lnp, prr_w_tp(model, tr, p, -1), prr_w_tp(model, tr, p, 1)};
     }
 }
 
