@@ -148,10 +148,8 @@ static void transport_1phase(const ModelEval &model, double tr, double vr, doubl
     double w = vr * model->prr.zc;
     out[0] = prr_cp(model, tr, w);
     out[1] = prr_cv(model, tr, w);
-    double p = prr_pressure_w(model, tr, w);
-    (void)pr;
-    out[2] = prr_viscosity_ratio(model, tr, vr, p);
-    out[3] = prr_conductivity_ratio(model, tr, vr, p);
+    out[2] = prr_viscosity_ratio(model, tr, vr, pr);
+    out[3] = prr_conductivity_ratio(model, tr, vr, pr);
 }
 
 void prr_transport_tvp(const ModelEval &model, double tr, double vr, double pr, double *cp,
