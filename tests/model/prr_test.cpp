@@ -8,22 +8,6 @@
 #include <string>
 #include <vector>
 
-static std::vector<Substance> database_records()
-{
-    std::vector<Substance> out;
-    FILE *f = std::fopen(QUARN_SOURCE_DIR "/data/QUARN.DAT", "r");
-    if (!f)
-        return out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, f)) {
-        Substance s;
-        if (substance_parse(buf, &s))
-            out.push_back(s);
-    }
-    std::fclose(f);
-    return out;
-}
-
 static Substance methanol()
 {
     return make_substance("METHANOL", 32.0f, 32, 148, 463, 1174, 0.224f, 0.328f, -0.02322f,
@@ -44,9 +28,10 @@ static Substance n_decane()
 
 TEST(PrrDatabase, EveryRecordBuildsWithARisingSaturationCurve)
 {
-    std::vector<Substance> recs = database_records();
+    std::vector<DataLine> recs = bundled_records();
     ASSERT_GE(recs.size(), 40u);
-    for (const Substance &s : recs) {
+    for (const DataLine &r : recs) {
+        const Substance &s = r.s;
         SubstanceModel m;
         ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr) << s.name;
         EXPECT_EQ(m.method, METHOD_PR_RACKETT);
