@@ -38,7 +38,9 @@ static double lee_kesler_lnpr(double omega, double t)
     return lee_kesler_f0(t) + omega * lee_kesler_f1(t);
 }
 
-// The Rackett saturated-liquid volume with Z_RA = Zc, units of R Tc / Pc.
+// H. G. Rackett, "Equation of state for saturated liquids", Journal of Chemical and
+// Engineering Data 15 (1970) 514-517: the saturated-liquid volume, with Z_RA = Zc, in units
+// of R Tc / Pc.
 static double rackett_w(double zc, double tr)
 {
     return std::pow(zc, 1 + std::pow(1 - tr, 2.0 / 7.0));
