@@ -2,8 +2,8 @@
 // limits, round trips of every input pair, and its failures.
 #include "database/database.h"
 #include "substances.h"
+#include "tests/support/scratch.h"
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -404,13 +404,8 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
 
 TEST(PrrFailures, EveryMessageIsAHelpTopic)
 {
-    FILE *f = std::fopen(QUARN_SOURCE_DIR "/data/QUARN.HLP", "r");
-    ASSERT_NE(f, nullptr);
-    std::string text;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, f))
-        text += buf;
-    std::fclose(f);
+    std::string text = read_file(QUARN_SOURCE_DIR "/data/QUARN.HLP");
+    ASSERT_FALSE(text.empty());
     for (const char *msg : prr_messages)
         EXPECT_NE(text.find(std::string("\n") + msg + "\n"), std::string::npos) << msg;
 }
