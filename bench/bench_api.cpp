@@ -128,34 +128,37 @@ static const Inputs &water_inputs()
     return in;
 }
 
-// One scalar call a state, everything or only what the label says, with either method.
-static void BM_tp_api(benchmark::State &state)
+// One scalar call a state of water_inputs, with either method (range 1), everything or
+// only the outputs `fewer` (range 0), as the label says.
+template <class Call> static void scalar_calls(benchmark::State &state, unsigned fewer, Call call)
 {
     quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
                                        state.range(1) ? "PR-RACKETT" : "");
     const Inputs &in = water_inputs();
     quarn::Options opt;
     if (state.range(0))
-        opt.outputs = quarn::OUT_V | quarn::OUT_H | quarn::OUT_S;
+        opt.outputs = fewer;
     for (auto _ : state)
         for (size_t i = 0; i < in.T.size(); i++)
-            benchmark::DoNotOptimize(quarn::state_tp(f, in.T[i], in.P[i], opt));
+            benchmark::DoNotOptimize(call(f, in, i, opt));
     bench_per_item(state, "per_state", (double)in.T.size());
+}
+
+static void BM_tp_api(benchmark::State &state)
+{
+    scalar_calls(state, quarn::OUT_V | quarn::OUT_H | quarn::OUT_S,
+                 [](const quarn::Fluid &f, const Inputs &in, size_t i, const quarn::Options &o) {
+                     return quarn::state_tp(f, in.T[i], in.P[i], o);
+                 });
 }
 BENCHMARK(BM_tp_api)->ArgNames({"v_h_s_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 
 static void BM_ph_api(benchmark::State &state)
 {
-    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
-                                       state.range(1) ? "PR-RACKETT" : "");
-    const Inputs &in = water_inputs();
-    quarn::Options opt;
-    if (state.range(0))
-        opt.outputs = quarn::OUT_T | quarn::OUT_X;
-    for (auto _ : state)
-        for (size_t i = 0; i < in.T.size(); i++)
-            benchmark::DoNotOptimize(quarn::state_ph(f, in.P[i], in.h[i], opt));
-    bench_per_item(state, "per_state", (double)in.T.size());
+    scalar_calls(state, quarn::OUT_T | quarn::OUT_X,
+                 [](const quarn::Fluid &f, const Inputs &in, size_t i, const quarn::Options &o) {
+                     return quarn::state_ph(f, in.P[i], in.h[i], o);
+                 });
 }
 BENCHMARK(BM_ph_api)->ArgNames({"T_x_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 
@@ -182,16 +185,10 @@ BENCHMARK(BM_ph_model);
 
 static void BM_saturation_t_api(benchmark::State &state)
 {
-    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
-                                       state.range(1) ? "PR-RACKETT" : "");
-    const Inputs &in = water_inputs();
-    quarn::Options opt;
-    if (state.range(0))
-        opt.outputs = quarn::OUT_P | quarn::OUT_V;
-    for (auto _ : state)
-        for (size_t i = 0; i < in.T.size(); i++)
-            benchmark::DoNotOptimize(quarn::saturation_t(f, in.Tsat[i], opt));
-    bench_per_item(state, "per_state", (double)in.T.size());
+    scalar_calls(state, quarn::OUT_P | quarn::OUT_V,
+                 [](const quarn::Fluid &f, const Inputs &in, size_t i, const quarn::Options &o) {
+                     return quarn::saturation_t(f, in.Tsat[i], o);
+                 });
 }
 BENCHMARK(BM_saturation_t_api)->ArgNames({"P_v_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 
