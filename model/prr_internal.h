@@ -16,13 +16,8 @@ constexpr double SQRT2 = 1.41421356237309504880;
 
 // The alpha function and its first two temperature derivatives.
 const PrrAlpha &prr_alpha(const ModelEval &model, double tr);
-PrrAlpha prr_alpha_of(const PrrAlphaCoef &k, double tr);
 // Soave's form above Tc from its m.
 void prr_alpha_supercritical(PrrAlphaCoef *k);
-// The roots in Z of the untranslated cubic for A = omega_a alpha pr / tr^2 and
-// B = omega_b pr / tr, and ln phi at Z, without a record (for the fits).
-int prr_z_roots_ab(double A, double B, double z[3]);
-double prr_lnphi_ab(double A, double B, double z);
 
 // The roots in Z of the untranslated cubic at (tr, pr) above the covolume, ascending;
 // returns how many (1 or 3).
