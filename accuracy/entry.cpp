@@ -135,9 +135,11 @@ int main(int argc, char **argv)
         system = quarn::Units::si;
     else
         return usage_error("units are English or SI, not '" + units + "'");
+    // No method named: the tables compare every method, a report is of the program's own.
     std::vector<std::string> methods;
     for (const std::string &m : quarn::methods())
-        if (method.empty() ? table_only || m == quarn::methods()[0] : same_nocase(method, m.c_str()))
+        if (method.empty() ? table_only || m == quarn::methods()[0]
+                           : same_nocase(method, m.c_str()))
             methods.push_back(m);
     if (methods.empty()) {
         std::string known;

@@ -1,6 +1,7 @@
 // The library against the program's own routines: building a fluid, a (P, h) state, and
 // many fluids on several threads at once.
 #include "api/quarn/quarn.h"
+#include "bench/bench_support.h"
 #include "database/database.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
@@ -10,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-static const Substance WATER = {"WATER", 18.0f, 32, 212, 705, 3200, 0.229f, 0.445f, -0.02395f,
-                                -0.01069f};
+static const Substance &WATER = BENCH_WATER;
 
 static quarn::Constants constants_of(const Substance &s)
 {
@@ -34,40 +34,13 @@ static void BM_build_api(benchmark::State &state)
 }
 BENCHMARK(BM_build_api);
 
-// The (P, h) points of bench_model's grid: compressed liquid, two-phase, superheated vapour
-// and supercritical, five each, reduced.
+// A (P, h) state, reduced.
 struct Point { double pr, h; };
-static std::vector<Point> grid(const SubstanceModel &m)
-{
-    std::vector<Point> g;
-    auto add = [&](double tr, double pr, double v) {
-        g.push_back({pr, enthalpy_tvp(m, tr, v, pr)});
-    };
-    for (double tr : {0.45, 0.6, 0.75, 0.9, 0.97}) {
-        double pr = 2 * sat_pressure(m, tr);
-        add(tr, pr, volume_tp(m, tr, pr));
-    }
-    for (double tr : {0.45, 0.6, 0.75, 0.9, 0.97}) {
-        double vl = sat_liquid_volume(m, tr), vv = sat_vapour_volume(m, tr);
-        float h, s, q;
-        caloric_tvp(m, tr, vl + 0.4 * (vv - vl), sat_pressure(m, tr), &h, &s, &q);
-        g.push_back({sat_pressure(m, tr), h});
-    }
-    for (double tr : {0.6, 0.8, 0.95, 1.3, 2.5}) {
-        double pr = tr < 1 ? 0.5 * sat_pressure(m, tr) : 0.3;
-        add(tr, pr, volume_tp(m, tr, pr));
-    }
-    for (double tr : {1.02, 1.2, 1.6, 2.5, 4.5}) {
-        double pr = tr < 1.5 ? 1.5 : 6.0;
-        add(tr, pr, volume_tp(m, tr, pr));
-    }
-    return g;
-}
 
 // The grid in SI base units, as a caller of the library gives it.
 static void si_points(const SubstanceModel &m, std::vector<double> *P, std::vector<double> *h)
 {
-    for (const Point &p : grid(m)) {
+    for (const BenchState &p : bench_grid(m)) {
         P->push_back(units_show_p(m, unit_factors[1], p.pr) * 1e5);
         h->push_back(units_show_h(m, unit_factors[1], p.h) * 1e3);
     }
@@ -93,9 +66,7 @@ static void BM_state_ph_program(benchmark::State &state)
             transport_tvp(m, tr, vr, p.pr, &cp, &cv, &d, &k);
             benchmark::DoNotOptimize(k);
         }
-    state.counters["per_state"] = benchmark::Counter(
-        (double)g.size(), benchmark::Counter::kIsIterationInvariantRate |
-                              benchmark::Counter::kInvert);
+    bench_per_item(state, "per_state", (double)g.size());
 }
 BENCHMARK(BM_state_ph_program);
 
@@ -120,9 +91,7 @@ static void BM_state_ph_api(benchmark::State &state)
         }
         benchmark::ClobberMemory();
     }
-    state.counters["per_state"] = benchmark::Counter(
-        (double)P.size(), benchmark::Counter::kIsIterationInvariantRate |
-                              benchmark::Counter::kInvert);
+    bench_per_item(state, "per_state", (double)P.size());
 }
 BENCHMARK(BM_state_ph_api)->ArgName("array")->Arg(0)->Arg(1);
 
@@ -159,41 +128,37 @@ static const Inputs &water_inputs()
     return in;
 }
 
-static void per_state(benchmark::State &state, size_t n)
-{
-    state.counters["per_state"] = benchmark::Counter(
-        (double)n,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// One scalar call a state, everything or only what the label says, with either method.
-static void BM_tp_api(benchmark::State &state)
+// One scalar call a state of water_inputs, with either method (range 1), everything or
+// only the outputs `fewer` (range 0), as the label says.
+template <class Call> static void scalar_calls(benchmark::State &state, unsigned fewer, Call call)
 {
     quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
                                        state.range(1) ? "PR-RACKETT" : "");
     const Inputs &in = water_inputs();
     quarn::Options opt;
     if (state.range(0))
-        opt.outputs = quarn::OUT_V | quarn::OUT_H | quarn::OUT_S;
+        opt.outputs = fewer;
     for (auto _ : state)
         for (size_t i = 0; i < in.T.size(); i++)
-            benchmark::DoNotOptimize(quarn::state_tp(f, in.T[i], in.P[i], opt));
-    per_state(state, in.T.size());
+            benchmark::DoNotOptimize(call(f, in, i, opt));
+    bench_per_item(state, "per_state", (double)in.T.size());
+}
+
+static void BM_tp_api(benchmark::State &state)
+{
+    scalar_calls(state, quarn::OUT_V | quarn::OUT_H | quarn::OUT_S,
+                 [](const quarn::Fluid &f, const Inputs &in, size_t i, const quarn::Options &o) {
+                     return quarn::state_tp(f, in.T[i], in.P[i], o);
+                 });
 }
 BENCHMARK(BM_tp_api)->ArgNames({"v_h_s_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 
 static void BM_ph_api(benchmark::State &state)
 {
-    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
-                                       state.range(1) ? "PR-RACKETT" : "");
-    const Inputs &in = water_inputs();
-    quarn::Options opt;
-    if (state.range(0))
-        opt.outputs = quarn::OUT_T | quarn::OUT_X;
-    for (auto _ : state)
-        for (size_t i = 0; i < in.T.size(); i++)
-            benchmark::DoNotOptimize(quarn::state_ph(f, in.P[i], in.h[i], opt));
-    per_state(state, in.T.size());
+    scalar_calls(state, quarn::OUT_T | quarn::OUT_X,
+                 [](const quarn::Fluid &f, const Inputs &in, size_t i, const quarn::Options &o) {
+                     return quarn::state_ph(f, in.P[i], in.h[i], o);
+                 });
 }
 BENCHMARK(BM_ph_api)->ArgNames({"T_x_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 
@@ -214,22 +179,16 @@ static void BM_ph_model(benchmark::State &state)
             state_ph(m, p.pr, p.h, &tr, &vr, &x, &s);
             benchmark::DoNotOptimize(tr);
         }
-    per_state(state, g.size());
+    bench_per_item(state, "per_state", (double)g.size());
 }
 BENCHMARK(BM_ph_model);
 
 static void BM_saturation_t_api(benchmark::State &state)
 {
-    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
-                                       state.range(1) ? "PR-RACKETT" : "");
-    const Inputs &in = water_inputs();
-    quarn::Options opt;
-    if (state.range(0))
-        opt.outputs = quarn::OUT_P | quarn::OUT_V;
-    for (auto _ : state)
-        for (size_t i = 0; i < in.T.size(); i++)
-            benchmark::DoNotOptimize(quarn::saturation_t(f, in.Tsat[i], opt));
-    per_state(state, in.T.size());
+    scalar_calls(state, quarn::OUT_P | quarn::OUT_V,
+                 [](const quarn::Fluid &f, const Inputs &in, size_t i, const quarn::Options &o) {
+                     return quarn::saturation_t(f, in.Tsat[i], o);
+                 });
 }
 BENCHMARK(BM_saturation_t_api)->ArgNames({"P_v_only", "pr_rackett"})->ArgsProduct({{0, 1}, {0, 1}});
 

@@ -49,8 +49,7 @@ static void BM_LongBookWaterBothUnits(benchmark::State &state)
         }
         crt_headless();
     }
-    state.counters["per_book"] = benchmark::Counter(
-        2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    bench_per_item(state, "per_book", 2);
     state.counters["bytes"] = (double)bytes;
 }
 BENCHMARK(BM_LongBookWaterBothUnits)->Unit(benchmark::kMillisecond);

@@ -114,9 +114,9 @@ static double grid_tr(const Walk &w, int k, int step)
 
 // The pattern's pressure in display units: the 4-byte steps for the program's own method,
 // the decimal value itself for one that computes in double.
-static double grid_p(const Walk &w, double stepped, const Pattern &pat)
+static double grid_p(const Walk &w, double stepped, double exact)
 {
-    return w.m.method == METHOD_QUARN ? stepped : pattern_exact(pat);
+    return w.m.method == METHOD_QUARN ? stepped : exact;
 }
 
 static bool stopped(const Walk &w)
@@ -202,8 +202,8 @@ static bool saturation_by_pressure(const Walk &w, int table)
     for (;;) {
         if (stopped(w))
             return false;
-        double stepped = pattern_next(pat);
-        double p = grid_p(w, stepped, pat);
+        double stepped = pattern_next(pat), exact = pattern_exact(pat);
+        double p = grid_p(w, stepped, exact);
         double pr = held(w, units_enter_p(w.m, w.f, p));
         if (pr < w.psat_min)
             continue;
@@ -212,7 +212,7 @@ static bool saturation_by_pressure(const Walk &w, int table)
             pr = 1;
         // the transport table has no pressure column
         int column = critical || table != BOOK_SAT_P_A ? -1 : 1;
-        saturation_row(w, table, sat_temperature(w.e, pr), pr, column, pattern_exact(pat));
+        saturation_row(w, table, sat_temperature(w.e, pr), pr, column, exact);
         if (pr == 1)
             break;
     }
@@ -248,8 +248,8 @@ static bool single_phase(const Walk &w)
     for (;;) {
         if (stopped(w))
             return false;
-        double stepped = pattern_next(pat);
-        double p = grid_p(w, stepped, pat);
+        double stepped = pattern_next(pat), exact = pattern_exact(pat);
+        double p = grid_p(w, stepped, exact);
         double pr = units_enter_p(w.m, w.f, p);
         if (!(pr < w.m.pr_max))
             return true;
@@ -266,7 +266,7 @@ static bool single_phase(const Walk &w)
             }
             if (tr < w.m.tr_min)
                 continue;
-            single_phase_row(w, p, pattern_exact(pat), -500.0 + (double)k * step, tr, pr);
+            single_phase_row(w, p, exact, -500.0 + (double)k * step, tr, pr);
         }
     }
 }

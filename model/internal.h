@@ -12,6 +12,11 @@ const char *model_validate(const SubstanceModel &model, const Substance &s, doub
 // The record's scales and range convention from s, then model_validate; null or its message.
 const char *model_scales(SubstanceModel &model, const Substance &s, double *tb);
 
+// Wood's relation for a homogeneous mixture of the two saturated phases at volume vr, from
+// their volumes vl < vv and sound speeds cl, cv (A. B. Wood, A Textbook of Sound, 1930):
+// 1/(rho w^2) is the volume-weighted sum of the phases' 1/(rho w^2).
+double wood_speed(double vr, double vl, double vv, double cl, double cv);
+
 // Builds the saturation table and its splines from the vapour-pressure correlation
 // ln pr = (g (1 - tr^2) + k (tr + 3)(1 - tr)^3) / tr. May raise tr_min; tb is the
 // reduced normal boiling point. Returns null or the failure message.

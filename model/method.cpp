@@ -1,4 +1,5 @@
-// The method names and the double forms of the results for the program's own method.
+// The method names, and the double forms of the results: the second method's own digits,
+// the program's own method's 4-byte results widened.
 #include "model/prr_internal.h"
 #include <cctype>
 

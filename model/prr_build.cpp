@@ -32,7 +32,15 @@ static double lee_kesler_f1(double t)
     return 15.2518 - 15.6875 / t - 13.4721 * std::log(t) + 0.43577 * std::pow(t, 6);
 }
 
-// The Rackett saturated-liquid volume with Z_RA = Zc, units of R Tc / Pc.
+// Their ln pr at tr t, the starting guess of a saturation solve before the table exists.
+static double lee_kesler_lnpr(double omega, double t)
+{
+    return lee_kesler_f0(t) + omega * lee_kesler_f1(t);
+}
+
+// H. G. Rackett, "Equation of state for saturated liquids", Journal of Chemical and
+// Engineering Data 15 (1970) 514-517: the saturated-liquid volume, with Z_RA = Zc, in units
+// of R Tc / Pc.
 static double rackett_w(double zc, double tr)
 {
     return std::pow(zc, 1 + std::pow(1 - tr, 2.0 / 7.0));
@@ -192,8 +200,7 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     PrrSat fit;
     {
         const ModelEval view(model, &hooks);
-        double g = lee_kesler_f0(t_fit) + p.omega * lee_kesler_f1(t_fit);
-        if (!prr_sat_solve_t(view, t_fit, g, &fit))
+        if (!prr_sat_solve_t(view, t_fit, lee_kesler_lnpr(p.omega, t_fit), &fit))
             return prr_messages[PMSG_SATURATION];
     }
     p.shift = fit.wl - rackett_w(p.zc, t_fit);
@@ -205,9 +212,8 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     // reference temperature or the boiling point.
     for (;;) {
         const ModelEval view(model, &hooks);
-        double g = lee_kesler_f0(p.tr_min) + p.omega * lee_kesler_f1(p.tr_min);
         bool broken = false;
-        if (sat_table(view, p, hooks, g, &broken))
+        if (sat_table(view, p, hooks, lee_kesler_lnpr(p.omega, p.tr_min), &broken))
             break;
         if (broken)
             return model_messages[MODEL_MESSAGES - 2];
@@ -223,7 +229,7 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     const ModelEval view(model, &hooks);
     // Saturated liquid at the reference temperature: internal energy 0, entropy 0.
     PrrSat z;
-    if (!prr_sat_solve_t(view, p.tz, lee_kesler_f0(p.tz) + p.omega * lee_kesler_f1(p.tz), &z))
+    if (!prr_sat_solve_t(view, p.tz, lee_kesler_lnpr(p.omega, p.tz), &z))
         return prr_messages[PMSG_SATURATION];
     p.h_offset = 0;
     p.s_offset = 0;
@@ -254,7 +260,8 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     double xi = std::pow(tc_k, 1.0 / 6.0) / (std::sqrt((double)s.Wm) * std::pow(pc_atm, 2.0 / 3.0));
     p.visc_xi = 2.4190883 / xi;                       // cP to lbm/(hr ft)
     double pc_bar = s.Pc * 0.0689475729;
-    double gamma = 210 * std::pow(tc_k * std::pow((double)s.Wm, 3) / std::pow(pc_bar, 4), 1.0 / 6.0);
+    double gamma =
+        210 * std::pow(tc_k * std::pow((double)s.Wm, 3) / std::pow(pc_bar, 4), 1.0 / 6.0);
     // The group's Zc is that of the normal fluid of the same acentric factor,
     // Zc = 0.291 - 0.080 omega (K. S. Pitzer, D. Z. Lippmann, R. F. Curl, C. M. Huggins
     // and D. E. Petersen, "The volumetric and thermodynamic properties of fluids. II",

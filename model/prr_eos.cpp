@@ -6,6 +6,7 @@
 // A. Peneloux, E. Rauzy and R. Freze, "A consistent correction for Redlich-Kwong-Soave
 // volumes", Fluid Phase Equilibria 8 (1982) 7-23: a constant shift of the volume leaves
 // the vapour pressure and every caloric difference at one pressure as they were.
+#include "model/internal.h"
 #include "model/prr_internal.h"
 #include <cmath>
 
@@ -18,7 +19,7 @@
 // exp(sc (1 - tr^sd)), positive, falling and convex for any tr, with sc and sd such that
 // value, slope and curvature meet Soave's at Tc (sd = (1 + m) / 2, sc = m / (1 + m)), so
 // that cv and cp are continuous across the critical isotherm.
-PrrAlpha prr_alpha_of(const PrrAlphaCoef &k, double tr)
+static PrrAlpha alpha_of(const PrrAlphaCoef &k, double tr)
 {
     double f, df, d2f;   // sqrt(alpha) and its derivatives
     if (tr <= 1) {
@@ -42,14 +43,13 @@ void prr_alpha_supercritical(PrrAlphaCoef *k)
     k->sc = k->m / (1 + k->m);
 }
 
-
 const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
 {
     PrrMemo &m = model.prr_memo;
     const PrrAlphaCoef &k = model->prr.alpha;
     const PrrAlphaCoef &c = m.alpha_coef;
     if (!(m.alpha_set && m.alpha_tr == tr && c.m == k.m && c.sc == k.sc && c.sd == k.sd)) {
-        m.alpha = prr_alpha_of(k, tr);
+        m.alpha = alpha_of(k, tr);
         m.alpha_tr = tr;
         m.alpha_coef = k;
         m.alpha_set = true;
@@ -155,7 +155,9 @@ static int cubic3(double c2, double c1, double c0, double z[3])
     return 1;
 }
 
-int prr_z_roots_ab(double A, double B, double z[3])
+// The roots in Z of the untranslated cubic above the covolume for A = omega_a alpha pr / tr^2
+// and B = omega_b pr / tr, ascending.
+static int z_roots_ab(double A, double B, double z[3])
 {
     double r[3];
     int n = cubic3(-(1 - B), A - 3 * B * B - 2 * B, -(A * B - B * B - B * B * B), r);
@@ -172,11 +174,12 @@ int prr_z_roots_ab(double A, double B, double z[3])
 
 int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3])
 {
-    return prr_z_roots_ab(PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr),
-                          PR_OMEGA_B * pr / tr, z);
+    return z_roots_ab(PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr),
+                      PR_OMEGA_B * pr / tr, z);
 }
 
-double prr_lnphi_ab(double A, double B, double z)
+// ln phi at Z, for the same A and B.
+static double lnphi_ab(double A, double B, double z)
 {
     double l = std::log((z + (1 + SQRT2) * B) / (z + (1 - SQRT2) * B));
     return z - 1 - std::log(z - B) - A / (2 * SQRT2 * B) * l;
@@ -184,8 +187,8 @@ double prr_lnphi_ab(double A, double B, double z)
 
 double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z)
 {
-    return prr_lnphi_ab(PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr),
-                        PR_OMEGA_B * pr / tr, z);
+    return lnphi_ab(PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr),
+                    PR_OMEGA_B * pr / tr, z);
 }
 
 double prr_hres_z(const ModelEval &model, double tr, double pr, double z)
@@ -447,7 +450,7 @@ double prr_sound_speed_1phase(const ModelEval &model, double tr, double vr, doub
     return c2 > 0 ? std::sqrt(c2) : 1.0;
 }
 
-// Wood's relation for a homogeneous mixture of the two saturated phases.
+// Wood's relation in the dome.
 double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr)
 {
     if (tr < 1) {
@@ -455,12 +458,9 @@ double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr)
         double w = vr * model->prr.zc;
         if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
             double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
-            double x = (vr - vl) / (vv - vl);
             double cl = prr_sound_speed_1phase(model, tr, vl, pr);
             double cv = prr_sound_speed_1phase(model, tr, vv, pr);
-            double alpha = (x == 0 || x == 1) ? x : 1 / (1 + (1 - x) / x * vl / vv);
-            return 1 / std::sqrt((alpha / vv + (1 - alpha) / vl) *
-                                 (alpha * vv / (cv * cv) + (1 - alpha) * vl / (cl * cl)));
+            return wood_speed(vr, vl, vv, cl, cv);
         }
     }
     return prr_sound_speed_1phase(model, tr, vr, pr);

@@ -16,13 +16,8 @@ constexpr double SQRT2 = 1.41421356237309504880;
 
 // The alpha function and its first two temperature derivatives.
 const PrrAlpha &prr_alpha(const ModelEval &model, double tr);
-PrrAlpha prr_alpha_of(const PrrAlphaCoef &k, double tr);
 // Soave's form above Tc from its m.
 void prr_alpha_supercritical(PrrAlphaCoef *k);
-// The roots in Z of the untranslated cubic for A = omega_a alpha pr / tr^2 and
-// B = omega_b pr / tr, and ln phi at Z, without a record (for the fits).
-int prr_z_roots_ab(double A, double B, double z[3]);
-double prr_lnphi_ab(double A, double B, double z);
 
 // The roots in Z of the untranslated cubic at (tr, pr) above the covolume, ascending;
 // returns how many (1 or 3).
@@ -34,6 +29,12 @@ double prr_hres_z(const ModelEval &model, double tr, double pr, double z);
 
 // A saturation state: true volumes wl, wv (units of R Tc / Pc) and ln pr.
 struct PrrSat { double tr, lnpr, wl, wv; };
+// The saturation table's nodes: the interval lo, lo + 1 of an ascending column x (of
+// PRR_SAT_POINTS values) that holds u, for u inside the column; and the cubic Hermite
+// piece through (x0, y0) and (x1, y1) with the slopes d0 and d1 there.
+int prr_table_interval(const double *x, double u);
+double prr_hermite(double x0, double x1, double y0, double y1, double d0, double d1,
+                   double x);
 // Solved from tr (1/3 Tc .. Tc) or from ln pr; false when it cannot be solved.
 bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out);
 bool prr_sat_p(const ModelEval &model, double lnpr, PrrSat *out);

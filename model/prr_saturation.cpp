@@ -33,10 +33,12 @@ static bool same_record(const ModelEval &model, const PrrMemo &m)
     return m.sat_m == a.m && m.sat_shift == model->prr.shift;
 }
 
-static bool recalled(const ModelEval &model, double tr, PrrSat *out)
+// The last state solved, when it is this record's and the one asked for (same_input: its
+// tr, or its ln pr, is the one given).
+static bool recalled(const ModelEval &model, bool same_input, PrrSat *out)
 {
     const PrrMemo &m = model.prr_memo;
-    if (m.sat_set && m.sat_tr == tr && same_record(model, m)) {
+    if (m.sat_set && same_input && same_record(model, m)) {
         *out = {m.sat_tr, m.sat_lnpr, m.sat_wl, m.sat_wv};
         return true;
     }
@@ -108,9 +110,20 @@ bool prr_sat_solve_t(const ModelEval &model, double tr, double guess, PrrSat *ou
     return false;
 }
 
-// Cubic Hermite through the table's values and slopes.
-static double hermite(double x0, double x1, double y0, double y1, double d0, double d1,
-                      double x)
+int prr_table_interval(const double *x, double u)
+{
+    int lo = 0, hi = PRR_SAT_POINTS - 1;
+    while (hi - lo > 1) {
+        int mid = (lo + hi) / 2;
+        if (x[mid] <= u)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+double prr_hermite(double x0, double x1, double y0, double y1, double d0, double d1, double x)
 {
     double h = x1 - x0, t = (x - x0) / h, t2 = t * t, t3 = t2 * t;
     return (2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * h * d0 + (-2 * t3 + 3 * t2) * y1 +
@@ -124,16 +137,9 @@ static double table_lnpr(const PrrModel &p, double tr)
         return p.sat_lnpr[0] + p.sat_dlnpr[0] * (tr - p.sat_tr[0]);
     if (tr >= p.sat_tr[last])
         return p.sat_lnpr[last] * (1 - tr) / (1 - p.sat_tr[last]);
-    int lo = 0, hi = last;
-    while (hi - lo > 1) {
-        int mid = (lo + hi) / 2;
-        if (p.sat_tr[mid] <= tr)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return hermite(p.sat_tr[lo], p.sat_tr[hi], p.sat_lnpr[lo], p.sat_lnpr[hi],
-                   p.sat_dlnpr[lo], p.sat_dlnpr[hi], tr);
+    int lo = prr_table_interval(p.sat_tr, tr), hi = lo + 1;
+    return prr_hermite(p.sat_tr[lo], p.sat_tr[hi], p.sat_lnpr[lo], p.sat_lnpr[hi],
+                       p.sat_dlnpr[lo], p.sat_dlnpr[hi], tr);
 }
 
 // The temperature of the table at ln pr: its inverse, by Newton on the Hermite pieces.
@@ -144,20 +150,14 @@ static double table_tr(const PrrModel &p, double lnp)
         return p.sat_tr[0] + (lnp - p.sat_lnpr[0]) / p.sat_dlnpr[0];
     if (lnp >= p.sat_lnpr[last])
         return 1 - (1 - p.sat_tr[last]) * lnp / p.sat_lnpr[last];
-    int lo = 0, hi = last;
-    while (hi - lo > 1) {
-        int mid = (lo + hi) / 2;
-        if (p.sat_lnpr[mid] <= lnp)
-            lo = mid;
-        else
-            hi = mid;
-    }
+    int lo = prr_table_interval(p.sat_lnpr, lnp), hi = lo + 1;
     double x0 = p.sat_tr[lo], x1 = p.sat_tr[hi], y0 = p.sat_lnpr[lo], y1 = p.sat_lnpr[hi];
+    double d0 = p.sat_dlnpr[lo], d1 = p.sat_dlnpr[hi];
     double t = x0 + (x1 - x0) * (lnp - y0) / (y1 - y0);
     for (int k = 0; k < 4; k++) {
-        double f = hermite(x0, x1, y0, y1, p.sat_dlnpr[lo], p.sat_dlnpr[hi], t) - lnp;
+        double f = prr_hermite(x0, x1, y0, y1, d0, d1, t) - lnp;
         double e = 1e-7 * (x1 - x0);
-        double d = (hermite(x0, x1, y0, y1, p.sat_dlnpr[lo], p.sat_dlnpr[hi], t + e) - lnp - f) / e;
+        double d = (prr_hermite(x0, x1, y0, y1, d0, d1, t + e) - lnp - f) / e;
         if (!(d > 0))
             break;
         t = dmax(x0, dmin(x1, t - f / d));
@@ -167,7 +167,7 @@ static double table_tr(const PrrModel &p, double lnp)
 
 bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out)
 {
-    if (recalled(model, tr, out))
+    if (recalled(model, model.prr_memo.sat_tr == tr, out))
         return true;
     if (!prr_sat_solve_t(model, tr, table_lnpr(model->prr, tr), out))
         return false;
@@ -177,11 +177,8 @@ bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out)
 
 bool prr_sat_p(const ModelEval &model, double lnp, PrrSat *out)
 {
-    const PrrMemo &m = model.prr_memo;
-    if (m.sat_set && m.sat_lnpr == lnp && same_record(model, m)) {
-        *out = {m.sat_tr, m.sat_lnpr, m.sat_wl, m.sat_wv};
+    if (recalled(model, model.prr_memo.sat_lnpr == lnp, out))
         return true;
-    }
     if (lnp >= 0) {
         critical_state(model, out);
         return true;
@@ -233,11 +230,13 @@ static void sat_at(const ModelEval &model, double tr, PrrSat *s)
 {
     if (tr < model->tr_min)
         tr = model->tr_min;
-    if (tr >= 1 || !prr_sat_t(model, tr, s)) {
-        if (tr >= 1)
-            critical_state(model, s);
-        else   // not expected inside the range the build checked
-            prr_sat_solve_t(model, tr, table_lnpr(model->prr, tr), s);
+    if (tr >= 1) {
+        critical_state(model, s);
+    } else if (!prr_sat_t(model, tr, s)) {
+        // Not expected inside the range the build checked; should it happen, the table's
+        // pressure and the equation's two roots there stand in for the state.
+        double lnp = table_lnpr(model->prr, tr), p = std::exp(lnp);
+        *s = {tr, lnp, prr_w_tp(model, tr, p, -1), prr_w_tp(model, tr, p, 1)};
     }
 }
 

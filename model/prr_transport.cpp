@@ -61,17 +61,9 @@ static double sat_tr_of_w(const PrrModel &p, double w)
         return dmax(0.2, p.sat_tr[0] + (w - p.sat_wl[0]) * slope(0));
     if (w >= p.sat_wl[last])
         return p.sat_tr[last];
-    int lo = 0, hi = last;
-    while (hi - lo > 1) {
-        int mid = (lo + hi) / 2;
-        if (p.sat_wl[mid] <= w)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    double h = p.sat_wl[hi] - p.sat_wl[lo], t = (w - p.sat_wl[lo]) / h, t2 = t * t, t3 = t2 * t;
-    return (2 * t3 - 3 * t2 + 1) * p.sat_tr[lo] + (t3 - 2 * t2 + t) * h * slope(lo) +
-           (-2 * t3 + 3 * t2) * p.sat_tr[hi] + (t3 - t2) * h * slope(hi);
+    int lo = prr_table_interval(p.sat_wl, w), hi = lo + 1;
+    return prr_hermite(p.sat_wl[lo], p.sat_wl[hi], p.sat_tr[lo], p.sat_tr[hi], slope(lo),
+                       slope(hi), w);
 }
 
 // The liquid's share at density rho (by the method's critical density): none up to the
@@ -156,10 +148,8 @@ static void transport_1phase(const ModelEval &model, double tr, double vr, doubl
     double w = vr * model->prr.zc;
     out[0] = prr_cp(model, tr, w);
     out[1] = prr_cv(model, tr, w);
-    double p = prr_pressure_w(model, tr, w);
-    (void)pr;
-    out[2] = prr_viscosity_ratio(model, tr, vr, p);
-    out[3] = prr_conductivity_ratio(model, tr, vr, p);
+    out[2] = prr_viscosity_ratio(model, tr, vr, pr);
+    out[3] = prr_conductivity_ratio(model, tr, vr, pr);
 }
 
 void prr_transport_tvp(const ModelEval &model, double tr, double vr, double pr, double *cp,

@@ -11,7 +11,7 @@
 // finite differences cannot follow it up (the product form there falls to nothing).
 // In reduced quantities (dP/dv in pr per vr, cv in gas constants) the second term carries
 // Zc = Pc vc / (R Tc).
-#include "model/model.h"
+#include "model/internal.h"
 #include <cmath>
 #include <limits>
 
@@ -45,20 +45,15 @@ static double sound_1phase(const ModelEval &model, double tr, double vr, double 
     return sound_speed_cv(model, tr, vr, cv_tvp(model, tr, vr, pr));
 }
 
-// In the dome, Wood's relation for a homogeneous mixture of the saturated phases
-// (A. B. Wood, A Textbook of Sound, 1930): 1/(rho w^2) is the volume-weighted sum of the
-// phases' 1/(rho w^2).
+// In the dome, Wood's relation over the saturated phases.
 double sound_speed_thermo(const ModelEval &model, double tr, double vr, double pr)
 {
     if (tr < 1) {
         double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
         if (vl <= vr && vr <= vv && vl < vv) {
-            double x = (vr - vl) / (vv - vl);
             double cl = sound_1phase(model, tr, vl, pr);
             double cv = sound_1phase(model, tr, vv, pr);
-            double alpha = (x == 0 || x == 1) ? x : 1 / (1 + (1 - x) / x * vl / vv);
-            return 1 / std::sqrt((alpha / vv + (1 - alpha) / vl) *
-                                 (alpha * vv / (cv * cv) + (1 - alpha) * vl / (cl * cl)));
+            return wood_speed(vr, vl, vv, cl, cv);
         }
     }
     return sound_1phase(model, tr, vr, pr);

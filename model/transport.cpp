@@ -107,7 +107,14 @@ double sound_speed_1phase(const ModelEval &model, double tr, double vr, double p
     return 1.0;
 }
 
-// Wood's relation for a homogeneous mixture of the two saturated phases.
+double wood_speed(double vr, double vl, double vv, double cl, double cv)
+{
+    double x = (vr - vl) / (vv - vl);
+    double alpha = (x == 0 || x == 1) ? x : 1 / (1 + (1 - x) / x * vl / vv);   // vapour's share
+    return 1 / std::sqrt((alpha / vv + (1 - alpha) / vl) *
+                         (alpha * vv / (cv * cv) + (1 - alpha) * vl / (cl * cl)));
+}
+
 double sound_speed(const ModelEval &model, double tr, double vr, double pr)
 {
     if (model->method == METHOD_PR_RACKETT)
@@ -115,12 +122,9 @@ double sound_speed(const ModelEval &model, double tr, double vr, double pr)
     if (tr < 1) {
         double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
         if (vl <= vr && vr <= vv && vl < vv) {
-            double x = (vr - vl) / (vv - vl);
             double cl = sound_speed_1phase(model, tr, vl, pr);
             double cv = sound_speed_1phase(model, tr, vv, pr);
-            double alpha = (x == 0 || x == 1) ? x : 1 / (1 + (1 - x) / x * vl / vv);
-            return 1 / std::sqrt((alpha / vv + (1 - alpha) / vl) *
-                                 (alpha * vv / (cv * cv) + (1 - alpha) * vl / (cl * cl)));
+            return wood_speed(vr, vl, vv, cl, cv);
         }
     }
     return sound_speed_1phase(model, tr, vr, pr);

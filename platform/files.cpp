@@ -139,6 +139,18 @@ static bool find_entry_nocase(const char *name, char *out, size_t size)
     return found;
 }
 
+// A stream on fd; null when there is none, fd closed and the failure's errno kept.
+static FILE *stream_of(int fd, const char *mode)
+{
+    FILE *f = fdopen(fd, mode);
+    if (!f) {
+        int e = errno;
+        close(fd);
+        errno = e;
+    }
+    return f;
+}
+
 FILE *plat_create_local(const char *name, bool replace, char *out, size_t size)
 {
     if (!name || !*name || strchr(name, '/')) {
@@ -158,13 +170,7 @@ FILE *plat_create_local(const char *name, bool replace, char *out, size_t size)
     int fd = plat_create_fresh(out);
     if (fd < 0)
         return nullptr;
-    FILE *f = fdopen(fd, "w");
-    if (!f) {
-        int e = errno;
-        close(fd);
-        errno = e;
-    }
-    return f;
+    return stream_of(fd, "w");
 }
 
 FILE *plat_append_nofollow(const char *path)
@@ -180,13 +186,7 @@ FILE *plat_append_nofollow(const char *path)
         errno = EINVAL;
         return nullptr;
     }
-    FILE *f = fdopen(fd, "a");
-    if (!f) {
-        int e = errno;
-        close(fd);
-        errno = e;
-    }
-    return f;
+    return stream_of(fd, "a");
 }
 
 bool plat_move_aside(const char *path, char *out, size_t size)

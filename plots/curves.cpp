@@ -5,13 +5,6 @@
 #include "ui/msg.h"
 #include <cmath>
 
-// The critical volume, where the sub-critical isobars part into liquid and vapour and the
-// critical isotherm turns (1 for the program's own method; a method's own elsewhere).
-static double critical_vr()
-{
-    return critical_volume(model);
-}
-
 static void curve_end()
 {
     plot_close();
@@ -40,7 +33,8 @@ bool plot_write_psb()
     int count = isobarlist(plot.pr_lo, 0.666667);
     int N = plot.type > 5 ? 50 : 25;
     barini("sub-critical isobars", (unsigned long)(count * 2 * N));
-    double lo = plot.tr_lo, vc = critical_vr();
+    // The sub-critical isobars part into liquid and vapour at the critical volume.
+    double lo = plot.tr_lo, vc = critical_volume(model);
     for (int i = 0; i < count; i++) {
         double pr = plot.steplist[i];
         plot.curve_count++;
@@ -187,7 +181,7 @@ bool plot_write_tcr()
     plot_open("QUARN.TCR", "can't create output file ");
     barini("critical isotherm", 100);
     plot.curve_count++;
-    double va, vb, vc = critical_vr();
+    double va, vb, vc = critical_volume(model);   // where the critical isotherm turns
     curve_volume_ends(1.0, &va, &vb);
     for (int j = 0; j <= 50; j++) {
         if (!plot_step())

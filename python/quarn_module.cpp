@@ -281,10 +281,10 @@ struct OutArrays {
     py::object value(int p, bool scalar) const
     {
         if (p == P_PHASE) {
-            py::array names = py::module_::import("numpy").attr("array")(
-                py::make_tuple(phase_names[0], phase_names[1], phase_names[2], phase_names[3]));
             if (scalar)
                 return py::str(phase_names[col[p].attr("item")().cast<int>() & 3]);
+            py::array names = py::module_::import("numpy").attr("array")(
+                py::make_tuple(phase_names[0], phase_names[1], phase_names[2], phase_names[3]));
             return names[col[p]];
         }
         if (scalar)

@@ -114,10 +114,13 @@ void props_from_tv()
         // from the equation) the equation's pressure is that of its unstable branch: below
         // the saturation pressure, or not positive at all. No such state exists; the nearest
         // real one is the saturated liquid.
-        if (tr < 1 && (!(pr > 0) || (vr < sat_liquid_volume(model, tr) &&
-                                     pr < (float)sat_pressure(model, tr)))) {
-            vr = sat_liquid_volume(model, tr);
-            pr = (float)sat_pressure(model, tr);
+        if (tr < 1) {
+            double vl = sat_liquid_volume(model, tr);
+            float ps = (float)sat_pressure(model, tr);
+            if (!(pr > 0) || (vr < vl && pr < ps)) {
+                vr = vl;
+                pr = ps;
+            }
         }
         float h, s, x;
         caloric_tvp(model, tr, vr, pr, &h, &s, &x);

@@ -26,9 +26,10 @@ extern ColourSet menu_colours, message_colours, help_colours, warning_colours;
 // a link (a temporary file of that name in any letter case is replaced, any other is never
 // overwritten; a symbolic link is refused: null, errno ELOOP) and records it. The way out
 // removes the temporary ones this job made (unless QUARN has the letter O) and, when the job
-// fails, every one still being written, so that no file cut short passes for a whole one. job_reopen opens a recorded file again
-// for appending; job_written says that a file was closed whole. job_create_failure is the
-// message for a file that could not be made: what, the name, and a link in the way.
+// fails, every one still being written, so that no file cut short passes for a whole one.
+// job_reopen opens a recorded file again for appending; job_written says that a file was
+// closed whole. job_create_failure is the message for a file that could not be made: what,
+// the name, and a link in the way.
 FILE *job_create(const char *name, bool temporary);
 FILE *job_reopen(const char *name);
 void job_written(const char *name);

@@ -61,22 +61,14 @@ static void select_list(const SubstanceTable &t)
         if (searching)
             boxfind_mark(&typed);
         int key = getkey();
-        bool moves = key == KEY_UP || key == KEY_DOWN || key == KEY_PGUP || key == KEY_PGDN ||
-                     key == KEY_HOME || key == KEY_END;
-        if (searching && (moves || key == '?')) {
+        bool moved = boxscroll(key);
+        if (searching && (moved || key == '?')) {
             typed = BoxFind{};
             searching = false;
             boxsho();
         }
-        switch (key) {
-        case KEY_UP: boxsup(); continue;
-        case KEY_DOWN: boxsdn(); continue;
-        case KEY_PGUP: boxpup(); continue;
-        case KEY_PGDN: boxpdn(); continue;
-        case KEY_HOME: boxtop(); continue;
-        case KEY_END: boxbot(); continue;
-        default: break;
-        }
+        if (moved)
+            continue;
         if (key == KEY_ESC)
             break;
         if (key == '?') {

@@ -460,19 +460,25 @@ void boxshow_line(int line)
     boxsho();
 }
 
+bool boxscroll(int key)
+{
+    switch (key) {
+    case KEY_UP: boxsup(); return true;
+    case KEY_DOWN: boxsdn(); return true;
+    case KEY_PGUP: boxpup(); return true;
+    case KEY_PGDN: boxpdn(); return true;
+    case KEY_HOME: boxtop(); return true;
+    case KEY_END: boxbot(); return true;
+    default: return false;
+    }
+}
+
 int boxkey()
 {
     for (;;) {
         int key = getkey();
-        switch (key) {
-        case KEY_UP: boxsup(); break;
-        case KEY_DOWN: boxsdn(); break;
-        case KEY_PGUP: boxpup(); break;
-        case KEY_PGDN: boxpdn(); break;
-        case KEY_HOME: boxtop(); break;
-        case KEY_END: boxbot(); break;
-        default: return key;
-        }
+        if (!boxscroll(key))
+            return key;
     }
 }
 

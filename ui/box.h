@@ -35,6 +35,9 @@ void boxpup();
 void boxpdn();
 void boxtop();
 void boxbot();
+// A scrolling key (arrows, PgUp, PgDn, Home, End) moves the top box: true when key was one.
+bool boxscroll(int key);
+// The next key that is not a scrolling key, the scrolling done.
 int boxkey();
 void boxend();
 int boxdepth();

@@ -14,9 +14,8 @@ points out of range and a RuntimeWarning naming them. A string or bool where a n
 belongs is a TypeError.
 
 Fluids are values: they compare equal, copy and pickle (by name, constants, method and
-reference state),
-and so go to process pools and distributed schedulers; the functions of this module pickle
-by reference.
+reference state), and so go to process pools and distributed schedulers; the functions of
+this module pickle by reference.
 """
 from . import _quarn
 from ._quarn import Error, FileError, Fluid, RangeError, ValidationError

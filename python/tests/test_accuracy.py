@@ -15,11 +15,6 @@ ROWS = ("{0},452.9672,998601.38608,0.00112714894885,0.194621613516,762246.545127
 KEYS = ["Psat", "v_liquid", "v_vapour", "latent_heat", "cp_liquid", "mu_liquid", "k_liquid"]
 
 
-@pytest.fixture(scope="module")
-def water():
-    return quarn.load("WATER")
-
-
 def test_one_fluid_against_the_bundled_data(water):
     r = water.accuracy()
     assert r["substance"] == "WATER"

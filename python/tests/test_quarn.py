@@ -28,11 +28,6 @@ def bundled_line(name):
     raise KeyError(name)
 
 
-@pytest.fixture(scope="module")
-def water():
-    return quarn.load("WATER")
-
-
 def test_fluid_from_constants_is_the_fluid_of_the_database(water):
     fields = bundled_line("WATER").split()
     keys = ["Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc"]

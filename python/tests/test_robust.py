@@ -12,11 +12,6 @@ import pytest
 import quarn
 
 
-@pytest.fixture(scope="module")
-def water():
-    return quarn.load("WATER")
-
-
 def run_python(code, *args, timeout=60):
     return subprocess.run([sys.executable, *args, "-c", textwrap.dedent(code)],
                           capture_output=True, text=True, timeout=timeout)

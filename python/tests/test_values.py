@@ -17,11 +17,6 @@ WATER_SI = dict(Wm=18.015, Tz=273.15, Tb=373.124, Tc=647.1, Pc=22.064e6, Zc=0.22
                 Cp=1864.0, Dc=-1.0e-5, Kc=-0.0186)
 
 
-@pytest.fixture(scope="module")
-def water():
-    return quarn.load("WATER")
-
-
 def second_method(build):
     """build(), or a skip while the second method is not in this build."""
     try:

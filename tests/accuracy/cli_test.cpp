@@ -2,7 +2,6 @@
 #include "support.h"
 #include "tests/support/scratch.h"
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 static std::string first_line(const std::string &s)
@@ -133,14 +132,7 @@ static RunResult run_to(bool full, const std::vector<std::string> &args)
     }
     close(err[1]);
     close(gone[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(err[0], buf, sizeof buf)) > 0)
-        r.out.append(buf, (size_t)n);
-    close(err[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    collect_child(pid, err[0], &r);
     return r;
 }
 

@@ -2,6 +2,7 @@
 // messages, inputs out of range (an error for one point, NaN for points of an array), the
 // database lookups.
 #include "api/quarn/quarn.h"
+#include "tests/api/api_support.h"
 #include "tests/support/scratch.h"
 #include <cmath>
 #include <cstring>
@@ -79,17 +80,6 @@ TEST(ApiValidation, ANameIsOneToTwelveCharactersWithoutBlanks)
     EXPECT_EQ(quarn::name(quarn::make_fluid("r134a", WATER, Units::english)), "R134A");
     EXPECT_THROW(quarn::name(quarn::Fluid{}), quarn::Error);
     EXPECT_THROW(quarn::state_tp(quarn::Fluid{}, 300, 1e5), quarn::Error);
-}
-
-// A RangeError's message, or "" when the call succeeds.
-template <class Call> std::string range_error(Call call)
-{
-    try {
-        call();
-    } catch (const quarn::RangeError &e) {
-        return e.what();
-    }
-    return "";
 }
 
 TEST(ApiRange, AScalarOutsideTheModelRaisesNamingTheLimit)

@@ -2,6 +2,7 @@
 // states of h and s, (h, s) states, outputs asked for, fluids as values, and (T, v) states
 // that the equation of state cannot give.
 #include "api/quarn/quarn.h"
+#include "tests/api/api_support.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
 #include <cmath>
@@ -23,17 +24,6 @@ quarn::Options with_sound()
     quarn::Options o;
     o.sound_speed = true;
     return o;
-}
-
-// A RangeError's message, or "" when the call succeeds.
-template <class Call> std::string range_error(Call call)
-{
-    try {
-        call();
-    } catch (const quarn::RangeError &e) {
-        return e.what();
-    }
-    return "";
 }
 
 bool has(const std::string &text, const char *part)

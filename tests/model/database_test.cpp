@@ -12,38 +12,12 @@
 #include <string>
 #include <vector>
 
-struct DataLine { std::string text; Substance s; };
-
-static std::vector<std::string> read_lines(const char *path)
-{
-    std::vector<std::string> lines;
-    FILE *f = std::fopen(path, "r");
-    if (!f)
-        return lines;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, f))
-        lines.push_back(buf);
-    std::fclose(f);
-    return lines;
-}
-
-static std::vector<DataLine> records()
-{
-    std::vector<DataLine> out;
-    for (const std::string &line : read_lines(QUARN_SOURCE_DIR "/data/QUARN.DAT")) {
-        Substance s;
-        if (substance_parse(line.c_str(), &s))
-            out.push_back({line, s});
-    }
-    return out;
-}
-
 TEST(Database, IsWrittenInTheProgramsOwnFormat)
 {
-    std::vector<std::string> lines = read_lines(QUARN_SOURCE_DIR "/data/QUARN.DAT");
+    std::vector<std::string> lines = file_lines(QUARN_SOURCE_DIR "/data/QUARN.DAT");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n");
-    std::vector<DataLine> recs = records();
+    std::vector<DataLine> recs = bundled_records();
     EXPECT_EQ(recs.size() + 1, lines.size());   // nothing but the heading is passed over
     EXPECT_GE(recs.size(), 40u);
     std::string last;
@@ -67,7 +41,7 @@ TEST(Database, IsWrittenInTheProgramsOwnFormat)
 TEST(Database, HoldsTheCommonSubstances)
 {
     std::set<std::string> names;
-    for (const DataLine &r : records())
+    for (const DataLine &r : bundled_records())
         names.insert(r.s.name);
     for (const char *want :
          {"WATER", "AMMONIA", "CO2", "NITROGEN", "OXYGEN", "ARGON", "HYDROGEN", "METHANE",
@@ -80,7 +54,7 @@ TEST(Database, HoldsTheCommonSubstances)
 TEST(Database, EveryRecordInitialises)
 {
     int raised = 0;
-    for (const DataLine &r : records()) {
+    for (const DataLine &r : bundled_records()) {
         const Substance &s = r.s;
         const char *msg = build_bare(s);
         EXPECT_EQ(std::string(msg ? msg : "ok"), "ok") << s.name;
@@ -101,7 +75,7 @@ TEST(Database, EveryRecordInitialises)
 
 TEST(Database, WaterIsReferencedToTheIcePoint)
 {
-    for (const DataLine &r : records())
+    for (const DataLine &r : bundled_records())
         if (std::strcmp(r.s.name, "WATER") == 0) {
             EXPECT_EQ(r.s.Tz, 32);
             ASSERT_EQ(build_bare(r.s), nullptr);
@@ -121,7 +95,7 @@ class DatabaseMethod : public testing::TestWithParam<int> {};
 TEST_P(DatabaseMethod, EveryRecordInitialises)
 {
     const int method = GetParam();
-    std::vector<DataLine> recs = records();
+    std::vector<DataLine> recs = bundled_records();
     ASSERT_GE(recs.size(), 400u);
     auto m = std::make_unique<SubstanceModel>();
     const char *first = model_build(*m, recs[0].s, ModelHooks{}, method);

@@ -2,27 +2,11 @@
 // limits, round trips of every input pair, and its failures.
 #include "database/database.h"
 #include "substances.h"
+#include "tests/support/scratch.h"
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-static std::vector<Substance> database_records()
-{
-    std::vector<Substance> out;
-    FILE *f = std::fopen(QUARN_SOURCE_DIR "/data/QUARN.DAT", "r");
-    if (!f)
-        return out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, f)) {
-        Substance s;
-        if (substance_parse(buf, &s))
-            out.push_back(s);
-    }
-    std::fclose(f);
-    return out;
-}
 
 static Substance methanol()
 {
@@ -44,9 +28,10 @@ static Substance n_decane()
 
 TEST(PrrDatabase, EveryRecordBuildsWithARisingSaturationCurve)
 {
-    std::vector<Substance> recs = database_records();
+    std::vector<DataLine> recs = bundled_records();
     ASSERT_GE(recs.size(), 40u);
-    for (const Substance &s : recs) {
+    for (const DataLine &r : recs) {
+        const Substance &s = r.s;
         SubstanceModel m;
         ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr) << s.name;
         EXPECT_EQ(m.method, METHOD_PR_RACKETT);
@@ -419,13 +404,8 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
 
 TEST(PrrFailures, EveryMessageIsAHelpTopic)
 {
-    FILE *f = std::fopen(QUARN_SOURCE_DIR "/data/QUARN.HLP", "r");
-    ASSERT_NE(f, nullptr);
-    std::string text;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, f))
-        text += buf;
-    std::fclose(f);
+    std::string text = read_file(QUARN_SOURCE_DIR "/data/QUARN.HLP");
+    ASSERT_FALSE(text.empty());
     for (const char *msg : prr_messages)
         EXPECT_NE(text.find(std::string("\n") + msg + "\n"), std::string::npos) << msg;
 }

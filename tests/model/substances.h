@@ -1,9 +1,13 @@
 // Substances the model tests run on, as the bundled database holds them.
 #pragma once
+#include "database/database.h"
 #include "model/model.h"
 #include "services/selection.h"
+#include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <string>
+#include <vector>
 
 inline Substance make_substance(const char *name, float wm, float tz, float tb, float tc,
                                 float pc, float zc, float cp, float dc, float kc)
@@ -58,4 +62,32 @@ inline const char *build_bare(const Substance &s)
 {
     model_set_hooks(ModelHooks{});
     return model_build(s);
+}
+
+// A record of the bundled database and the line it stands on.
+struct DataLine { std::string text; Substance s; };
+
+inline std::vector<std::string> file_lines(const char *path)
+{
+    std::vector<std::string> lines;
+    FILE *f = std::fopen(path, "r");
+    if (!f)
+        return lines;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, f))
+        lines.push_back(buf);
+    std::fclose(f);
+    return lines;
+}
+
+// The records of data/QUARN.DAT, in file order.
+inline std::vector<DataLine> bundled_records()
+{
+    std::vector<DataLine> out;
+    for (const std::string &line : file_lines(QUARN_SOURCE_DIR "/data/QUARN.DAT")) {
+        Substance s;
+        if (substance_parse(line.c_str(), &s))
+            out.push_back({line, s});
+    }
+    return out;
 }

@@ -269,6 +269,15 @@ TEST_F(MainMenu, AltEOffersTheMethodsWithTheCurrentOneHighlighted)
         "(.|\n)*PR-RACKETT \\(Peng-Robinson");
 }
 
+// Alt+E, a method's hot key in the method menu, then Esc out of the main menu.
+void choose_method(const char *key)
+{
+    crt_queue_key(KEY_ALT_E);
+    crt_queue_keys(key);
+    crt_queue_key(KEY_ESC);
+    mainmenu();
+}
+
 TEST_F(MainMenu, AChosenMethodRebuildsTheSelectedSubstance)
 {
     selected = menu_water();
@@ -276,10 +285,7 @@ TEST_F(MainMenu, AChosenMethodRebuildsTheSelectedSubstance)
     ASSERT_EQ(model.method, METHOD_QUARN);
     SubstanceModel own = model;
 
-    crt_queue_key(KEY_ALT_E);
-    crt_queue_keys("p");
-    crt_queue_key(KEY_ESC);
-    mainmenu();
+    choose_method("p");
     EXPECT_EQ(selected_method, METHOD_PR_RACKETT);
     EXPECT_TRUE(on_screen("substance=WATER, Spool=PRN, Method=PR-RACKETT"));
     EXPECT_EQ(model.method, METHOD_PR_RACKETT);
@@ -287,10 +293,7 @@ TEST_F(MainMenu, AChosenMethodRebuildsTheSelectedSubstance)
     EXPECT_TRUE(on_screen(MODEL_ITEMS[0]));
 
     // back to the program's own: the very model it had
-    crt_queue_key(KEY_ALT_E);
-    crt_queue_keys("q");
-    crt_queue_key(KEY_ESC);
-    mainmenu();
+    choose_method("q");
     EXPECT_EQ(selected_method, METHOD_QUARN);
     EXPECT_EQ(model_ready, 50);
     // every field of the program's own method (the second method's part is not its to clear)
@@ -306,19 +309,13 @@ TEST_F(MainMenu, ASubstanceTheMethodCannotFitLeavesNoModelUntilAnotherMethodFits
 {
     selected = {"ODD", 18.0f, -60, -60, 705, 1000, 0.300f, 0.445f, -0.02395f, -0.01069f};
     ASSERT_EQ(model_build(selected), nullptr);
-    crt_queue_key(KEY_ALT_E);
-    crt_queue_keys("p");
-    crt_queue_key(KEY_ESC);
-    mainmenu();
+    choose_method("p");
     EXPECT_EQ(model_ready, 0);
     EXPECT_TRUE(on_screen("substance=ODD, Spool=PRN, Method=PR-RACKETT"));
     for (const char *item : MODEL_ITEMS)
         EXPECT_FALSE(on_screen(item)) << item;
 
-    crt_queue_key(KEY_ALT_E);
-    crt_queue_keys("q");
-    crt_queue_key(KEY_ESC);
-    mainmenu();
+    choose_method("q");
     EXPECT_EQ(model_ready, 50);
     for (const char *item : MODEL_ITEMS)
         EXPECT_TRUE(on_screen(item)) << item;
@@ -332,10 +329,7 @@ TEST_F(MainMenu, EscInTheMethodMenuKeepsTheMethodAndWithoutASubstanceNothingIsBu
     mainmenu();
     EXPECT_EQ(selected_method, METHOD_QUARN);
 
-    crt_queue_key(KEY_ALT_E);
-    crt_queue_keys("p");
-    crt_queue_key(KEY_ESC);
-    mainmenu();
+    choose_method("p");
     EXPECT_EQ(selected_method, METHOD_PR_RACKETT);
     EXPECT_EQ(model_ready, 0);
     EXPECT_EQ(mendepth(), 0);

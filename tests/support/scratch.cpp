@@ -144,6 +144,18 @@ void exec_program(const std::string &path, const std::vector<std::string> &args,
     _exit(127);
 }
 
+void collect_child(pid_t pid, int fd, RunResult *r)
+{
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        r->out.append(buf, (size_t)n);
+    close(fd);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r->status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
 RunResult run_program(const std::string &prog, const std::vector<std::string> &args,
                       const std::string &env, bool split_stderr)
 {
@@ -169,14 +181,7 @@ RunResult run_program(const std::string &prog, const std::vector<std::string> &a
         exec_program(path, args, env);
     }
     close(fds[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        r.out.append(buf, (size_t)n);
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    collect_child(pid, fds[0], &r);
     if (errfd >= 0) {
         close(errfd);
         r.err = read_file(errname);

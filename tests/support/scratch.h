@@ -1,6 +1,7 @@
 // Test helpers shared by the test programs: scratch directories and running the binary.
 #pragma once
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Makes a fresh directory under /tmp and enters it; leaves and removes it on destruction.
@@ -57,6 +58,9 @@ struct RunResult {
 // with the arguments; exits 127 when it cannot.
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args,
                                const std::string &env);
+// In the parent after the fork: reads fd (the child's output) to its end and closes it,
+// then waits for the child; r gets the output and the exit status (128+signal).
+void collect_child(pid_t pid, int fd, RunResult *r);
 // Runs a built program (build/<prog>, or prog itself when it is an absolute path) in the
 // current directory with the arguments,
 // standard input from /dev/null, without a controlling terminal, the environment extended
