@@ -126,9 +126,9 @@ std::string method(const Fluid &f);
 //   "NBP"     h = 0, s = 0 for the saturated liquid at the normal boiling point Tb
 // Every h, s and u a fluid gives or takes is in its convention, its range limits and range
 // messages too; book() keeps the program's. with_reference gives the fluid with that
-// convention (empty: the program's), or throws Error for an unknown name and
-// ValidationError when the convention's point lies outside the fluid's saturation range
-// (below its lowest temperature or above Tc).
+// convention (empty: the program's), or throws ValidationError for an unknown name or
+// when the convention's point lies outside the fluid's saturation range (below its lowest
+// temperature or above Tc).
 std::vector<std::string> references();
 std::string reference(const Fluid &f);
 Fluid with_reference(Fluid f, const std::string &reference);
