@@ -20,7 +20,8 @@ static const char USAGE[] =
     "points in the reference file, followed by a table with one row for each.\n"
     "\n"
     "  -r, --reference=FILE  reference points, CSV (default QUARNREF.CSV, looked for in\n"
-    "                        the current directory, along PATH, then in the data directory)\n"
+    "                        the current directory, along PATH, in your own data\n"
+    "                        directory, then in the bundled one)\n"
     "  -d, --database=FILE   the substances' constants (default QUARN.DAT, looked for the\n"
     "                        same way)\n"
     "  -u, --units=SYSTEM    English (the default) or SI\n"
@@ -145,7 +146,7 @@ int main(int argc, char **argv)
         std::string known;
         for (const std::string &m : quarn::methods())
             known += (known.empty() ? "" : ", ") + m;
-        return failure("no method named \"" + method + "\" (the methods are " + known + ")");
+        return usage_error("no method named \"" + method + "\" (the methods are " + known + ")");
     }
 
     // Every report is made before any is printed: a bad point stops the run with its

@@ -599,7 +599,8 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
 
 // ---- fluids ---------------------------------------------------------------------------
 
-// The method of that name ("" for the program's own), or Error naming the methods.
+// The method of that name ("" for the program's own), or ValidationError naming the
+// methods: a bad argument, which Python callers catch as ValueError.
 int method_of(const std::string &name)
 {
     if (name.empty())
@@ -609,7 +610,8 @@ int method_of(const std::string &name)
         std::string known;
         for (int i = 0; i < METHOD_COUNT; i++)
             known += std::string(i ? ", " : "") + method_names[i];
-        throw Error("no method named \"" + name + "\" (the methods are " + known + ")");
+        throw ValidationError("no method named \"" + name + "\" (the methods are " + known +
+                              ")");
     }
     return m;
 }
@@ -642,7 +644,8 @@ static void set_name(Substance *s, const std::string &name)
     for (char c : name)
         blank = blank || std::isspace((unsigned char)c) || std::iscntrl((unsigned char)c);
     if (name.empty() || name.size() > 12 || blank)
-        throw Error("a substance name is 1 to 12 characters without blanks: \"" + name + "\"");
+        throw ValidationError("a substance name is 1 to 12 characters without blanks: \"" +
+                              name + "\"");
     std::memset(s->name, 0, sizeof s->name);
     for (size_t i = 0; i < name.size(); i++)
         s->name[i] = (char)std::toupper((unsigned char)name[i]);
@@ -692,8 +695,8 @@ static int reference_of(const std::string &name)
     std::string known;
     for (int r = 0; r < REF_COUNT; r++)
         known += std::string(r ? ", " : "") + reference_names[r];
-    throw Error("no reference state named \"" + name + "\" (the reference states are " +
-                known + ")");
+    throw ValidationError("no reference state named \"" + name +
+                          "\" (the reference states are " + known + ")");
 }
 
 std::vector<std::string> references()

@@ -291,5 +291,10 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
         model.cond_scale = (float)(-s.Kc / prr_dilute_conductivity(v, t77));
     if (!(model.cond_scale > 0))
         return prr_messages[PMSG_CONDUCTIVITY];
+    // A Dc or Kc near the float limit is finite itself but gives an infinite scale, and
+    // every viscosity or conductivity with it: refused as the program's own method refuses
+    // it (its first message, the non-finite constant).
+    if (!std::isfinite(model.visc_scale) || !std::isfinite(model.cond_scale))
+        return model_messages[0];
     return nullptr;
 }

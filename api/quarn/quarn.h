@@ -88,10 +88,9 @@ bool operator!=(const Fluid &a, const Fluid &b);
 
 // Builds a fluid from its constants, in the units given. The name (1 to 12 characters)
 // is upper-cased. Throws ValidationError with the program's message when the constants
-// fail a check or the saturation curve cannot be fitted, Error for an empty or
-// over-long name.
-// method names the estimation method (see methods(), case ignored); empty is the
-// program's own. An unknown name throws Error. reference names the reference state of h
+// fail a check or the saturation curve cannot be fitted, and for an empty or over-long
+// name. method names the estimation method (see methods(), case ignored); empty is the
+// program's own. An unknown method or reference state throws ValidationError too. reference names the reference state of h
 // and s (see references()); empty is the program's own.
 Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si,
                  const std::string &method = "", const std::string &reference = "");
@@ -127,9 +126,9 @@ std::string method(const Fluid &f);
 //   "NBP"     h = 0, s = 0 for the saturated liquid at the normal boiling point Tb
 // Every h, s and u a fluid gives or takes is in its convention, its range limits and range
 // messages too; book() keeps the program's. with_reference gives the fluid with that
-// convention (empty: the program's), or throws Error for an unknown name and
-// ValidationError when the convention's point lies outside the fluid's saturation range
-// (below its lowest temperature or above Tc).
+// convention (empty: the program's), or throws ValidationError for an unknown name or
+// when the convention's point lies outside the fluid's saturation range (below its lowest
+// temperature or above Tc).
 std::vector<std::string> references();
 std::string reference(const Fluid &f);
 Fluid with_reference(Fluid f, const std::string &reference);

@@ -43,7 +43,7 @@ def load(name, path=None, *, method=None, reference=None):
 
     Raises FileError when the file cannot be found or read or lacks the substance (naming
     the places searched and the nearest names), ValidationError when its constants fail a
-    check or the name holds control characters.
+    check, the name holds control characters or the method or reference is unknown.
     """
     return _quarn.load(name, path, method, reference)
 

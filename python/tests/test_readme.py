@@ -47,3 +47,14 @@ def test_the_dask_example_runs_on_a_stand_in_for_dask():
     assert len(printed) == 2 and printed[0] == printed[1]
     names = [name for name, _ in printed[0]]
     assert "WATER" in names and all(p > 0 for _, p in printed[0])
+
+
+def test_the_database_section_counts_the_bundled_records():
+    import quarn
+    text = README.read_text()
+    held = re.search(r"`data/QUARN.DAT` holds (\d+) bundled substances", text)
+    common = re.search(r"(\d+) common fluids from the handbooks,\s+and (\d+) organics", text)
+    assert held and common, "the README's database section lost its counts"
+    names = quarn.substances(README.parent / "data" / "QUARN.DAT")
+    assert int(held.group(1)) == len(names)
+    assert int(common.group(1)) + int(common.group(2)) == len(names)

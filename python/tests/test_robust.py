@@ -97,6 +97,23 @@ def test_names_with_control_characters_are_refused(name):
                     Cp=1860.0, Dc=-1e-5, Kc=-0.018)
 
 
+@pytest.mark.parametrize("call, message", [
+    (lambda c: quarn.load("WATER", method="PR"), "no method named"),
+    (lambda c: quarn.Fluid("W", method="VDW", **c), "no method named"),
+    (lambda c: quarn.load("WATER", reference="SEA-LEVEL"), "no reference state named"),
+    (lambda c: quarn.Fluid("W", reference="X", **c), "no reference state named"),
+    (lambda c: quarn.Fluid("", **c), "1 to 12 characters"),
+    (lambda c: quarn.Fluid("THIRTEEN-LONG", **c), "1 to 12 characters"),
+    (lambda c: quarn.Fluid("A B", **c), "1 to 12 characters"),
+])
+def test_a_bad_argument_value_is_a_value_error(call, message):
+    constants = dict(Wm=18.0, Tz=273.15, Tb=373.15, Tc=647.0, Pc=22e6, Zc=0.229, Cp=1860.0,
+                     Dc=-1e-5, Kc=-0.018)
+    with pytest.raises(quarn.ValidationError, match=message) as e:
+        call(constants)
+    assert isinstance(e.value, ValueError)
+
+
 def test_paths_are_taken_as_the_file_system_has_them(tmp_path):
     db = tmp_path / "my db.dat"
     here = pathlib.Path(__file__).resolve().parents[2] / "data" / "QUARN.DAT"

@@ -71,9 +71,10 @@ TEST(Methods, QuarnAccuracyTakesTheMethodByNameInAnyCase)
     EXPECT_EQ(t.out.substr(t.out.find('\n') + 1), accuracy_method_table(bundled_reports("PR-RACKETT")));
 
     RunResult bad = run_program("quarn-accuracy", {"--method", "VDW", "WATER"});
-    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.status, 2) << "a wrong command line";
     EXPECT_EQ(bad.out,
-              "quarn-accuracy: no method named \"VDW\" (the methods are QUARN, PR-RACKETT)\n");
+              "quarn-accuracy: no method named \"VDW\" (the methods are QUARN, PR-RACKETT)\n"
+              "Try 'quarn-accuracy --help' for more information.\n");
     RunResult empty = run_program("quarn-accuracy", {"--method="});
     EXPECT_EQ(empty.status, 2);
 }

@@ -157,4 +157,19 @@ print(f.name, f == quarn.load("INSTALLED"), quarn.__version__)' 2>&1) ||
         fail "the installed Python package failed: $got"
     [[ $got == "INSTALLED True $version" ]] || fail "the installed Python package gave: $got"
 fi
+# The README's C++ example, as it stands, inside a main, against the installed library.
+readme=$(dirname "$0")/../../README.md
+awk '/^## The C\+\+ library/ {in_section = 1} in_section && /^```cpp$/ {code = 1; next}
+     code && /^```$/ {exit} code' "$readme" >"$work/example.txt"
+grep -q '^#include <quarn/quarn.h>$' "$work/example.txt" || fail "no C++ example in the README"
+{
+    grep '^#include' "$work/example.txt"
+    echo '#include <cmath>'
+    echo 'int main() {'
+    grep -v '^#include' "$work/example.txt"
+    echo 'return std::isfinite(T) && w > 0 ? 0 : 1; }'
+} >"$work/example.cpp"
+c++ -std=c++17 -I"$prefix/include" "$work/example.cpp" "$prefix/lib/libquarn.a"     -o "$prefix/bin/example" || fail "the README's C++ example does not build"
+got=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin "$prefix/bin/example" 2>&1) ||
+    fail "the README's C++ example failed: $got"
 echo "install_test: ok"

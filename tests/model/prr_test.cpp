@@ -400,6 +400,19 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
     SubstanceModel m, q;
     EXPECT_STREQ(model_build(m, bad, ModelHooks{}, METHOD_PR_RACKETT),
                  model_build(q, bad, ModelHooks{}, METHOD_QUARN));
+    // Transport scales near the float limit: every viscosity or conductivity would be
+    // infinite, so both methods refuse them as a non-finite constant.
+    for (float big : {-1e38f, -3.4e38f}) {
+        for (int which = 0; which < 2; which++) {
+            Substance s = water();
+            (which ? s.Kc : s.Dc) = big;
+            SubstanceModel pm, qm;
+            const char *own = model_build(qm, s, ModelHooks{}, METHOD_QUARN);
+            ASSERT_NE(own, nullptr) << big;
+            EXPECT_STREQ(model_build(pm, s, ModelHooks{}, METHOD_PR_RACKETT), own)
+                << (which ? "Kc " : "Dc ") << big;
+        }
+    }
 }
 
 TEST(PrrFailures, EveryMessageIsAHelpTopic)
