@@ -12,15 +12,18 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-// The book being written: its name and unit system, and the file of the table it is in.
+// The book being written: its name and unit system, the file of the table it is in, and the
+// files made so far, which stand as written only when the whole book is.
 static struct {
     std::string name;
     bool si;
     int table;      // -1 before the first table
     std::string file;
     FILE *f;
-} csv = {"", false, -1, "", nullptr};
+    std::vector<std::string> made;
+} csv = {"", false, -1, "", nullptr, {}};
 
 std::string csv_file_name(const char *name, int table)
 {
@@ -47,9 +50,9 @@ void csv_begin(const char *name, bool si)
     csv.table = -1;
 }
 
-// A short file (a full disk) stops the job, as for QUARN.OUT, and the way out removes it: half
-// a table that looks whole to a script, and that the name check refuses to replace, helps
-// nobody; the tables before it were written whole and stay.
+// A short file (a full disk) stops the job, as for QUARN.OUT. The way out removes every file of
+// the book, the tables before it too: half a book that looks whole to a script, and that the
+// name check would refuse to replace on the rerun, helps nobody.
 static void csv_close()
 {
     if (!csv.f)
@@ -59,10 +62,8 @@ static void csv_close()
     int e = ferror(f) ? (errno ? errno : EIO) : 0;
     if (fclose(f) != 0 && !e)
         e = errno ? errno : EIO;
-    // The way out removes it: it is still being written.
     if (e)
         terminate((std::string("can't write ") + csv.file + ": " + strerror(e)).c_str());
-    job_written(csv.file.c_str());
 }
 
 // The single-phase table is one file for all its blocks, so only a new table opens a file.
@@ -77,6 +78,7 @@ void csv_start(int table)
     csv.f = job_create(csv.file.c_str(), false);
     if (!csv.f)
         terminate(job_create_failure("can't create csv file ", csv.file.c_str()).c_str());
+    csv.made.push_back(csv.file);
     const BookTableInfo &info = book_tables[table];
     for (int i = 0; i < info.columns; i++)
         fprintf(csv.f, "%s%s [%s]", i ? "," : "", info.column[i].name,
@@ -114,6 +116,9 @@ void csv_row(const BookRow &r)
 void csv_finish()
 {
     csv_close();
+    for (const std::string &f : csv.made)
+        job_written(f.c_str());
+    csv.made.clear();
     csv.name.clear();
     csv.table = -1;
 }

@@ -205,7 +205,7 @@ TEST(BatchReliability, AFullDiskStopsTheJobWithStatusOneAndNoPlotterRuns)
 }
 
 // A CSV file cut short (a file size limit between QUARN.OUT's size and the single-phase
-// table's) stops the job and is not left behind looking whole; the tables before it stay.
+// table's) stops the job and is not left behind looking whole, nor are the tables before it.
 // R134A's long book in SI is one whose single-phase table outgrows QUARN.OUT.
 TEST(BatchReliability, ACsvFileCutShortIsRemoved)
 {
@@ -227,8 +227,13 @@ TEST(BatchReliability, ACsvFileCutShortIsRemoved)
     cut.start(job, Job::PIPE, env, (out.st_size + last.st_size) / 2);
     EXPECT_EQ(cut.finish(60), 1) << cut.text;
     EXPECT_EQ(last_line(cut.text), "can't write W-5-single-phase.csv: File too large") << cut.text;
-    EXPECT_FALSE(file_exists("W-5-single-phase.csv"));
-    EXPECT_TRUE(file_exists("W-4-sat-by-p-transport.csv"));
+    // The book is not whole: none of its files stays to refuse the rerun, which works.
+    for (const char *f : {"W-1-sat-by-t.csv", "W-4-sat-by-p-transport.csv",
+                          "W-5-single-phase.csv"})
+        EXPECT_FALSE(file_exists(f)) << f;
+    Job again;
+    again.start(job, Job::PIPE, env);
+    EXPECT_EQ(again.finish(60), 0) << again.text;
 }
 
 // Printed text that could not go anywhere is a failed job, not a good one.
@@ -419,7 +424,7 @@ TEST(BatchReliability, TheJobRemovesOnlyTheFilesItMade)
 }
 
 // A failure cuts short the files the job was writing: none is left to pass for a whole one
-// or to refuse the rerun (a CSV file while QUARN.OUT meets a full disk; the spool file,
+// or to refuse the rerun (the CSV book while QUARN.OUT meets a full disk; the spool file,
 // which is set aside under a name of its own, said where).
 TEST(BatchReliability, FilesAFailureCutShortAreNotLeftAsWhole)
 {
@@ -442,12 +447,12 @@ TEST(BatchReliability, FilesAFailureCutShortAreNotLeftAsWhole)
         cut.start(csv_job, Job::PIPE, env + keep, out.st_size / 2);
         EXPECT_EQ(cut.finish(60), 1) << cut.text;
         EXPECT_EQ(last_line(cut.text), "can't write QUARN.OUT: File too large") << cut.text;
-        EXPECT_FALSE(file_exists("W-5-single-phase.csv"));
         EXPECT_FALSE(file_exists("QUARN.OUT"));
-        EXPECT_TRUE(file_exists("W-4-sat-by-p-transport.csv"));
+        // The whole tables before the cut one go too: the book is not whole.
         for (const char *f : {"W-1-sat-by-t.csv", "W-2-sat-by-t-transport.csv",
-                              "W-3-sat-by-p.csv", "W-4-sat-by-p-transport.csv"})
-            remove(f);
+                              "W-3-sat-by-p.csv", "W-4-sat-by-p-transport.csv",
+                              "W-5-single-phase.csv"})
+            EXPECT_FALSE(file_exists(f)) << f;
     }
     Job again;
     again.start(csv_job, Job::PIPE, env);
