@@ -83,8 +83,9 @@ std::string type_name(const py::handle &o)
     return py::str(py::type::handle_of(o).attr("__name__"));
 }
 
-// A number, or an array-like of numbers, as an array of numbers. A string, bytes or bool
-// (or an array of them) is refused: numpy would read "300" as 300 and True as 1 K.
+// A number, or an array-like of numbers, as an array of numbers. A string, bytes, bool or
+// None (or an array of them) is refused: numpy would read "300" as 300, True as 1 K and None
+// as NaN, a range error that hides a caller's missing value.
 py::array numbers(const char *key, const py::handle &o)
 {
     auto refuse = [&](const std::string &what) {
@@ -95,7 +96,7 @@ py::array numbers(const char *key, const py::handle &o)
     py::object np_bool = np.attr("bool_");
     auto check_items = [&](const py::array &items) {
         for (py::handle item : items.attr("flat"))
-            if (PyBool_Check(item.ptr()) || py::isinstance(item, np_bool) ||
+            if (item.is_none() || PyBool_Check(item.ptr()) || py::isinstance(item, np_bool) ||
                 py::isinstance<py::str>(item) || py::isinstance<py::bytes>(item))
                 refuse(type_name(item));
     };

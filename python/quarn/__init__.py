@@ -10,8 +10,8 @@ Errors are quarn.Error and below it: ValidationError (constants that fail a chec
 model, with the program's message) and RangeError (a scalar input outside the model's
 range, naming the limit), both also ValueError; FileError (a database or reference file
 missing or unreadable, or lacking the substance), also OSError. Array inputs give NaN at
-points out of range and a RuntimeWarning naming them. A string or bool where a number
-belongs is a TypeError.
+points out of range and a RuntimeWarning naming them. A string, bool or None where a
+number belongs is a TypeError.
 
 Fluids are values: they compare equal, copy and pickle (by name, constants, method and
 reference state), and so go to process pools and distributed schedulers; the functions of

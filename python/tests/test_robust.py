@@ -57,7 +57,7 @@ def test_uninitialised_fluids_in_a_loop_never_crash():
     dict(T=np.array([True, False]), P=1e5), dict(T=np.bool_(True), P=1e5),
     dict(T=["300", "400"], P=1e5), dict(T=np.array([300.0, "x"], dtype=object), P=1e5),
     dict(T=[300.0, True], P=1e5), dict(T=[[300.0], [np.True_]], P=1e5),
-    dict(T=300.0, P=1e5 + 0j),
+    dict(T=300.0, P=1e5 + 0j), dict(T=None, P=1e5), dict(T=[300.0, None], P=1e5),
 ])
 def test_strings_and_bools_are_type_errors(water, pair):
     with pytest.raises(TypeError, match="must be a number"):
