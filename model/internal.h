@@ -16,6 +16,10 @@ const char *model_scales(SubstanceModel &model, const Substance &s, double *tb);
 // their volumes vl < vv and sound speeds cl, cv (A. B. Wood, A Textbook of Sound, 1930):
 // 1/(rho w^2) is the volume-weighted sum of the phases' 1/(rho w^2).
 double wood_speed(double vr, double vl, double vv, double cl, double cv);
+// The sound speed at (tr, vr): in the dome, Wood's relation over the saturated phases whose
+// speeds one_phase gives; elsewhere one_phase itself.
+double dome_sound_speed(const ModelEval &model, double tr, double vr, double pr,
+                        double (*one_phase)(const ModelEval &, double, double, double));
 
 // Builds the saturation table and its splines from the vapour-pressure correlation
 // ln pr = (g (1 - tr^2) + k (tr + 3)(1 - tr)^3) / tr. May raise tr_min; tb is the

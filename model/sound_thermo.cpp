@@ -48,13 +48,5 @@ static double sound_1phase(const ModelEval &model, double tr, double vr, double 
 // In the dome, Wood's relation over the saturated phases.
 double sound_speed_thermo(const ModelEval &model, double tr, double vr, double pr)
 {
-    if (tr < 1) {
-        double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
-        if (vl <= vr && vr <= vv && vl < vv) {
-            double cl = sound_1phase(model, tr, vl, pr);
-            double cv = sound_1phase(model, tr, vv, pr);
-            return wood_speed(vr, vl, vv, cl, cv);
-        }
-    }
-    return sound_1phase(model, tr, vr, pr);
+    return dome_sound_speed(model, tr, vr, pr, sound_1phase);
 }

@@ -115,17 +115,23 @@ double wood_speed(double vr, double vl, double vv, double cl, double cv)
                          (alpha * vv / (cv * cv) + (1 - alpha) * vl / (cl * cl)));
 }
 
+double dome_sound_speed(const ModelEval &model, double tr, double vr, double pr,
+                        double (*one_phase)(const ModelEval &, double, double, double))
+{
+    if (tr < 1) {
+        double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
+        if (vl <= vr && vr <= vv && vl < vv) {
+            double cl = one_phase(model, tr, vl, pr);
+            double cv = one_phase(model, tr, vv, pr);
+            return wood_speed(vr, vl, vv, cl, cv);
+        }
+    }
+    return one_phase(model, tr, vr, pr);
+}
+
 double sound_speed(const ModelEval &model, double tr, double vr, double pr)
 {
     if (model->method == METHOD_PR_RACKETT)
         return prr_sound_speed(model, tr, vr, pr);
-    if (tr < 1) {
-        double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
-        if (vl <= vr && vr <= vv && vl < vv) {
-            double cl = sound_speed_1phase(model, tr, vl, pr);
-            double cv = sound_speed_1phase(model, tr, vv, pr);
-            return wood_speed(vr, vl, vv, cl, cv);
-        }
-    }
-    return sound_speed_1phase(model, tr, vr, pr);
+    return dome_sound_speed(model, tr, vr, pr, sound_speed_1phase);
 }
