@@ -1,0 +1,290 @@
+// Every estimation method the library lists, held to the same rules: each input pair gives
+// back the state it came from, the saturated phases have equal Gibbs energies, cp agrees
+// with the slopes of h and T s, cp > cv > 0, isotherms fall outside the dome, and a state's
+// phase and quality do not depend on which outputs were asked for. The methods come from
+// quarn::methods(); the one thing a method must add here is its row of tolerances.
+#include "api/quarn/quarn.h"
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string DB = QUARN_DATA_DIR "/QUARN.DAT";
+
+// How closely a method keeps its own identities. round_trip is relative (T, P, v) or, for
+// x, absolute (h per R Tc, s per R); gibbs is relative to the latent heat; step is the relative step of the finite differences and
+// slope their tolerance relative to cp.
+struct Tolerance {
+    const char *method;
+    double round_trip, gibbs, step, slope;
+};
+
+// A method that holds 4-byte reals (about 1e-7), solves its inverse states to 1e-4 of R Tc
+// and interpolates its saturated volumes needs wide rows; one that solves its equilibria in
+// double, narrow ones.
+const Tolerance TOLERANCES[] = {
+    {"QUARN", 2e-3, 1.5e-3, 2e-3, 0.08},
+    {"PR-RACKETT", 1e-8, 1e-9, 1e-6, 1e-5},
+};
+
+const Tolerance *tolerance(const std::string &method)
+{
+    for (const Tolerance &t : TOLERANCES)
+        if (method == t.method)
+            return &t;
+    return nullptr;
+}
+
+const char *const SUBSTANCES[] = {"WATER", "NITROGEN", "R134A", "N-BUTANE", "METHANOL"};
+
+struct Case {
+    std::string method, substance;
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.method << " " << c.substance;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out;
+    for (const std::string &m : quarn::methods())
+        for (const char *s : SUBSTANCES)
+            out.push_back({m, s});
+    return out;
+}
+
+std::string case_name(const testing::TestParamInfo<Case> &info)
+{
+    std::string n = info.param.method + "_" + info.param.substance;
+    for (char &c : n)
+        if (!std::isalnum((unsigned char)c))
+            c = '_';
+    return n;
+}
+
+quarn::Options lean(unsigned outputs)
+{
+    quarn::Options o;
+    o.outputs = outputs;
+    return o;
+}
+
+class Conformance : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        tol = tolerance(GetParam().method);
+        ASSERT_NE(tol, nullptr) << "the method " << GetParam().method
+                                << " has no row in TOLERANCES: add one";
+        f = quarn::load(GetParam().substance, DB, GetParam().method);
+        c = quarn::constants(f);
+        lim = quarn::limits(f);
+        R = 8314.46 / c.Wm;
+    }
+    // Single-phase states across the range: compressed liquid, vapour, supercritical.
+    std::vector<quarn::State> one_phase() const
+    {
+        std::vector<quarn::State> out;
+        for (double tr : {0.55, 0.7, 0.85, 0.95}) {
+            double T = tr * c.Tc;
+            double ps = quarn::saturation_t(f, T).liquid.P;
+            for (double k : {3.0, 1.05, 0.95, 0.2})
+                if (k * ps > lim.P_min && k * ps < lim.P_max)
+                    out.push_back(quarn::state_tp(f, T, k * ps));
+        }
+        for (double tr : {1.1, 1.5, 3.0})
+            for (double pr : {0.05, 0.5, 2.0})
+                out.push_back(quarn::state_tp(f, tr * c.Tc, pr * c.Pc));
+        return out;
+    }
+    void expect_near_rel(double got, double want, double rel, const char *what) const
+    {
+        EXPECT_NEAR(got / want, 1, rel) << what << ": " << got << " against " << want;
+    }
+    // An (h, s) state is the one whose own h and s are the inputs: evaluated again from
+    // its T and P (or T and x in the dome), not merely as it reports them.
+    quarn::State expect_hs_returns(const quarn::State &from, double h, double s) const
+    {
+        quarn::State hs = quarn::state_hs(f, h, s);
+        expect_near_rel(hs.T, from.T, tol->round_trip, "hs T");
+        quarn::State again = std::isnan(hs.x) ? quarn::state_tp(f, hs.T, hs.P)
+                                              : quarn::state_tx(f, hs.T, hs.x);
+        EXPECT_NEAR((again.h - h) / (R * c.Tc), 0, tol->round_trip) << "hs h";
+        EXPECT_NEAR((again.s - s) / R, 0, tol->round_trip) << "hs s";
+        return hs;
+    }
+    const Tolerance *tol = nullptr;
+    quarn::Fluid f;
+    quarn::Constants c{};
+    quarn::Limits lim{};
+    double R = 0;
+};
+
+TEST_P(Conformance, EveryPairGivesBackTheOneStateItCameFrom)
+{
+    for (const quarn::State &st : one_phase()) {
+        SCOPED_TRACE("T " + std::to_string(st.T) + " P " + std::to_string(st.P));
+        ASSERT_TRUE(std::isnan(st.x));
+        expect_near_rel(quarn::state_tv(f, st.T, st.v).P, st.P, 10 * tol->round_trip, "tv P");
+        expect_near_rel(quarn::state_ph(f, st.P, st.h).T, st.T, tol->round_trip, "ph T");
+        expect_near_rel(quarn::state_ps(f, st.P, st.s).T, st.T, tol->round_trip, "ps T");
+        expect_hs_returns(st, st.h, st.s);
+    }
+    for (double tr : {0.6, 0.8, 0.95})
+        for (double x : {0.0, 0.3, 0.9, 1.0}) {
+            SCOPED_TRACE("tr " + std::to_string(tr) + " x " + std::to_string(x));
+            quarn::State st = quarn::state_tx(f, tr * c.Tc, x);
+            EXPECT_NEAR(st.x, x, 1e-6);
+            quarn::State px = quarn::state_px(f, st.P, x);
+            expect_near_rel(px.T, st.T, tol->round_trip, "px T");
+            // on the dome's edge the way back may land a hair outside it, as one phase
+            quarn::State ph = quarn::state_ph(f, st.P, st.h), ps = quarn::state_ps(f, st.P, st.s);
+            expect_near_rel(ph.T, st.T, tol->round_trip, "ph T");
+            expect_near_rel(ps.T, st.T, tol->round_trip, "ps T");
+            if (x > 0 && x < 1) {
+                EXPECT_NEAR(ph.x, x, tol->round_trip);
+                EXPECT_NEAR(ps.x, x, tol->round_trip);
+                EXPECT_NEAR(quarn::state_tv(f, st.T, st.v).x, x, tol->round_trip);
+                quarn::State hs = expect_hs_returns(st, st.h, st.s);
+                EXPECT_NEAR(hs.x, x, tol->round_trip);
+            }
+        }
+}
+
+TEST_P(Conformance, TheSaturatedPhasesHaveEqualGibbsEnergies)
+{
+    for (double tr : {0.5, 0.6, 0.7, 0.8, 0.9, 0.97}) {
+        double T = tr * c.Tc;
+        if (T < lim.T_min)
+            continue;
+        // in the units the model holds: the SI factors are 4-byte reals, a few parts in
+        // 1e8 apart between h and s
+        quarn::Options english;
+        english.units = quarn::Units::english;
+        quarn::Saturation e = quarn::saturation_t(f, T * 1.8 - 459.67, english);
+        double Ta = e.liquid.T + 459.67;
+        double gl = e.liquid.h - Ta * e.liquid.s, gv = e.vapour.h - Ta * e.vapour.s;
+        EXPECT_NEAR((gl - gv) / (e.vapour.h - e.liquid.h), 0, tol->gibbs) << tr;
+        quarn::Saturation sat = quarn::saturation_t(f, T);
+        EXPECT_LT(sat.liquid.v, sat.vapour.v) << tr;
+        EXPECT_GT(sat.vapour.h, sat.liquid.h) << tr;
+        // the saturation by pressure is the same state
+        quarn::Saturation back = quarn::saturation_p(f, sat.liquid.P);
+        expect_near_rel(back.liquid.T, T, tol->round_trip, "Tsat(Psat)");
+    }
+}
+
+TEST_P(Conformance, CpIsTheSlopeOfHAndOfTSAndExceedsCv)
+{
+    for (const quarn::State &st : one_phase()) {
+        SCOPED_TRACE("T " + std::to_string(st.T) + " P " + std::to_string(st.P));
+        EXPECT_GT(st.cv, 0);
+        EXPECT_GT(st.cp, st.cv);
+        double d = tol->step * st.T;
+        if (st.T + d > lim.T_max || st.T - d < lim.T_min)
+            continue;
+        quarn::State up = quarn::state_tp(f, st.T + d, st.P);
+        quarn::State dn = quarn::state_tp(f, st.T - d, st.P);
+        if (up.phase != st.phase || dn.phase != st.phase)
+            continue;
+        double slope_h = (up.h - dn.h) / (2 * d);
+        double slope_s = st.T * (up.s - dn.s) / (2 * d);
+        EXPECT_NEAR(slope_h / st.cp, 1, tol->slope);
+        EXPECT_NEAR(slope_s / st.cp, 1, tol->slope);
+    }
+}
+
+TEST_P(Conformance, IsothermsFallOutsideTheDome)
+{
+    for (double tr : {0.6, 0.9, 1.05, 2.0}) {
+        double T = tr * c.Tc;
+        double ps = tr < 1 ? quarn::saturation_t(f, T).liquid.P : 0;
+        // from the lowest pressure to the highest, v falls on each side of the dome
+        double prev_v = INFINITY;
+        bool prev_liquid = false;
+        for (int i = 0; i <= 60; i++) {
+            double P = lim.P_min * std::pow(lim.P_max / lim.P_min, i / 60.0);
+            if (ps > 0 && std::fabs(P / ps - 1) < 1e-3)
+                continue;
+            quarn::State st = quarn::state_tp(f, T, P);
+            bool liquid = ps > 0 && P > ps;
+            if (liquid == prev_liquid) {
+                EXPECT_LT(st.v, prev_v) << "tr " << tr << " P " << P;
+            }
+            prev_v = st.v;
+            prev_liquid = liquid;
+        }
+    }
+}
+
+// Phase and quality come from one rule: asking for fewer outputs changes neither, even
+// within a hair of the saturation pressure, where the rule decides.
+TEST_P(Conformance, PhaseDoesNotDependOnTheOutputsAskedFor)
+{
+    const unsigned few = quarn::OUT_T | quarn::OUT_X | quarn::OUT_PHASE;
+    // the same phase and x, or the same refusal
+    auto same = [&](auto call) {
+        std::string full, part;
+        quarn::State a{}, b{};
+        try {
+            a = call(quarn::Options{});
+        } catch (const quarn::RangeError &e) {
+            full = e.what();
+        }
+        try {
+            b = call(lean(few));
+        } catch (const quarn::RangeError &e) {
+            part = e.what();
+        }
+        if (!full.empty() || !part.empty())
+            return full == part;
+        return a.phase == b.phase && (a.x == b.x || (std::isnan(a.x) && std::isnan(b.x)));
+    };
+    int checked = 0;
+    for (double tr : {0.55, 0.7, 0.85, 0.95, 0.995, 0.9999}) {
+        double T = tr * c.Tc;
+        if (T < lim.T_min)
+            continue;
+        quarn::Saturation sat = quarn::saturation_t(f, T);
+        for (double e : {1e-9, 1e-8, 1e-7, 1e-6, 1e-5})
+            for (double sign : {-1.0, 1.0}) {
+                double k = 1 + sign * e;
+                SCOPED_TRACE("tr " + std::to_string(tr) + " k-1 " + std::to_string(sign * e));
+                double P = sat.liquid.P * k;
+                EXPECT_TRUE(same([&](quarn::Options o) { return quarn::state_tp(f, T, P, o); }));
+                for (const quarn::State *side : {&sat.liquid, &sat.vapour}) {
+                    double v = side->v * k;
+                    double h = side->h + sign * e * (std::fabs(side->h) + R * c.Tc);
+                    double s = side->s + sign * e * R;
+                    EXPECT_TRUE(same([&](quarn::Options o) { return quarn::state_tv(f, T, v, o); }))
+                        << (side == &sat.liquid ? "liquid" : "vapour") << " v";
+                    EXPECT_TRUE(same([&](quarn::Options o) {
+                        return quarn::state_ph(f, side->P, h, o);
+                    })) << "h";
+                    EXPECT_TRUE(same([&](quarn::Options o) {
+                        return quarn::state_ps(f, side->P, s, o);
+                    })) << "s";
+                }
+                checked++;
+            }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, Conformance, testing::ValuesIn(cases()), case_name);
+
+TEST(ConformanceTable, EveryListedMethodHasItsRowAndEveryRowItsMethod)
+{
+    std::vector<std::string> listed = quarn::methods();
+    for (const std::string &m : listed)
+        EXPECT_NE(tolerance(m), nullptr) << m;
+    for (const Tolerance &t : TOLERANCES)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), t.method), listed.end()) << t.method;
+}
+
+} // namespace
