@@ -70,7 +70,7 @@ static void nozzle_exit(NozzleExit &e, const Stream &in, float pe,
     e.pr = pe;
     solve(e, in);
     e.chokes = 0;
-    int steps = model.method == METHOD_QUARN ? CHOKE_STEPS : CHOKE_STEPS_WIDE;
+    int steps = method_ops(model).is_reference ? CHOKE_STEPS : CHOKE_STEPS_WIDE;
     while (e.u > e.c && e.chokes < steps) {
         e.chokes++;
         e.pr = nozzle_choke(e.pr, e.u, e.c, in.pr);

@@ -1,14 +1,36 @@
-// The method names, and the double forms of the results: the second method's own digits,
-// the program's own method's 4-byte results widened.
+// The table of estimation methods: the one list of them. A method is registered by its
+// line here and its alternative of MethodData (model.h), in the same order.
 #include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include <cctype>
+#include <iterator>
 
-const char *const method_names[METHOD_COUNT] = {"QUARN", "PR-RACKETT"};
+constexpr const MethodOps *const method_table[] = {
+    &QUARN_METHOD,
+    &PRR_METHOD,
+};
+
+// Each entry at the position of its data among MethodData's alternatives.
+static constexpr bool in_data_order()
+{
+    for (std::size_t i = 0; i < std::size(method_table); i++)
+        if (method_table[i]->data != i)
+            return false;
+    return true;
+}
+static_assert(std::size(method_table) == std::variant_size_v<MethodData>,
+              "a method without its data alternative, or data without a method");
+static_assert(in_data_order(), "the table's order is not that of MethodData");
+
+int method_count()
+{
+    return (int)std::size(method_table);
+}
 
 int method_find(const char *name)
 {
-    for (int m = 0; m < METHOD_COUNT; m++) {
-        const char *a = name, *b = method_names[m];
+    for (int m = 0; m < method_count(); m++) {
+        const char *a = name, *b = method_table[m]->name;
         while (*a && *b && std::toupper((unsigned char)*a) == (unsigned char)*b)
             a++, b++;
         if (!*a && !*b)
@@ -17,61 +39,10 @@ int method_find(const char *name)
     return -1;
 }
 
-void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
-                   double *s, double *x)
+int method_reference()
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_caloric_tvp(model, tr, vr, pr, h, s, x);
-    float fh, fs, fx;
-    caloric_tvp(model, tr, vr, pr, &fh, &fs, &fx);
-    *h = fh, *s = fs, *x = fx;
-}
-
-void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
-                     double *cv, double *d, double *k)
-{
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_transport_tvp(model, tr, vr, pr, cp, cv, d, k);
-    float a, b, c, e;
-    transport_tvp(model, tr, vr, pr, &a, &b, &c, &e);
-    *cp = a, *cv = b, *d = c, *k = e;
-}
-
-void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double *vr,
-                double *x, double *s)
-{
-    if (model->method == METHOD_PR_RACKETT) {
-        double e;
-        prr_state_ph(model, pr, h, tr, vr, x, &e);
-        if (s)
-            *s = e;
-        return;
-    }
-    float a, b, c, e;
-    state_ph(model, pr, h, &a, &b, &c, s ? &e : nullptr);
-    *tr = a, *vr = b, *x = c;
-    if (s)
-        *s = e;
-}
-
-void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double *vr,
-                double *x, double *h)
-{
-    if (model->method == METHOD_PR_RACKETT) {
-        double e;
-        prr_state_ps(model, pr, s, tr, vr, x, &e);
-        if (h)
-            *h = e;
-        return;
-    }
-    float a, b, c, e;
-    state_ps(model, pr, s, &a, &b, &c, h ? &e : nullptr);
-    *tr = a, *vr = b, *x = c;
-    if (h)
-        *h = e;
-}
-
-double critical_volume(const ModelEval &model)
-{
-    return model->method == METHOD_PR_RACKETT ? model->prr.vr_crit : 1.0;
+    for (int m = 0; m < method_count(); m++)
+        if (method_table[m]->is_reference)
+            return m;
+    return 0;
 }

@@ -4,7 +4,7 @@
 Substance selected;
 ProgramModel model;
 short model_ready;
-int selected_method = METHOD_QUARN;
+int selected_method = method_reference();
 static ModelHooks hooks;
 
 void model_set_hooks(const ModelHooks &h)
@@ -33,8 +33,8 @@ void initialize_properties()
 const char *method_heading()
 {
     static char text[40];
-    if (model.method == METHOD_QUARN)
+    if (method_ops(model).is_reference)
         return "";
-    snprintf(text, sizeof text, "   method: %s", method_names[model.method]);
+    snprintf(text, sizeof text, "   method: %s", method_ops(model).name);
     return text;
 }

@@ -199,8 +199,8 @@ static void cmd_method(const char *value, int pos)
     int m = method_find(value);
     if (m < 0) {
         std::string msg = std::string("unknown method ") + value + " in M[ethod]=";
-        for (int i = 0; i < METHOD_COUNT; i++)
-            msg += std::string(i ? "/" : "") + method_names[i];
+        for (int i = 0; i < method_count(); i++)
+            msg += std::string(i ? "/" : "") + method_table[i]->name;
         terminate((msg + " command").c_str());
     }
     selected_method = m;
