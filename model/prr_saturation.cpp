@@ -9,7 +9,7 @@ static const double CRIT_GAP = 1e-9;
 
 static void critical_state(const ModelEval &model, PrrSat *out)
 {
-    double w = PR_ZC - model->prr.shift;
+    double w = PR_ZC - prr_of(model).shift;
     *out = {1, 0, w, w};
 }
 
@@ -20,8 +20,8 @@ static void remember(const ModelEval &model, const PrrSat &s)
     m.sat_lnpr = s.lnpr;
     m.sat_wl = s.wl;
     m.sat_wv = s.wv;
-    m.sat_m = model->prr.alpha.m;
-    m.sat_shift = model->prr.shift;
+    m.sat_m = prr_of(model).alpha.m;
+    m.sat_shift = prr_of(model).shift;
     m.sat_set = true;
 }
 
@@ -29,8 +29,8 @@ static void remember(const ModelEval &model, const PrrSat &s)
 // translation alone.
 static bool same_record(const ModelEval &model, const PrrMemo &m)
 {
-    const PrrAlphaCoef &a = model->prr.alpha;
-    return m.sat_m == a.m && m.sat_shift == model->prr.shift;
+    const PrrAlphaCoef &a = prr_of(model).alpha;
+    return m.sat_m == a.m && m.sat_shift == prr_of(model).shift;
 }
 
 // The last state solved, when it is this record's and the one asked for (same_input: its
@@ -58,7 +58,7 @@ static Roots roots_at(const ModelEval &model, double tr, double p)
 
 static void fill(const ModelEval &model, double tr, double lnp, const Roots &r, PrrSat *out)
 {
-    double p = std::exp(lnp), s = model->prr.shift;
+    double p = std::exp(lnp), s = prr_of(model).shift;
     *out = {tr, lnp, r.z[0] * tr / p - s, r.z[2] * tr / p - s};
 }
 
@@ -169,7 +169,7 @@ bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out)
 {
     if (recalled(model, model.prr_memo.sat_tr == tr, out))
         return true;
-    if (!prr_sat_solve_t(model, tr, table_lnpr(model->prr, tr), out))
+    if (!prr_sat_solve_t(model, tr, table_lnpr(prr_of(model), tr), out))
         return false;
     remember(model, *out);
     return true;
@@ -184,7 +184,7 @@ bool prr_sat_p(const ModelEval &model, double lnp, PrrSat *out)
         return true;
     }
     double p = std::exp(lnp);
-    double tr = dmin(table_tr(model->prr, lnp), 1 - CRIT_GAP);
+    double tr = dmin(table_tr(prr_of(model), lnp), 1 - CRIT_GAP);
     double lo = 0, hi = 1;
     for (int pass = 0; pass < 200; pass++) {
         Roots r = roots_at(model, tr, p);
@@ -235,7 +235,7 @@ static void sat_at(const ModelEval &model, double tr, PrrSat *s)
     } else if (!prr_sat_t(model, tr, s)) {
         // Not expected inside the range the build checked; should it happen, the table's
         // pressure and the equation's two roots there stand in for the state.
-        double lnp = table_lnpr(model->prr, tr), p = std::exp(lnp);
+        double lnp = table_lnpr(prr_of(model), tr), p = std::exp(lnp);
         *s = {tr, lnp, prr_w_tp(model, tr, p, -1), prr_w_tp(model, tr, p, 1)};
     }
 }
@@ -258,23 +258,23 @@ double prr_sat_temperature(const ModelEval &model, double pr)
     PrrSat s;
     if (prr_sat_p(model, std::log(pr), &s))
         return s.tr;
-    return table_tr(model->prr, std::log(pr));
+    return table_tr(prr_of(model), std::log(pr));
 }
 
 double prr_sat_liquid_volume(const ModelEval &model, double tr)
 {
     if (tr >= 1)
-        return model->prr.vr_crit;
+        return prr_of(model).vr_crit;
     PrrSat s;
     sat_at(model, tr, &s);
-    return s.wl / model->prr.zc;
+    return s.wl / prr_of(model).zc;
 }
 
 double prr_sat_vapour_volume(const ModelEval &model, double tr)
 {
     if (tr >= 1)
-        return model->prr.vr_crit;
+        return prr_of(model).vr_crit;
     PrrSat s;
     sat_at(model, tr, &s);
-    return s.wv / model->prr.zc;
+    return s.wv / prr_of(model).zc;
 }

@@ -9,7 +9,7 @@
 // method's own critical volume; 1 at the critical point.
 static double gas_viscosity_ratio(const ModelEval &model, double tr, double vr)
 {
-    double g = 1 - 1.9 * model->prr.zc;
+    double g = 1 - 1.9 * prr_of(model).zc;
     double e = (0.8 * tr + 1.15) / (1.6 * tr + 1.0);
     return g * std::pow(tr, e) *
            std::pow(10.0, std::log10(1 / g) / std::sqrt(vr) / tr / std::sqrt(tr));
@@ -18,7 +18,7 @@ static double gas_viscosity_ratio(const ModelEval &model, double tr, double vr)
 // The program's dilute-gas conductivity form.
 double prr_dilute_conductivity(const ModelEval &model, double tr)
 {
-    double g = 3.5 * model->prr.zc - 0.6;
+    double g = 3.5 * prr_of(model).zc - 0.6;
     return g * std::pow(tr, 1.5 * (tr + 1) / (2 * tr + 1));
 }
 
@@ -39,13 +39,13 @@ static double letsou_stiel(double w, double tr)
 
 static double liquid_viscosity(const ModelEval &model, double tr)
 {
-    double w = model->prr.omega;
+    double w = prr_of(model).omega;
     if (tr >= LS_LOW)
-        return letsou_stiel(w, tr) * model->prr.visc_xi;
+        return letsou_stiel(w, tr) * prr_of(model).visc_xi;
     double m = letsou_stiel(w, LS_LOW);
     double dm = (-0.02135 + 0.015 * LS_LOW) + w * (-0.07674 + 0.068 * LS_LOW);
     double b = -dm / m * LS_LOW * LS_LOW;   // ln mu = a + b / tr
-    return m * std::exp(b * (1 / tr - 1 / LS_LOW)) * model->prr.visc_xi;
+    return m * std::exp(b * (1 / tr - 1 / LS_LOW)) * prr_of(model).visc_xi;
 }
 
 // The temperature at which the method's saturated liquid has the volume w: the inverse
@@ -84,7 +84,7 @@ static double liquid_share(const PrrModel &p, double rho)
 // at its temperature, and the saturated liquid has the Letsou-Stiel value itself.
 double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     double w = vr * p.zc, wc = PR_ZC - p.shift, rho = wc / w;
     double gas = gas_viscosity_ratio(model, tr, 1 / rho);
     double share = liquid_share(p, rho);
@@ -133,44 +133,11 @@ double prr_conductivity_excess(const ModelEval &model, double vr)
         f = blend(st_piece(0, rho), st_piece(1, rho), (rho - 0.45) / 0.1);
     else
         f = blend(st_piece(1, rho), st_piece(2, rho), (rho - 1.95) / 0.1);
-    return f * model->prr.cond_gamma;
+    return f * prr_of(model).cond_gamma;
 }
 
 double prr_conductivity_ratio(const ModelEval &model, double tr, double vr, double)
 {
     return prr_dilute_conductivity(model, tr) +
            prr_conductivity_excess(model, vr) / model->cond_scale;
-}
-
-static void transport_1phase(const ModelEval &model, double tr, double vr, double pr,
-                             double out[4])
-{
-    double w = vr * model->prr.zc;
-    out[0] = prr_cp(model, tr, w);
-    out[1] = prr_cv(model, tr, w);
-    out[2] = prr_viscosity_ratio(model, tr, vr, pr);
-    out[3] = prr_conductivity_ratio(model, tr, vr, pr);
-}
-
-void prr_transport_tvp(const ModelEval &model, double tr, double vr, double pr, double *cp,
-                       double *cv, double *d, double *k)
-{
-    double r[4];
-    PrrSat st;
-    double w = vr * model->prr.zc;
-    if (tr < 1 && prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
-        double l[4], v[4];
-        double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
-        transport_1phase(model, tr, vl, pr, l);
-        transport_1phase(model, tr, vv, pr, v);
-        double x = (vr - vl) / (vv - vl);
-        for (int i = 0; i < 4; i++)
-            r[i] = l[i] + x * (v[i] - l[i]);
-    } else {
-        transport_1phase(model, tr, vr, pr, r);
-    }
-    *cp = r[0];
-    *cv = r[1];
-    *d = r[2];
-    *k = r[3];
 }

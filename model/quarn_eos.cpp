@@ -1,13 +1,12 @@
 // The reduced cubic equation of state, its temperature functions, the closed-form cubic
 // and the saturated-volume roots used while fitting.
-#include "model/internal.h"
-#include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include <cmath>
 
 // a and c at tr into the view's memo; dadt and dcdt wait for eos_rates.
 const EosTerms &eos_terms_ac(const ModelEval &model, double tr)
 {
-    double a0 = model->eos_a_coef, m = model->eos_c_coef, n = model->eos_c_exp,
+    double a0 = quarn_of(model).eos_a_coef, m = quarn_of(model).eos_c_coef, n = quarn_of(model).eos_c_exp,
            w = model->omega;
     EosTerms &t = model.memo;
     double f = 49.0 * w / 60.0;
@@ -51,7 +50,7 @@ double eos_a(const ModelEval &model, double tr)
 
 double eos_b(const ModelEval &model, double)
 {
-    return model->eos_b_coef;
+    return quarn_of(model).eos_b_coef;
 }
 
 double eos_c(const ModelEval &model, double tr)
@@ -76,17 +75,13 @@ double eos_c_energy(const ModelEval &model, double tr)
     return t.a * tr * t.dcdt / t.c;
 }
 
-double eos_min_volume(const ModelEval &model, double tr)
+double quarn_eos_min_volume(const ModelEval &model, double tr)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_eos_min_volume(model, tr);
     return 1.0001 * eos_b(model, tr);
 }
 
-double eos_pressure(const ModelEval &model, double tr, double vr)
+double quarn_eos_pressure(const ModelEval &model, double tr, double vr)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_eos_pressure(model, tr, vr);
     double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;
@@ -94,10 +89,8 @@ double eos_pressure(const ModelEval &model, double tr, double vr)
     return (tr / (vr - b) - t.a / (vr * (vr + t.c))) / model->Zc;
 }
 
-double eos_dpdv(const ModelEval &model, double tr, double vr)
+double quarn_eos_dpdv(const ModelEval &model, double tr, double vr)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_eos_dpdv(model, tr, vr);
     double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;

@@ -1,7 +1,6 @@
 // States from pressure and enthalpy or entropy: the lever rule inside the dome, a
 // safeguarded secant on temperature outside it, bisection when the secant stalls.
-#include "model/internal.h"
-#include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include <cmath>
 
 enum Given { GIVEN_H, GIVEN_S };
@@ -125,30 +124,23 @@ static void state_from(const ModelEval &model, double pr, double y,
         *o_out = (float)other<g>(model, tr, vr, pr);
 }
 
-void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
-              float *s)
+// The table's double forms: the 4-byte results widened.
+void quarn_state_ph(const ModelEval &model, double pr, double h, double *tr, double *vr,
+                    double *x, double *s)
 {
-    if (model->method == METHOD_PR_RACKETT) {
-        double a, b, c, e;
-        prr_state_ph(model, pr, h, &a, &b, &c, &e);
-        *tr = (float)a, *vr = (float)b, *x = (float)c;
-        if (s)
-            *s = (float)e;
-        return;
-    }
-    state_from<GIVEN_H>(model, pr, h, tr, vr, x, s);
+    float a, b, c, e;
+    state_from<GIVEN_H>(model, pr, h, &a, &b, &c, s ? &e : nullptr);
+    *tr = a, *vr = b, *x = c;
+    if (s)
+        *s = e;
 }
 
-void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,
-              float *h)
+void quarn_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
+                    double *x, double *h)
 {
-    if (model->method == METHOD_PR_RACKETT) {
-        double a, b, c, e;
-        prr_state_ps(model, pr, s, &a, &b, &c, &e);
-        *tr = (float)a, *vr = (float)b, *x = (float)c;
-        if (h)
-            *h = (float)e;
-        return;
-    }
-    state_from<GIVEN_S>(model, pr, s, tr, vr, x, h);
+    float a, b, c, e;
+    state_from<GIVEN_S>(model, pr, s, &a, &b, &c, h ? &e : nullptr);
+    *tr = a, *vr = b, *x = c;
+    if (h)
+        *h = e;
 }

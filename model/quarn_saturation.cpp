@@ -1,6 +1,5 @@
 // The saturation table, its cubic splines and the saturation lookups.
-#include "model/internal.h"
-#include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include <cmath>
 
 enum { SPLINE_MAX = 5461 };   // nodes of 12 bytes in one 64 KB block
@@ -128,61 +127,53 @@ double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef 
 void sat_at(const ModelEval &model, double tr, double *pr, double *vl, double *zv)
 {
     const SubstanceModel &m = *model.rec;
-    int i = spline_node(m.sat_tr, SAT_POINTS, tr);
+    int i = spline_node(quarn_of(m).sat_tr, SAT_POINTS, tr);
     if (i < 0) {
         *pr = std::exp(0.0);
         *vl = *zv = 0;
         return;
     }
-    *pr = std::exp(spline_value(m.sat_tr, m.sat_lnpr, m.lnpr_of_tr, i, tr));
-    *vl = spline_value(m.sat_tr, m.sat_vl, m.vl_of_tr, i, tr);
-    *zv = spline_value(m.sat_tr, m.sat_zv, m.zv_of_tr, i, tr);
+    *pr = std::exp(spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, quarn_of(m).lnpr_of_tr, i, tr));
+    *vl = spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_vl, quarn_of(m).vl_of_tr, i, tr);
+    *zv = spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_zv, quarn_of(m).zv_of_tr, i, tr);
 }
 
-double sat_pressure(const ModelEval &model, double tr)
+double quarn_sat_pressure(const ModelEval &model, double tr)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_sat_pressure(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return std::exp(spline_eval(model->sat_tr, model->sat_lnpr, SAT_POINTS, model->lnpr_of_tr,
+    return std::exp(spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_lnpr, SAT_POINTS, quarn_of(model).lnpr_of_tr,
                                 tr, 0));
 }
 
-double sat_temperature(const ModelEval &model, double pr)
+double quarn_sat_temperature(const ModelEval &model, double pr)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_sat_temperature(model, pr);
     if (pr >= 1)
         return 1.0;
     if (pr < model->pr_min)
         return model->tr_min;
-    return spline_eval(model->sat_lnpr, model->sat_tr, SAT_POINTS, model->tr_of_lnpr,
+    return spline_eval(quarn_of(model).sat_lnpr, quarn_of(model).sat_tr, SAT_POINTS, quarn_of(model).tr_of_lnpr,
                        std::log(pr), 0);
 }
 
-double sat_liquid_volume(const ModelEval &model, double tr)
+double quarn_sat_liquid_volume(const ModelEval &model, double tr)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_sat_liquid_volume(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return spline_eval(model->sat_tr, model->sat_vl, SAT_POINTS, model->vl_of_tr, tr, 0);
+    return spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_vl, SAT_POINTS, quarn_of(model).vl_of_tr, tr, 0);
 }
 
-double sat_vapour_volume(const ModelEval &model, double tr)
+double quarn_sat_vapour_volume(const ModelEval &model, double tr)
 {
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_sat_vapour_volume(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return spline_eval(model->sat_tr, model->sat_zv, SAT_POINTS, model->zv_of_tr, tr, 0) * tr /
+    return spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_zv, SAT_POINTS, quarn_of(model).zv_of_tr, tr, 0) * tr /
            (model->Zc * sat_pressure(model, tr));
 }
 
@@ -212,9 +203,9 @@ static void sat_point(const ModelEval &model, double tr, double g, double k,
 
 static bool sat_anomalous(const ModelEval &model, int i)
 {
-    return model->sat_lnpr[i - 1] >= model->sat_lnpr[i] ||
-           model->sat_vl[i - 1] >= model->sat_vl[i] ||
-           model->sat_zv[i - 1] <= model->sat_zv[i] || model->sat_zv[i] > 1.001;
+    return quarn_of(model).sat_lnpr[i - 1] >= quarn_of(model).sat_lnpr[i] ||
+           quarn_of(model).sat_vl[i - 1] >= quarn_of(model).sat_vl[i] ||
+           quarn_of(model).sat_zv[i - 1] <= quarn_of(model).sat_zv[i] || quarn_of(model).sat_zv[i] > 1.001;
 }
 
 // The table is written into out, which model views.
@@ -231,10 +222,10 @@ const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, dou
         double tr = tr_min + (1 - tr_min) * std::pow(i / 49.0, 1.0 / 3.0);
         double pr, vl, vv;
         sat_point(model, tr, g, k, &pr, &vl, &vv);
-        out.sat_tr[i] = (float)tr;
-        out.sat_lnpr[i] = (float)std::log(pr);
-        out.sat_vl[i] = (float)vl;
-        out.sat_zv[i] = (float)(model->Zc * pr * vv / tr);
+        quarn_of(out).sat_tr[i] = (float)tr;
+        quarn_of(out).sat_lnpr[i] = (float)std::log(pr);
+        quarn_of(out).sat_vl[i] = (float)vl;
+        quarn_of(out).sat_zv[i] = (float)(model->Zc * pr * vv / tr);
         if (i > 0 && sat_anomalous(model, i)) {
             // A curve that bends back near the bottom is usually cured by starting higher;
             // never past the reference temperature or the boiling point.
@@ -246,13 +237,13 @@ const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, dou
         }
         i++;
     }
-    out.sat_tr[SAT_POINTS - 1] = 1;
-    out.sat_lnpr[SAT_POINTS - 1] = 0;
-    out.sat_vl[SAT_POINTS - 1] = 1;
-    out.sat_zv[SAT_POINTS - 1] = model->Zc;
-    spline_fit(out.sat_tr, out.sat_lnpr, SAT_POINTS, out.lnpr_of_tr);
-    spline_fit(out.sat_tr, out.sat_vl, SAT_POINTS, out.vl_of_tr);
-    spline_fit(out.sat_tr, out.sat_zv, SAT_POINTS, out.zv_of_tr);
-    spline_fit(out.sat_lnpr, out.sat_tr, SAT_POINTS, out.tr_of_lnpr);
+    quarn_of(out).sat_tr[SAT_POINTS - 1] = 1;
+    quarn_of(out).sat_lnpr[SAT_POINTS - 1] = 0;
+    quarn_of(out).sat_vl[SAT_POINTS - 1] = 1;
+    quarn_of(out).sat_zv[SAT_POINTS - 1] = model->Zc;
+    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_lnpr, SAT_POINTS, quarn_of(out).lnpr_of_tr);
+    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_vl, SAT_POINTS, quarn_of(out).vl_of_tr);
+    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_zv, SAT_POINTS, quarn_of(out).zv_of_tr);
+    spline_fit(quarn_of(out).sat_lnpr, quarn_of(out).sat_tr, SAT_POINTS, quarn_of(out).tr_of_lnpr);
     return nullptr;
 }
