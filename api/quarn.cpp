@@ -51,11 +51,11 @@ std::string version()
     return QUARN_VERSION;
 }
 
-// The program's own method holds its inputs and intermediate results in 4-byte reals, as
-// its screens do; the others keep every digit.
+// A method that holds 4-byte reals (the program's own) holds its inputs and intermediate
+// results so, as its screens do; the others keep every digit.
 static bool in_floats(const SubstanceModel &m)
 {
-    return m.method == METHOD_QUARN;
+    return method_ops(m).holds_floats;
 }
 
 static double hold(const SubstanceModel &m, double v)
@@ -279,15 +279,11 @@ static void set_nan(State *st)
     st->phase = Phase::two_phase;
 }
 
-// The quality as caloric_tvp finds it, for states that need no caloric values.
-static double quality(const ModelEval &e, double tr, double vr)
+// The quality as caloric_tvp_d finds it (the method's dome_split), for states that need
+// no caloric values.
+static double quality(const ModelEval &e, double tr, double vr, double pr)
 {
-    if (tr < 1) {
-        double vl = sat_liquid_volume(e, tr), vv = sat_vapour_volume(e, tr);
-        if (vl <= vr && vr <= vv && vl < vv)
-            return hold(*e.rec, (vr - vl) / (vv - vl));
-    }
-    return vr > 1 ? 1e9 : -1e9;
+    return quality_tvp(e, tr, vr, pr);
 }
 
 // A state as print_state_line and print_property_line show it, in the caller's units and
@@ -550,7 +546,7 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
         if (caloric)
             caloric_tvp_d(e, tr, vr, pr, &h, &s, &x);
         else
-            x = quality(e, tr, vr);
+            x = quality(e, tr, vr, pr);
     }
     *st = make_state(a, tr, vr, pr, h, s, x);
     return unsound(a, *st, caloric || (given && h_known), caloric || (given && s_known), msg);
@@ -575,17 +571,17 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
     double vf = sat_liquid_volume(e, tr), vg = sat_vapour_volume(e, tr);
     double h = NaN, s = NaN, x;
     bool caloric = caloric_wanted(a);
-    // The qualities caloric_tvp gives the two volumes: 0 and 1, unless the dome has no width.
-    bool dome = tr < 1 && vf < vg;
+    // The qualities caloric_tvp_d gives the two volumes: 0 and 1, unless the dome has no
+    // width.
     if (caloric)
         caloric_tvp_d(e, tr, vf, pr, &h, &s, &x);
     else
-        x = dome ? 0 : vf > 1 ? 1e9 : -1e9;
+        x = quality(e, tr, vf, pr);
     out->liquid = make_state(a, tr, vf, pr, h, s, x);
     if (caloric)
         caloric_tvp_d(e, tr, vg, pr, &h, &s, &x);
     else
-        x = dome ? 1 : vg > 1 ? 1e9 : -1e9;
+        x = quality(e, tr, vg, pr);
     out->vapour = make_state(a, tr, vg, pr, h, s, x);
     if (in_floats(m)) {
         // The saturation screen forms Zc pr in single precision.
@@ -604,12 +600,12 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
 int method_of(const std::string &name)
 {
     if (name.empty())
-        return METHOD_QUARN;
+        return method_reference();
     int m = method_find(name.c_str());
     if (m < 0) {
         std::string known;
-        for (int i = 0; i < METHOD_COUNT; i++)
-            known += std::string(i ? ", " : "") + method_names[i];
+        for (int i = 0; i < method_count(); i++)
+            known += std::string(i ? ", " : "") + method_table[i]->name;
         throw ValidationError("no method named \"" + name + "\" (the methods are " + known +
                               ")");
     }
@@ -628,12 +624,15 @@ Fluid build(const Substance &s, const std::string &method)
 
 std::vector<std::string> methods()
 {
-    return std::vector<std::string>(method_names, method_names + METHOD_COUNT);
+    std::vector<std::string> out;
+    for (int i = 0; i < method_count(); i++)
+        out.push_back(method_table[i]->name);
+    return out;
 }
 
 std::string method(const Fluid &f)
 {
-    return method_names[model_of(f).m.method];
+    return method_ops(model_of(f).m).name;
 }
 
 static int reference_of(const std::string &name);
