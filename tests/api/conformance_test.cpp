@@ -1,12 +1,18 @@
 // Every estimation method the library lists, held to the same rules: each input pair gives
 // back the state it came from, the saturated phases have equal Gibbs energies, cp agrees
 // with the slopes of h and T s, cp > cv > 0, isotherms fall outside the dome, and a state's
-// phase and quality do not depend on which outputs were asked for. The methods come from
-// quarn::methods(); the one thing a method must add here is its row of tolerances.
+// phase and quality do not depend on which outputs were asked for; and each entry of the
+// table of methods is whole, its messages help topics. The methods come from
+// quarn::methods() and the table; the one thing a method must add here is its row of
+// tolerances.
 #include "api/quarn/quarn.h"
+#include "model/model.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -285,6 +291,94 @@ TEST(ConformanceTable, EveryListedMethodHasItsRowAndEveryRowItsMethod)
         EXPECT_NE(tolerance(m), nullptr) << m;
     for (const Tolerance &t : TOLERANCES)
         EXPECT_NE(std::find(listed.begin(), listed.end(), t.method), listed.end()) << t.method;
+}
+
+// ---- the table itself -----------------------------------------------------------------
+
+// The topics of the bundled help file: its lines that are no part of a topic's body.
+std::set<std::string> help_topics()
+{
+    std::ifstream f(QUARN_SOURCE_DIR "/data/QUARN.HLP", std::ios::binary);
+    std::set<std::string> out;
+    std::string l;
+    while (std::getline(f, l)) {
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        if (!l.empty() && std::string("^ >$?").find(l[0]) == std::string::npos)
+            out.insert(l);
+    }
+    return out;
+}
+
+TEST(ConformanceTable, EveryMessageABuildCanFailWithIsAHelpTopic)
+{
+    std::set<std::string> topics = help_topics();
+    ASSERT_GT(topics.size(), 30u);
+    for (const char *m : model_messages)
+        EXPECT_TRUE(topics.count(m)) << "no help topic \"" << m << "\"";
+    for (int i = 0; i < method_count(); i++) {
+        const MethodOps &m = *method_table[i];
+        ASSERT_TRUE(m.message_count == 0 || m.messages != nullptr) << m.name;
+        for (int k = 0; k < m.message_count; k++)
+            EXPECT_TRUE(topics.count(m.messages[k]))
+                << m.name << ": no help topic \"" << m.messages[k] << "\"";
+    }
+}
+
+// Every entry has each primitive, its name is found whatever its case, its menu item
+// starts with its name (the menu's hot keys follow the names), and the library lists it;
+// one method is the program's reference.
+TEST(ConformanceTable, EveryEntryIsWholeAndFoundByItsName)
+{
+    std::vector<std::string> listed = quarn::methods();
+    ASSERT_EQ((int)listed.size(), method_count());
+    int references = 0;
+    for (int i = 0; i < method_count(); i++) {
+        const MethodOps &m = *method_table[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(listed[i], m.name);
+        EXPECT_EQ(std::strncmp(m.menu_text, m.name, std::strlen(m.name)), 0);
+        EXPECT_EQ(method_find(m.name), i);
+        std::string lower = m.name;
+        for (char &c : lower)
+            c = (char)std::tolower((unsigned char)c);
+        EXPECT_EQ(method_find(lower.c_str()), i);
+        references += m.is_reference;
+        const void *required[] = {
+            (const void *)m.build, (const void *)m.sat_t, (const void *)m.sat_p,
+            (const void *)m.sat_pressure, (const void *)m.sat_temperature,
+            (const void *)m.sat_liquid_volume, (const void *)m.sat_vapour_volume,
+            (const void *)m.dome_split, (const void *)m.min_volume, (const void *)m.pressure,
+            (const void *)m.dpdv, (const void *)m.volume_tp, (const void *)m.h,
+            (const void *)m.s, (const void *)m.cp, (const void *)m.cv,
+            (const void *)m.visc_ratio, (const void *)m.cond_ratio,
+            (const void *)m.sound_1phase, (const void *)m.critical_volume,
+            (const void *)m.state_ph, (const void *)m.state_ps};
+        for (std::size_t k = 0; k < std::size(required); k++)
+            EXPECT_NE(required[k], nullptr) << "primitive " << k;
+    }
+    EXPECT_EQ(references, 1);
+    EXPECT_EQ(method_table[method_reference()]->is_reference, true);
+    EXPECT_EQ(method_find("NO SUCH METHOD"), -1);
+}
+
+// A record a method built holds that method's data and names it.
+TEST(ConformanceTable, ARecordHoldsTheDataOfTheMethodThatBuiltIt)
+{
+    Substance water{};
+    std::strcpy(water.name, "WATER");
+    water.Wm = 18.0f, water.Tz = 32, water.Tb = 212, water.Tc = 705, water.Pc = 3200;
+    water.Zc = 0.229f, water.Cp = 0.445f, water.Dc = -0.02395f, water.Kc = -0.01069f;
+    for (int i = 0; i < method_count(); i++) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, water, ModelHooks{}, i), nullptr) << method_table[i]->name;
+        EXPECT_EQ(m.method, i);
+        EXPECT_EQ(m.data.index(), method_table[i]->data);
+        EXPECT_EQ(&method_ops(m), method_table[i]);
+    }
+    SubstanceModel d;
+    ASSERT_EQ(model_build(d, water), nullptr);
+    EXPECT_EQ(d.method, method_reference());
 }
 
 } // namespace
