@@ -112,8 +112,8 @@ double quality_tvp(const ModelEval &model, double tr, double vr, double pr)
     return held(m, m.dome_split(model, tr, vr, pr).x);
 }
 
-void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
-                   double *s, double *x)
+void shared_caloric(const ModelEval &model, double tr, double vr, double pr, double *h,
+                    double *s, double *x)
 {
     const MethodOps &m = method_ops(model);
     DomeSplit d = m.dome_split(model, tr, vr, pr);
@@ -129,6 +129,13 @@ void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, doub
     *h = held(m, *h);
     *s = held(m, *s);
     *x = held(m, d.x);
+}
+
+void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
+                   double *s, double *x)
+{
+    const MethodOps &m = method_ops(model);
+    (m.caloric ? m.caloric : shared_caloric)(model, tr, vr, pr, h, s, x);
 }
 
 void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,
@@ -149,8 +156,8 @@ static void transport_1phase(const MethodOps &m, const ModelEval &model, double 
 }
 
 // In the dome each value by the lever rule over the saturated volumes.
-void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
-                     double *cv, double *d, double *k)
+void shared_transport(const ModelEval &model, double tr, double vr, double pr, double *cp,
+                      double *cv, double *d, double *k)
 {
     const MethodOps &m = method_ops(model);
     DomeSplit ds = m.dome_split(model, tr, vr, pr);
@@ -169,6 +176,13 @@ void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, do
     *cv = held(m, r[1]);
     *d = held(m, r[2]);
     *k = held(m, r[3]);
+}
+
+void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
+                     double *cv, double *d, double *k)
+{
+    const MethodOps &m = method_ops(model);
+    (m.transport ? m.transport : shared_transport)(model, tr, vr, pr, cp, cv, d, k);
 }
 
 void transport_tvp(const ModelEval &model, double tr, double vr, double pr, float *cp,
@@ -207,13 +221,15 @@ double sound_speed(const ModelEval &model, double tr, double vr, double pr)
 void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double *vr,
                 double *x, double *s)
 {
-    method_ops(model).state_ph(model, pr, h, tr, vr, x, s);
+    const MethodOps &m = method_ops(model);
+    (m.state_ph ? m.state_ph : shared_state_ph)(model, pr, h, tr, vr, x, s);
 }
 
 void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double *vr,
                 double *x, double *h)
 {
-    method_ops(model).state_ps(model, pr, s, tr, vr, x, h);
+    const MethodOps &m = method_ops(model);
+    (m.state_ps ? m.state_ps : shared_state_ps)(model, pr, s, tr, vr, x, h);
 }
 
 void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,

@@ -62,6 +62,13 @@ struct MethodOps {
     double (*cond_ratio)(const ModelEval &, double tr, double vr, double pr);
     double (*sound_1phase)(const ModelEval &, double tr, double vr, double pr);
     double (*critical_volume)(const ModelEval &);
+
+    // Optional: null is the shared form over the primitives above (forward.cpp, solve.cpp).
+    // h, s and x at (tr, vr, pr); cp, cv and the transport ratios there.
+    void (*caloric)(const ModelEval &, double tr, double vr, double pr, double *h, double *s,
+                    double *x);
+    void (*transport)(const ModelEval &, double tr, double vr, double pr, double *cp,
+                      double *cv, double *d, double *k);
     // The (P, h) and (P, s) states; a null last pointer is not computed.
     void (*state_ph)(const ModelEval &, double pr, double h, double *tr, double *vr,
                      double *x, double *s);

@@ -126,5 +126,6 @@ inline constexpr MethodOps PRR_METHOD = {
     prr_eos_min_volume, prr_eos_pressure, prr_eos_dpdv, prr_volume_tp,
     prr_enthalpy_tvp, prr_entropy_tvp, prr_cp_tvp, prr_cv_tvp,
     prr_viscosity_ratio, prr_conductivity_ratio, prr_sound_speed_1phase,
-    prr_critical_volume, prr_state_ph, prr_state_ps,
+    prr_critical_volume,
+    nullptr, nullptr, prr_state_ph, prr_state_ps,
 };

@@ -24,7 +24,7 @@ double quarn_cv_tvp(const ModelEval &model, double tr, double vr, double pr)
                          (t2 - tr));
 }
 
-double quarn_viscosity_ratio(const ModelEval &model, double tr, double vr, double pr)
+double quarn_viscosity_ratio(const ModelEval &model, double tr, double vr, double)
 {
     double g = 1 - 1.9 * model->Zc;
     double e = (0.8 * tr + 1.15) / (1.6 * tr + 1.0);

@@ -6,7 +6,7 @@
 // quarn::methods() and the table; the one thing a method must add here is its row of
 // tolerances.
 #include "api/quarn/quarn.h"
-#include "model/model.h"
+#include "model/internal.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -280,6 +280,62 @@ TEST_P(Conformance, PhaseDoesNotDependOnTheOutputsAskedFor)
             }
     }
     EXPECT_GT(checked, 0);
+}
+
+// The (P, h) and (P, s) solves written once over the primitives, for a method that gives
+// none of its own, find the states the method's own solves find: in the dome and out.
+TEST_P(Conformance, TheSharedSolvesFindTheMethodsOwnStates)
+{
+    quarn::Constants k = quarn::constants(f, quarn::Units::english);
+    Substance sub{};
+    std::strncpy(sub.name, GetParam().substance.c_str(), sizeof sub.name - 1);
+    sub.Wm = (float)k.Wm, sub.Tz = (float)k.Tz, sub.Tb = (float)k.Tb, sub.Tc = (float)k.Tc;
+    sub.Pc = (float)k.Pc, sub.Zc = (float)k.Zc, sub.Cp = (float)k.Cp, sub.Dc = (float)k.Dc;
+    sub.Kc = (float)k.Kc;
+    SubstanceModel m;
+    ASSERT_EQ(model_build(m, sub, ModelHooks{}, method_find(GetParam().method.c_str())),
+              nullptr);
+    ASSERT_TRUE(method_ops(m).state_ph || method_ops(m).state_ps)
+        << "no solve of its own: the states below are the shared ones against themselves";
+    struct Point {
+        double tr, vr_or_x;
+        bool dome;
+    };
+    std::vector<Point> points;
+    for (double tr : {0.6, 0.8, 0.95})
+        for (double x : {0.1, 0.5, 0.9})
+            points.push_back({tr, x, true});
+    for (double tr : {0.6, 0.9, 1.3, 2.5})
+        for (double pr : {0.02, 0.3, 3.0})
+            points.push_back({tr, pr, false});
+    for (const Point &p : points) {
+        double tr = p.tr, pr, vr;
+        if (p.dome) {
+            pr = sat_pressure(m, tr);
+            vr = sat_liquid_volume(m, tr) +
+                 p.vr_or_x * (sat_vapour_volume(m, tr) - sat_liquid_volume(m, tr));
+        } else {
+            pr = p.vr_or_x;
+            if (tr < 1 && std::fabs(pr / sat_pressure(m, tr) - 1) < 0.05)
+                continue;
+            vr = volume_tp(m, tr, pr);
+        }
+        SCOPED_TRACE("tr " + std::to_string(tr) + " pr " + std::to_string(pr));
+        double h, s, x;
+        caloric_tvp_d(m, tr, vr, pr, &h, &s, &x);
+        for (bool by_s : {false, true}) {
+            double t1, v1, x1, o1, t2, v2, x2, o2;
+            (by_s ? state_ps_d : state_ph_d)(m, pr, by_s ? s : h, &t1, &v1, &x1, &o1);
+            (by_s ? shared_state_ps : shared_state_ph)(m, pr, by_s ? s : h, &t2, &v2, &x2, &o2);
+            EXPECT_NEAR(t2 / t1, 1, tol->round_trip) << (by_s ? "s" : "h");
+            EXPECT_NEAR(t2 / tr, 1, tol->round_trip) << (by_s ? "s" : "h");
+            EXPECT_NEAR(o2 - o1, 0, 10 * tol->round_trip * (1 + std::fabs(o1)));
+            if (p.dome)
+                EXPECT_NEAR(x2, p.vr_or_x, tol->round_trip);
+            else
+                EXPECT_EQ(x2, x1);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, Conformance, testing::ValuesIn(cases()), case_name);
