@@ -37,8 +37,10 @@ def load(name, path=None, *, method=None, reference=None):
     (which searches the current directory and PATH): the file or directory QUARN_DATA
     names when it is set; else QUARN.DAT in the user's data directory ($XDG_DATA_HOME/quarn
     or ~/.local/share/quarn), where the program saves its changes to the bundled database;
-    else the bundled QUARN.DAT of this installation. method is one of methods() and
-    reference one of references() (case ignored; None is the program's own, the first):
+    else the bundled QUARN.DAT of this installation. method is one of methods() (case
+    ignored): None is the design method "PR-RACKETT", the library's default, and "QUARN"
+    gives the program's own figures to the digit (the program keeps that as its default).
+    reference is one of references() (case ignored; None is the program's own, the first):
     see Fluid.
 
     Raises FileError when the file cannot be found or read or lacks the substance (naming
@@ -79,9 +81,9 @@ def accuracy(reference=None, path=None, units="SI", *, method=None):
 accuracy.__doc__ = (
     "Fluid.accuracy() for every substance of the reference file, each loaded from the\n"
     "QUARN.DAT at path (None: found as load() finds it) and fitted by method (one of\n"
-    "methods(); None is the program's own): a dict of such results keyed by substance\n"
-    "name. A substance of the file that the database lacks raises FileError naming its\n"
-    "line.\n\n" + _quarn._accuracy_doc)
+    "methods(); None is the library's default, \"PR-RACKETT\"): a dict of such results\n"
+    "keyed by substance name. A substance of the file that the database lacks raises\n"
+    "FileError naming its line.\n\n" + _quarn._accuracy_doc)
 
 
 def _rebuild(name, constants, method, reference):
