@@ -17,11 +17,13 @@ export QUARN_JOBS=${QUARN_JOBS:-4} PIP_CONFIG_FILE=/dev/null PIP_DISABLE_PIP_VER
 export PYTHONDONTWRITEBYTECODE=1
 unset PYTHONPATH QUARN_DATA
 
-# A clean checkout: the files git knows of (changed ones as they are now), nothing built.
+# A clean checkout: the files git knows of (changed ones as they are now, deleted ones not),
+# nothing built.
 copy_tree() {
     mkdir -p "$1"
     if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         (cd "$src" && git ls-files -z -c -o --exclude-standard |
+            while IFS= read -r -d '' f; do [[ -f $f ]] && printf '%s\0' "$f"; done |
             xargs -0 cp --parents -t "$1") || fail "cannot copy the checkout"
     else
         (cd "$src" && tar cf - --exclude='./build*' .) | (cd "$1" && tar xf -) ||
