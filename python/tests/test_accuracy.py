@@ -53,6 +53,7 @@ def test_every_substance_with_reference_data():
     pr = quarn.accuracy(method="PR-RACKETT")
     assert pr["WATER"]["mean"] == quarn.load("WATER", method="PR-RACKETT").accuracy()["mean"]
     assert pr["WATER"]["mean"]["v_liquid"] < every["WATER"]["mean"]["v_liquid"]
+    assert quarn.accuracy()["WATER"]["mean"] == pr["WATER"]["mean"]   # the library's default
 
 
 def test_ones_own_fluid_against_ones_own_file(tmp_path, water):

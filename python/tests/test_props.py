@@ -71,9 +71,10 @@ def test_q_is_an_input_with_t_or_p(fluid, a, b, value):
 
 
 def test_the_density_pair_is_the_volume_pair(fluid):
+    # to the precision of the method's inputs: state() may take rho itself
     rho = np.array([2.0, 950.0])
-    np.testing.assert_array_equal(quarn.props("P", "T", 450.0, "D", rho, fluid),
-                                  fluid.state(T=450.0, v=1 / rho)["P"])
+    np.testing.assert_allclose(quarn.props("P", "T", 450.0, "D", rho, fluid),
+                               fluid.state(T=450.0, v=1 / rho)["P"], rtol=1e-5)
 
 
 def test_scalars_give_floats_and_arrays_broadcast(fluid):
@@ -140,8 +141,8 @@ def test_fluids_are_loaded_once_and_shared_by_threads():
      r"no state from H and U: state\(\) takes one input pair \(T, P\)"),
     (lambda: quarn.props("T", "Q", 0.5, "H", 2e6, "WATER"), quarn.ValidationError,
      "no state from Q and H"),
-    (lambda: quarn.props("T", "P", 1e5, "D", 1.0, "WATER"), quarn.ValidationError,
-     "no state from P and D"),
+    (lambda: quarn.props("T", "D", 1.0, "H", 2e6, "WATER"), quarn.ValidationError,
+     "no state from D and H"),
     (lambda: quarn.props("H", "T", "300", "P", 1e5, "WATER"), TypeError,
      "T must be a number"),
     (lambda: quarn.props("P", "T", 300.0, "D", True, "WATER"), TypeError,
