@@ -108,15 +108,18 @@ _LETTERS = {"T": "T", "P": "P", "D": "rho", "H": "h", "S": "s", "U": "u", "Q": "
 _LONG = {"dmass": "rho", "hmass": "h", "smass": "s", "umass": "u", "cpmass": "cp",
          "cvmass": "cv", "speed_of_sound": "w", "viscosity": "mu", "conductivity": "k",
          "phase": "phase"}
-# state()'s own keys pass as they are.
+# state()'s own keys pass as they are; an output key props() does not know goes to state()
+# too, so that whatever outputs it has are there.
 _OWN = ("T", "P", "v", "rho", "h", "s", "u", "x", "cp", "cv", "mu", "k", "w", "z", "phase")
 # The SI unit of each, as pint spells it: what a quantity is converted to, and given back in.
 _UNITS = {"T": "K", "P": "Pa", "v": "m**3/kg", "rho": "kg/m**3", "h": "J/kg", "u": "J/kg",
           "s": "J/(kg*K)", "cp": "J/(kg*K)", "cv": "J/(kg*K)", "x": "dimensionless",
-          "z": "dimensionless", "mu": "Pa*s", "k": "W/(m*K)", "w": "m/s"}
+          "z": "dimensionless", "mu": "Pa*s", "k": "W/(m*K)", "w": "m/s",
+          "isothermal_compressibility": "1/Pa", "isobaric_expansion": "1/K",
+          "joule_thomson": "K/Pa", "surface_tension": "N/m"}
 _KEY_LIST = ("T P D (Dmass) H (Hmass) S (Smass) U (Umass) Q C (Cpmass) O (Cvmass) "
              "A (speed_of_sound) V (viscosity) L (conductivity) Z Phase, or state()'s own "
-             + ", ".join(_OWN))
+             + ", ".join(_OWN) + " (and its other outputs)")
 
 # The fluids props() has loaded, by (name, method): a loop of calls loads each once.
 _fluids = {}
@@ -124,14 +127,18 @@ _fluids_lock = threading.Lock()
 _FLUIDS_HELD = 1024
 
 
+def _no_key(name):
+    return ValidationError(f'props() has no key "{name}": the keys are {_KEY_LIST}')
+
+
 def _key(name, what):
     if not isinstance(name, str):
         raise TypeError(f"props() {what} keys are str, not {type(name).__name__}")
     key = _LETTERS.get(name) or _LONG.get(name.lower())
-    if key is None and name in _OWN:
+    if key is None and (name in _OWN or what == "output"):
         key = name
     if key is None:
-        raise ValidationError(f'props() has no key "{name}": the keys are {_KEY_LIST}')
+        raise _no_key(name)
     return key
 
 
@@ -215,7 +222,7 @@ def props(output, name1, value1, name2, value2, fluid, method=None):
     V or viscosity (Pa s), L or conductivity (W/(m K)), Z (compressibility factor) and Phase
     ("liquid", "vapour" or "two-phase", a str, not CoolProp's number); the one-letter keys
     as written, the long names in any case; Fluid.state()'s own keys (v, rho, h, cp, mu,
-    ...) are taken as well. The two inputs are any pair Fluid.state() takes, in either
+    ...) are taken as well, and an output of any other name state() gives. The two inputs are any pair Fluid.state() takes, in either
     order: (T, P), (T, D), (P, H), (P, S), (H, S), (T, Q), (P, Q), ...; another pair raises
     ValidationError naming it.
 
@@ -252,6 +259,10 @@ def props(output, name1, value1, name2, value2, fluid, method=None):
     pair = {k1: a, k2: b}
     try:
         value = f.state(**pair, outputs=(out,))[out]
+    except ValueError as e:
+        if not str(e).startswith("no output"):
+            raise
+        raise _no_key(output) from None
     except TypeError as e:
         if not _no_pair(e):
             raise
@@ -263,12 +274,16 @@ def props(output, name1, value1, name2, value2, fluid, method=None):
                      for k, x in pair.items()}
         try:
             value = f.state(**by_volume, outputs=(out,))[out]
+        except ValueError as e2:
+            if not str(e2).startswith("no output"):
+                raise
+            raise _no_key(output) from None
         except TypeError as e2:
             if not _no_pair(e2):
                 raise
             raise ValidationError(f"props() has no state from {name1} and {name2}: {e}") from None
     quantity = qa or qb
-    if quantity is not None and out != "phase":
+    if quantity is not None and out in _UNITS:
         value = quantity(value, _UNITS[out])
     index = ia if ia is not None else ib
     if index is not None:
