@@ -63,7 +63,8 @@ def test_cloudpickle_if_there_is_one(water):
 
 
 def test_the_module_functions_and_errors_pickle_by_reference():
-    for f in (quarn.load, quarn.substances, quarn.methods, quarn.accuracy, quarn.Fluid):
+    for f in (quarn.load, quarn.substances, quarn.methods, quarn.accuracy, quarn.props,
+              quarn.Fluid):
         assert pickle.loads(pickle.dumps(f)) is f
     for e in (quarn.RangeError("T = 1 K is below"), quarn.FileError("can't find")):
         back = pickle.loads(pickle.dumps(e))
