@@ -71,7 +71,7 @@ bool accuracy_compute(const quarn::Fluid &fluid, const RefData &data, AccuracyRe
 // The reports of the named substances (every one of the data's when names is empty), each
 // loaded from the QUARN.DAT at database (empty: found as the library finds it, or with
 // along_path as the program finds it, the current directory and PATH first) and built by
-// the method named (empty: the program's own). All or nothing: the first failure gives its
+// the method named (empty: the library's default, as quarn::load). All or nothing: the first failure gives its
 // message and no reports.
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,

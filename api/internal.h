@@ -6,7 +6,7 @@
 
 namespace quarn {
 
-// The method of that name ("" for the program's own), or Error naming the methods.
+// The method of that name ("" for the library's default), or Error naming the methods.
 int method_of(const std::string &name);
 // A fluid fitted from a QUARN.DAT record with that method; ValidationError when it fails.
 Fluid build(const Substance &s, const std::string &method);

@@ -599,12 +599,18 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
 
 // ---- fluids ---------------------------------------------------------------------------
 
-// The method of that name ("" for the program's own), or ValidationError naming the
+// A fluid built without a method named gets the design method. The program keeps its own
+// as its default, whose figures reproduce to the digit, but whose liquids are up to twice
+// too dense for sizing anything; a library caller who does not choose gets numbers fit to
+// design with.
+static const int DEFAULT_METHOD = METHOD_PR_RACKETT;
+
+// The method of that name ("" for the library's default), or ValidationError naming the
 // methods: a bad argument, which Python callers catch as ValueError.
 int method_of(const std::string &name)
 {
     if (name.empty())
-        return METHOD_QUARN;
+        return DEFAULT_METHOD;
     int m = method_find(name.c_str());
     if (m < 0) {
         std::string known;
@@ -629,6 +635,11 @@ Fluid build(const Substance &s, const std::string &method)
 std::vector<std::string> methods()
 {
     return std::vector<std::string>(method_names, method_names + METHOD_COUNT);
+}
+
+std::string default_method()
+{
+    return method_names[DEFAULT_METHOD];
 }
 
 std::string method(const Fluid &f)

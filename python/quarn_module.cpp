@@ -150,7 +150,7 @@ const std::string &checked_name(const std::string &name)
     return name;
 }
 
-// A method or reference-state name; None is the program's own.
+// A method or reference-state name; None is the library's default ("").
 std::string choice_of(const char *what, const py::object &name)
 {
     if (name.is_none())
@@ -759,7 +759,9 @@ PYBIND11_MODULE(_quarn, m)
             "units=\"english\" (the units of QUARN.DAT): degF, psia, Btu/(lbm F), lbm/(hr ft),\n"
             "Btu/(hr ft F). A negative Dc or Kc is the dilute-gas value at 77 F (298.15 K).\n"
             "The name has 1 to 12 characters and is upper-cased. method is one of\n"
-            "quarn.methods() (case ignored); None is the program's own, the first.\n"
+            "quarn.methods() (case ignored); None is the design method \"PR-RACKETT\",\n"
+            "the library's default; \"QUARN\" gives the program's own figures to the digit\n"
+            "(the program itself keeps that as its default).\n"
             "reference is the reference state of h and s, one of quarn.references():\n"
             "\"QUARN\" (None; the program's: u = 0, s = 0 for the saturated liquid at Tz),\n"
             "\"IIR\" (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 C),\n"
@@ -875,7 +877,7 @@ PYBIND11_MODULE(_quarn, m)
             const quarn::Fluid &f = (*vh.value_ptr<quarn::Fluid>());
             std::string method = quarn::method(f), reference = quarn::reference(f);
             return "quarn.Fluid('" + quarn::name(f) + "'" +
-                   (method == quarn::methods()[0] ? "" : ", method='" + method + "'") +
+                   (method == quarn::default_method() ? "" : ", method='" + method + "'") +
                    (reference == quarn::references()[0] ? "" : ", reference='" + reference + "'") +
                    ")";
         });

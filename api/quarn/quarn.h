@@ -90,8 +90,10 @@ bool operator!=(const Fluid &a, const Fluid &b);
 // is upper-cased. Throws ValidationError with the program's message when the constants
 // fail a check or the saturation curve cannot be fitted, and for an empty or over-long
 // name. method names the estimation method (see methods(), case ignored); empty is the
-// program's own. An unknown method or reference state throws ValidationError too. reference names the reference state of h
-// and s (see references()); empty is the program's own.
+// library's default, the design method PR-RACKETT (default_method()); "QUARN" gives the
+// program's own figures, to the digit. An unknown method or reference state throws
+// ValidationError too. reference names the reference state of h and s (see references());
+// empty is the program's own.
 Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si,
                  const std::string &method = "", const std::string &reference = "");
 
@@ -105,6 +107,7 @@ Fluid make_fluid(const std::string &name, const Constants &c, Units units = Unit
 //      ~/.local/share/quarn (where the program's saves of the bundled database go);
 //   3. the bundled QUARN.DAT: share/quarn of the installation that holds the program or
 //      module (found from where it runs, so a moved prefix works), else the build's data/.
+// method as for make_fluid: empty is the design method PR-RACKETT, "QUARN" the program's.
 // Throws FileError (no file, a file that cannot be read or holds no record, no such
 // substance: the message names the file or the places searched, and the nearest names)
 // or ValidationError.
@@ -114,9 +117,11 @@ Fluid load(const std::string &name, const std::string &path = "",
 Fluid load(const std::string &name, const std::string &path, const std::string &method,
            const std::string &reference);
 
-// The estimation methods, the program's own first ("QUARN", then "PR-RACKETT"), and the
-// one a fluid was built with.
+// The estimation methods, the program's own first ("QUARN", then "PR-RACKETT"); the one a
+// fluid gets when none is named ("PR-RACKETT", the design method: the program itself keeps
+// its own as its default); and the one a fluid was built with.
 std::vector<std::string> methods();
+std::string default_method();
 std::string method(const Fluid &f);
 
 // Reference states of h and s (names matched without regard to case):

@@ -93,3 +93,18 @@ def accuracy(
     *,
     method: str | None = None,
 ) -> dict[str, dict[str, Any]]: ...
+
+# props(): a float (a str for "Phase") for scalar inputs, an array for array-likes, a pint
+# quantity when an input was one, a pandas Series when an input was one.
+_PropsResult = Any
+_PropsInput = _Input | Any   # also a pint quantity or a pandas Series
+
+def props(
+    output: str,
+    name1: str,
+    value1: _PropsInput,
+    name2: str,
+    value2: _PropsInput,
+    fluid: str | Fluid,
+    method: str | None = None,
+) -> _PropsResult: ...

@@ -31,12 +31,13 @@ def bundled_line(name):
 def test_fluid_from_constants_is_the_fluid_of_the_database(water):
     fields = bundled_line("WATER").split()
     keys = ["Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc"]
-    own = quarn.Fluid("water", units="english", **{k: float(v) for k, v in zip(keys, fields[1:10])})
+    own = quarn.Fluid("water", units="english", method="QUARN",
+                      **{k: float(v) for k, v in zip(keys, fields[1:10])})
     assert own.name == "WATER"
     b = water.state(T=400.0, P=2e5)
     np.testing.assert_equal(own.state(T=400.0, P=2e5), b)     # NaN x included
     # the same constants given in SI fit the same model
-    si = quarn.Fluid("water", **own.constants())
+    si = quarn.Fluid("water", method="QUARN", **own.constants())
     assert si.state(T=400.0, P=2e5)["h"] == pytest.approx(b["h"], rel=1e-6)
 
 

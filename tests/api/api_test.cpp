@@ -17,14 +17,14 @@ const quarn::Constants WATER = {18.0, 32, 212, 705, 3200, 0.229, 0.445, -0.02395
 
 quarn::Fluid water()
 {
-    return quarn::make_fluid("WATER", WATER, Units::english);
+    return quarn::make_fluid("WATER", WATER, Units::english, "QUARN");
 }
 
 // The message make_fluid fails with, or "" when it builds.
 std::string failure(const quarn::Constants &c, Units u = Units::english)
 {
     try {
-        quarn::make_fluid("TRIAL", c, u);
+        quarn::make_fluid("TRIAL", c, u, "QUARN");
     } catch (const quarn::ValidationError &e) {
         return e.what();
     }
@@ -228,7 +228,7 @@ TEST(ApiDatabase, FluidsAndNamesFromAQuarnDatFoundAsTheProgramFindsIt)
     EXPECT_FLOAT_EQ(quarn::constants(a, Units::english).Tc, -188);
     // the first of two records of one name, as the batch search takes it
     EXPECT_EQ(quarn::constants(quarn::load("water"), Units::english).Wm, 18.0);
-    EXPECT_EQ(quarn::state_tp(quarn::load("WATER"), 400, 1e5).h,
+    EXPECT_EQ(quarn::state_tp(quarn::load("WATER", "", "QUARN"), 400, 1e5).h,
               quarn::state_tp(water(), 400, 1e5).h);
     EXPECT_THROW(quarn::load("HELIUM"), quarn::FileError);
     // an explicit path names the file itself

@@ -5,6 +5,7 @@
 #include "tests/api/api_support.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
+#include "services/selection.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ using quarn::Units;
 
 const std::string DB = QUARN_DATA_DIR "/QUARN.DAT";
 
-quarn::Fluid fluid(const char *name, const char *reference = "", const char *method = "")
+// The program's own method unless another is named: these tests hold its figures.
+quarn::Fluid fluid(const char *name, const char *reference = "", const char *method = "QUARN")
 {
     return quarn::load(name, DB, method, reference);
 }
@@ -217,7 +219,7 @@ TEST(ApiReference, APointOutsideTheFluidsRangeOrAnUnknownNameIsRefused)
     for (const Case &c : cases) {
         try {
             if (c.name == std::string("HEAVY"))
-                quarn::make_fluid("HEAVY", heavy, Units::english, "", c.reference);
+                quarn::make_fluid("HEAVY", heavy, Units::english, "QUARN", c.reference);
             else
                 fluid(c.name, c.reference);
             ADD_FAILURE() << c.name << " " << c.reference << " was built";
@@ -386,12 +388,12 @@ TEST(ApiValues, FluidsOfTheSameMakingCompareEqual)
     EXPECT_EQ(a, a);
     // rebuilt from its constants in either unit system
     quarn::Constants en = quarn::constants(a, Units::english);
-    EXPECT_EQ(quarn::make_fluid("water", en, Units::english), a);
-    EXPECT_EQ(quarn::make_fluid("WATER", quarn::constants(a), Units::si), a);
+    EXPECT_EQ(quarn::make_fluid("water", en, Units::english, "QUARN"), a);
+    EXPECT_EQ(quarn::make_fluid("WATER", quarn::constants(a), Units::si, "QUARN"), a);
     quarn::Constants c = quarn::constants(a, Units::english);
     c.Tc += 0.5;
-    EXPECT_NE(quarn::make_fluid("WATER", c, Units::english), a);
-    EXPECT_NE(quarn::make_fluid("STEAM", en, Units::english), a);
+    EXPECT_NE(quarn::make_fluid("WATER", c, Units::english, "QUARN"), a);
+    EXPECT_NE(quarn::make_fluid("STEAM", en, Units::english, "QUARN"), a);
     EXPECT_NE(fluid("WATER", "IIR"), a);
     EXPECT_EQ(fluid("WATER", "IIR"), fluid("water", "iir"));
     EXPECT_EQ(quarn::Fluid{}, quarn::Fluid{});
@@ -508,6 +510,26 @@ TEST(ApiStability, NoStateGivenHasANegativeOrNonFiniteProperty)
 }
 
 // ---- both methods through one face ---------------------------------------------------
+
+// A library caller who names no method designs with PR-RACKETT; the program keeps its own,
+// and "QUARN" gives the library that one's figures.
+TEST(ApiMethods, TheLibraryDefaultIsTheDesignMethodAndTheProgramsIsItsOwn)
+{
+    EXPECT_EQ(quarn::default_method(), "PR-RACKETT");
+    EXPECT_EQ(selected_method, METHOD_QUARN);
+    const quarn::Constants water = {18.0, 32, 212, 705, 3200, 0.229, 0.445, -0.02395, -0.01069};
+    quarn::Fluid by_default = quarn::load("WATER", DB), made = quarn::make_fluid("WATER", water,
+                                                                               Units::english);
+    EXPECT_EQ(quarn::method(by_default), "PR-RACKETT");
+    EXPECT_EQ(quarn::method(made), "PR-RACKETT");
+    EXPECT_EQ(by_default, quarn::load("WATER", DB, "PR-RACKETT"));
+    EXPECT_EQ(quarn::method(quarn::load("WATER", DB, "", "IIR")), "PR-RACKETT");
+    // liquid water at 300 K is 996.5 kg/m3: the design method near it, the program's own
+    // twice as dense
+    EXPECT_NEAR(quarn::state_tp(by_default, 300, 1e5).rho / 996.5, 1, 0.15);
+    EXPECT_GT(quarn::state_tp(fluid("WATER"), 300, 1e5).rho, 1.5 * 996.5);
+    EXPECT_EQ(quarn::method(fluid("WATER")), "QUARN");
+}
 
 // The second method keeps every digit of its inputs: derivatives by differences with
 // steps of 1e-6 relative and round trips through every pair hold to its own precision.
