@@ -4,10 +4,14 @@
 struct SubstanceModel;
 struct Substance;
 struct ModelHooks;
+struct Molecule;
 
 // Nodes of the saturation table, denser towards the critical point. The table only
 // starts the solvers: every saturation state is solved from the equation of state.
 enum { PRR_SAT_POINTS = 64 };
+// The oscillators of the ideal-gas heat capacity: the X-H stretches, then two bands of
+// three.
+enum { PRR_CP0_MODES = 7 };
 
 // The alpha function: Soave's, sqrt(alpha) = 1 + m (1 - sqrt(tr)) up to Tc, and
 // exp(sc (1 - tr^sd)) above.
@@ -20,7 +24,8 @@ struct PrrModel {
     double shift;        // volume translation, units of R Tc / Pc (true w = EOS w - shift)
     double vr_crit;      // the method's critical volume, reduced by the record's vc
     double tz;           // reference temperature, reduced
-    double cp0_a, cp0_b; // ideal-gas Cp / R = cp0_a + cp0_b tr
+    // Ideal-gas Cp / R = cp0_c + sum cp0_n[i] E(cp0_theta[i] / tr), E Einstein's function.
+    double cp0_c, cp0_n[PRR_CP0_MODES], cp0_theta[PRR_CP0_MODES];
     double h_offset, s_offset;
     double tr_min;
     // Transport: the Letsou-Stiel and Stiel-Thodos groups, and the density (by the
@@ -50,4 +55,6 @@ extern const char *const prr_messages[PRR_MESSAGES];
 
 // Builds the PR-RACKETT model of s into model (whose method is already set); null or the
 // failure message, which names the constant at fault.
-const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks);
+// The molecule's atoms shape the ideal-gas Cp; with none known they are estimated.
+const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                      const Molecule &molecule);

@@ -159,7 +159,8 @@ static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, d
     return nullptr;
 }
 
-const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks)
+const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                      const Molecule &molecule)
 {
     PrrModel &p = model.prr;
     p = PrrModel{};
@@ -176,14 +177,12 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     if (p.omega > 1.1)
         return prr_messages[PMSG_OMEGA_HIGH];
     model.omega = (float)p.omega;
-    // The ideal-gas Cp of the program's own method, from the record's Cp at 77 F.
-    double wz = dmax(0, dmin(0.75, (0.291 - (double)s.Zc) / 0.08));
+    // The ideal-gas Cp through the record's Cp at 77 F, shaped by the molecule.
     double t77 = 536.67 / model.tc_abs;
-    p.cp0_a = ((double)s.Cp / model.gas_const) / (1 + 0.3 * wz * t77);
-    p.cp0_b = 0.3 * wz * p.cp0_a;
-    // That function falls below Cp at 77 F towards low temperatures; cv must stay positive
-    // (and the gas's cp near 2.5 R at least), so it may not fall far.
-    if (prr_cp0(p, model.tr_min) < 2)
+    prr_cp0_fit(p, (double)s.Cp / model.gas_const, s.Wm, model.tc_abs / 1.8, molecule);
+    // The curve is never below 2.5 R by its form; a non-finite one (a record far outside
+    // real fluids) is refused.
+    if (!(prr_cp0(p, model.tr_min) >= 2.5) || !std::isfinite(prr_h0(p, model.tr_max)))
         return prr_messages[PMSG_CP];
 
     p.alpha = PrrAlphaCoef{0, 0, 0};

@@ -54,7 +54,9 @@ double prr_cp(const ModelEval &model, double tr, double w);
 // vapour root, 0 the root of lower Gibbs energy.
 double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid);
 
-// The ideal-gas parts, from the record's Cp as the program's own method has them.
+// The ideal-gas parts: Cp / R, h (per R Tc) and s (per R) from the reference temperature.
+// prr_cp0_fit sets the curve from the record's Cp / R at 77 F, Wm, Tc in K and the atoms.
+void prr_cp0_fit(PrrModel &p, double cp_r, double wm, double tc_k, const Molecule &mol);
 double prr_h0(const PrrModel &p, double tr);
 double prr_s0(const PrrModel &p, double tr);
 double prr_cp0(const PrrModel &p, double tr);

@@ -378,9 +378,6 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
     const Case cases[] = {
         {make_substance("HIGH-OMEGA", 100, 300, 400, 700, 2000, 0.27f, 0.4f, -0.02f, -0.01f),
          "normal boiling point gives an acentric factor > 1.1"},
-        // A cryogen of low Zc: the ideal-gas Cp line falls to under 2 R at Tc / 3.
-        {make_substance("COLD-LOW-ZC", 2.0f, -423, -423, -400, 188, 0.23f, 2.6f, -0.02f, -0.1f),
-         "specific heat, Cp too small for PR-RACKETT at the lowest temperature"},
         // A critical conductivity below the dense-fluid part alone.
         {make_substance("LOW-KC", 18.0f, 32, 212, 705, 3200, 0.229f, 0.445f, -0.02395f,
                         0.0001f),
