@@ -61,10 +61,10 @@ double prr_h0(const PrrModel &p, double tr);
 double prr_s0(const PrrModel &p, double tr);
 double prr_cp0(const PrrModel &p, double tr);
 
-// The conductivity's parts: the program's dilute-gas form (a ratio) and the dense-fluid
-// excess at vr, Btu/(hr ft F).
-double prr_dilute_conductivity(const ModelEval &model, double tr);
-double prr_conductivity_excess(const ModelEval &model, double vr);
+// Chung et al.'s gas viscosity and conductivity at (tr, w) before the one-point correction
+// by Dc and Kc, lbm/(hr ft) and Btu/(hr ft F).
+double prr_gas_viscosity(const ModelEval &model, double tr, double w);
+double prr_gas_conductivity(const ModelEval &model, double tr, double w);
 
 // The public routines for this method.
 double prr_eos_min_volume(const ModelEval &model, double tr);

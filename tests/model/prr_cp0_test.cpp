@@ -53,8 +53,9 @@ TEST(PrrIdealGasCp, PassesTheRecordRisesAndIntegrates)
             const PrrModel &p = m.prr;
             double t77 = 536.67 / m.tc_abs, cp_r = (double)c.s.Cp / m.gas_const;
             std::string what = std::string(c.s.name) + (known ? " formula" : " constants");
-            if (cp_r >= 2.5)
+            if (cp_r >= 2.5) {
                 EXPECT_NEAR(prr_cp0(p, t77), cp_r, 1e-9 * cp_r) << what;
+            }
             double last = 0;
             for (double tr = m.tr_min; tr <= m.tr_max; tr *= 1.05) {
                 double cp0 = prr_cp0(p, tr);

@@ -322,7 +322,9 @@ TEST_P(Prr, TheReferenceStateAndLimitsFollowTheProgramsConvention)
     caloric_tvp_d(m, tz, vz, pz, &h, &s, &x);
     EXPECT_NEAR(h - m.prr.zc * pz * vz, 0, 1e-12);   // u = 0
     EXPECT_NEAR(s, 0, 1e-12);
-    EXPECT_EQ(m.tr_max, 5);
+    // 1,500 K or 5 Tc, whichever is higher (hydrogen's is 45 Tc)
+    EXPECT_EQ(m.tr_max, (float)dmax(5.0, 2700.0 / m.tc_abs));
+    EXPECT_GE(m.tr_max * m.tc_abs / 1.8, 1500 * (1 - 1e-6));
     EXPECT_EQ(m.pr_max, 10);
     EXPECT_GE(m.tr_min, (float)(1.0 / 3.0));
     EXPECT_NEAR(m.pr_min, sat_pressure(m, m.tr_min), 1e-6 * m.pr_min);
