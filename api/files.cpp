@@ -7,6 +7,7 @@
 #include "api/internal.h"
 #include "api/quarn/quarn.h"
 #include "database/database.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "ui/file.h"
 #include <algorithm>
@@ -388,8 +389,28 @@ static Lookup find(const std::string &given, const std::string &path)
 
 Fluid load(const std::string &name, const std::string &path, const std::string &method)
 {
-    method_of(method);   // a bad method name fails before the file is read
-    return build(find(name, path).record, method);
+    int id = method_of(method);   // a bad method name fails before the file is read
+    Lookup found = find(name, path);
+    // The program's own method reads the nine constants alone; PR-RACKETT's ideal-gas Cp
+    // takes the shape of the molecule where the companion file gives its formula.
+    std::string formula;
+    // A companion that cannot be read costs only that shape, not the record found by name.
+    if (id == METHOD_PR_RACKETT) {
+        try {
+            if (!found.rows_read)
+                found.rows = companion(found.database);
+        } catch (const FileError &) {
+            found.rows.clear();
+        }
+        for (const Row &r : found.rows)
+            if (same_name(found.record.name, r.name)) {
+                Molecule m;
+                if (molecule_from_formula(r.formula.c_str(), &m))   // else: not known
+                    formula = r.formula;
+                break;
+            }
+    }
+    return build(found.record, method, formula);
 }
 
 std::vector<std::string> substances(const std::string &path)

@@ -23,6 +23,8 @@ static const char *const reference_names[REF_COUNT] = {"QUARN", "IIR", "ASHRAE",
 struct FluidModel {
     Substance s;
     SubstanceModel m;
+    Molecule molecule = {0, 0};   // from the formula, where one is known
+    std::string formula;
     int reference = REF_QUARN;
     double dh = 0, ds = 0;   // reduced: the fluid's h and s less the model's
 };
@@ -622,14 +624,22 @@ int method_of(const std::string &name)
     return m;
 }
 
-Fluid build(const Substance &s, const std::string &method)
+Fluid build(const Substance &s, const std::string &method, const std::string &formula)
 {
     int id = method_of(method);
     auto fm = std::make_shared<FluidModel>();
     fm->s = s;
-    if (const char *msg = model_build(fm->m, fm->s, ModelHooks{}, id))
+    fm->formula = formula;
+    if (!formula.empty() && !molecule_from_formula(formula.c_str(), &fm->molecule))
+        throw ValidationError("no molecule in the formula \"" + formula + "\"");
+    if (const char *msg = model_build(fm->m, fm->s, ModelHooks{}, id, fm->molecule))
         throw ValidationError(msg);
     return Fluid{fm};
+}
+
+Molecule molecule_of(const Fluid &f)
+{
+    return f.model ? f.model->molecule : Molecule{0, 0};
 }
 
 std::vector<std::string> methods()
@@ -663,7 +673,8 @@ static void set_name(Substance *s, const std::string &name)
 }
 
 Fluid make_fluid(const std::string &name, const Constants &c, Units units,
-                 const std::string &method, const std::string &reference)
+                 const std::string &method, const std::string &reference,
+                 const std::string &formula)
 {
     Substance s;
     set_name(&s, name);
@@ -685,7 +696,7 @@ Fluid make_fluid(const std::string &name, const Constants &c, Units units,
     s.Dc = (float)plain(c.Dc, Q_D, UF_D);
     s.Kc = (float)plain(c.Kc, Q_K, UF_K);
     reference_of(reference);   // a bad name fails before the fit
-    return with_reference(build(s, method), reference);
+    return with_reference(build(s, method, formula), reference);
 }
 
 // ---- reference states -----------------------------------------------------------------
@@ -713,6 +724,11 @@ static int reference_of(const std::string &name)
 std::vector<std::string> references()
 {
     return std::vector<std::string>(reference_names, reference_names + REF_COUNT);
+}
+
+std::string formula(const Fluid &f)
+{
+    return model_of(f).formula;
 }
 
 std::string reference(const Fluid &f)
@@ -772,6 +788,8 @@ bool operator==(const Fluid &a, const Fluid &b)
     return std::strcmp(x.name, y.name) == 0 && x.Wm == y.Wm && x.Tz == y.Tz && x.Tb == y.Tb &&
            x.Tc == y.Tc && x.Pc == y.Pc && x.Zc == y.Zc && x.Cp == y.Cp && x.Dc == y.Dc &&
            x.Kc == y.Kc && a.model->m.method == b.model->m.method &&
+           a.model->molecule.atoms == b.model->molecule.atoms &&
+           a.model->molecule.hydrogens == b.model->molecule.hydrogens &&
            a.model->reference == b.model->reference;
 }
 

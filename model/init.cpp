@@ -240,14 +240,14 @@ static const char *quarn_build(SubstanceModel &model, const Substance &s,
 }
 
 const char *model_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
-                        int method)
+                        int method, const Molecule &molecule)
 {
     model.method = METHOD_QUARN;
     for (EosTerms &end : model.eos_ends)
         end.set = false;
     if (method == METHOD_PR_RACKETT) {
         model.method = METHOD_PR_RACKETT;
-        return prr_build(model, s, hooks);
+        return prr_build(model, s, hooks, molecule);
     }
     return quarn_build(model, s, hooks);
 }

@@ -82,9 +82,11 @@ struct ModelEval {
 
 // Validation, fits, saturation table, reference state, limits, transport scales, of the
 // record s into model; returns null on success, else the failure message (one of
-// model_messages). Progress and BREAK polling go through hooks.
+// model_messages). Progress and BREAK polling go through hooks. molecule, where the
+// database knows it, shapes PR-RACKETT's ideal-gas Cp; the program's own method ignores it.
 const char *model_build(SubstanceModel &model, const Substance &s,
-                        const ModelHooks &hooks = ModelHooks{}, int method = METHOD_QUARN);
+                        const ModelHooks &hooks = ModelHooks{}, int method = METHOD_QUARN,
+                        const Molecule &molecule = Molecule{0, 0});
 
 // Every message initialisation can fail with, in the order the checks run: the
 // validation messages, then "BREAK detected at keyboard" and the saturation anomaly.

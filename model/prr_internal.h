@@ -54,15 +54,17 @@ double prr_cp(const ModelEval &model, double tr, double w);
 // vapour root, 0 the root of lower Gibbs energy.
 double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid);
 
-// The ideal-gas parts, from the record's Cp as the program's own method has them.
+// The ideal-gas parts: Cp / R, h (per R Tc) and s (per R) from the reference temperature.
+// prr_cp0_fit sets the curve from the record's Cp / R at 77 F, Wm, Tc in K and the atoms.
+void prr_cp0_fit(PrrModel &p, double cp_r, double wm, double tc_k, const Molecule &mol);
 double prr_h0(const PrrModel &p, double tr);
 double prr_s0(const PrrModel &p, double tr);
 double prr_cp0(const PrrModel &p, double tr);
 
-// The conductivity's parts: the program's dilute-gas form (a ratio) and the dense-fluid
-// excess at vr, Btu/(hr ft F).
-double prr_dilute_conductivity(const ModelEval &model, double tr);
-double prr_conductivity_excess(const ModelEval &model, double vr);
+// Chung et al.'s gas viscosity and conductivity at (tr, w) before the one-point correction
+// by Dc and Kc, lbm/(hr ft) and Btu/(hr ft F).
+double prr_gas_viscosity(const ModelEval &model, double tr, double w);
+double prr_gas_conductivity(const ModelEval &model, double tr, double w);
 
 // The public routines for this method.
 double prr_eos_min_volume(const ModelEval &model, double tr);

@@ -490,7 +490,7 @@ quarn::Fluid make(const std::string &name, const py::object &Wm, const py::objec
                   const py::object &Tb, const py::object &Tc, const py::object &Pc,
                   const py::object &Zc, const py::object &Cp, const py::object &Dc,
                   const py::object &Kc, const std::string &units, const py::object &method,
-                  const py::object &reference)
+                  const py::object &reference, const py::object &formula)
 {
     const py::object *given[9] = {&Wm, &Tz, &Tb, &Tc, &Pc, &Zc, &Cp, &Dc, &Kc};
     std::vector<std::string> missing;
@@ -511,13 +511,15 @@ quarn::Fluid make(const std::string &name, const py::object &Wm, const py::objec
     quarn::Units u = units_of(units);
     quarn::Constants c = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
     std::string m = choice_of("method", method), r = choice_of("reference", reference);
+    std::string fm = choice_of("formula", formula);
     checked_name(name);
     py::gil_scoped_release free;
-    return quarn::make_fluid(name, c, u, m, r);
+    return quarn::make_fluid(name, c, u, m, r, fm);
 }
 
 // What a fluid pickles as: its name, its constants in the English units the model holds
-// them in (so the rebuilt model is the same to the bit), its method and reference state.
+// them in (so the rebuilt model is the same to the bit), its method, reference state and
+// formula.
 py::tuple fluid_reduce(Self self)
 {
     const quarn::Fluid &f = *self;
@@ -525,7 +527,7 @@ py::tuple fluid_reduce(Self self)
     py::tuple constants = py::make_tuple(c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp, c.Dc, c.Kc);
     py::object rebuild = py::module_::import("quarn").attr("_rebuild");
     return py::make_tuple(rebuild, py::make_tuple(quarn::name(f), constants, quarn::method(f),
-                                                  quarn::reference(f)));
+                                                  quarn::reference(f), quarn::formula(f)));
 }
 
 // The hash of what the library's == compares.
@@ -533,7 +535,7 @@ py::tuple fluid_key(const quarn::Fluid &f)
 {
     quarn::Constants c = quarn::constants(f, quarn::Units::english);
     return py::make_tuple(quarn::name(f), c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp, c.Dc, c.Kc,
-                          quarn::method(f), quarn::reference(f));
+                          quarn::method(f), quarn::reference(f), quarn::formula(f));
 }
 
 py::dict info_dict(const quarn::Info &i)
@@ -749,9 +751,9 @@ PYBIND11_MODULE(_quarn, m)
             py::init(&make), "name"_a, py::kw_only(), "Wm"_a = py::none(), "Tz"_a = py::none(),
             "Tb"_a = py::none(), "Tc"_a = py::none(), "Pc"_a = py::none(), "Zc"_a = py::none(),
             "Cp"_a = py::none(), "Dc"_a = py::none(), "Kc"_a = py::none(), "units"_a = "SI",
-            "method"_a = py::none(), "reference"_a = py::none(),
+            "method"_a = py::none(), "reference"_a = py::none(), "formula"_a = py::none(),
             "Fluid(name, *, Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc, units=\"SI\", method=None,\n"
-            "      reference=None)\n\n"
+            "      reference=None, formula=None)\n\n"
             "Fits the model to the nine constants: molecular weight Wm (kg/kmol), reference\n"
             "temperature Tz, normal boiling point Tb, critical temperature Tc, pressure Pc and\n"
             "compressibility Zc, zero-pressure specific heat Cp, critical viscosity Dc and\n"
@@ -767,7 +769,10 @@ PYBIND11_MODULE(_quarn, m)
             "\"IIR\" (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 C),\n"
             "\"ASHRAE\" (h = s = 0 for the saturated liquid at -40 C) or \"NBP\" (h = s = 0\n"
             "for the saturated liquid at the normal boiling point); one whose point lies\n"
-            "outside the fluid's saturation range raises ValidationError.\n\n"
+            "outside the fluid's saturation range raises ValidationError. formula is the\n"
+            "molecular formula (\"C2H6O\"): PR-RACKETT shapes its ideal-gas heat capacity\n"
+            "after that molecule and without one estimates it from Wm and Cp; a formula\n"
+            "that names no molecule raises ValidationError.\n\n"
             "The model holds the constants as 4-byte reals in the English units, as QUARN.DAT\n"
             "does: constants() gives them back so rounded.\n\n"
             "Raises ValidationError with the program's message when the constants fail a\n"
@@ -780,6 +785,10 @@ PYBIND11_MODULE(_quarn, m)
         .def_property_readonly(
             "method", [](Self f) { return quarn::method(*f); },
             "The estimation method the fluid was built with, one of quarn.methods().")
+        .def_property_readonly(
+            "formula", [](Self f) { return quarn::formula(*f); },
+            "The molecular formula the fluid was built with (load()'s from the companion\n"
+            "file for PR-RACKETT), or an empty string.")
         .def_property_readonly(
             "reference", [](Self f) { return quarn::reference(*f); },
             "The reference state of h and s, one of quarn.references().")

@@ -78,7 +78,8 @@ struct FluidModel;   // the fitted model; opaque
 
 // A fitted substance. Default-constructed it is empty and every call on it throws Error.
 // Fluids are values: two of the same name, constants (to the bit, as QUARN.DAT's 4-byte
-// reals), method and reference state compare equal, however and whenever they were built.
+// reals), method, reference state and molecule (see formula()) compare equal, however and
+// whenever they were built.
 struct Fluid {
     std::shared_ptr<const FluidModel> model;
     explicit operator bool() const { return model != nullptr; }
@@ -93,9 +94,13 @@ bool operator!=(const Fluid &a, const Fluid &b);
 // library's default, the design method PR-RACKETT (default_method()); "QUARN" gives the
 // program's own figures, to the digit. An unknown method or reference state throws
 // ValidationError too. reference names the reference state of h and s (see references());
-// empty is the program's own.
+// empty is the program's own. formula is the molecular formula ("C2H6O"): PR-RACKETT
+// shapes its ideal-gas Cp after the molecule it names, and without one estimates the
+// molecule from Wm and Cp; the program's own method does not read it. A formula that
+// names no molecule throws ValidationError.
 Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si,
-                 const std::string &method = "", const std::string &reference = "");
+                 const std::string &method = "", const std::string &reference = "",
+                 const std::string &formula = "");
 
 // The substance of that name (case ignored) from a QUARN.DAT, or of that CAS number
 // ("7732-18-5") or common name ("carbon tetrachloride", case ignored) as the companion file
@@ -123,6 +128,9 @@ Fluid load(const std::string &name, const std::string &path, const std::string &
 std::vector<std::string> methods();
 std::string default_method();
 std::string method(const Fluid &f);
+// The molecular formula the fluid was built with: the companion file's for a loaded one
+// (PR-RACKETT), make_fluid's, or empty.
+std::string formula(const Fluid &f);
 
 // Reference states of h and s (names matched without regard to case):
 //   "QUARN"   the program's own: u = 0 and s = 0 for the saturated liquid at Tz

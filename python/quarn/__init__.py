@@ -92,11 +92,12 @@ accuracy.__doc__ = (
     "FileError naming its line.\n\n" + _quarn._accuracy_doc)
 
 
-def _rebuild(name, constants, method, reference):
+def _rebuild(name, constants, method, reference, formula=""):
     # What a pickled Fluid is rebuilt by: the constants are the model's own English values.
+    # (Pickles made before fluids had a formula give four arguments.)
     keys = ("Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc")
     return Fluid(name, units="english", method=method, reference=reference,
-                 **dict(zip(keys, constants)))
+                 formula=formula or None, **dict(zip(keys, constants)))
 
 
 # ---- one call: props ------------------------------------------------------------------------

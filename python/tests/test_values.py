@@ -187,7 +187,8 @@ def test_reference_states_put_h_and_s_where_the_tables_have_them(reference, T, h
     back = pickle.loads(pickle.dumps(r134a))
     assert back == r134a and back.reference == r134a.reference
     same_states(back, r134a)
-    built = quarn.Fluid("R134A", units="english", reference=reference, **own.constants("english"))
+    built = quarn.Fluid("R134A", units="english", reference=reference, formula=own.formula,
+                        **own.constants("english"))
     assert built == r134a
 
 

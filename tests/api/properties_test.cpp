@@ -571,9 +571,22 @@ TEST(ApiMethods, PrRackettStatesAreSmoothAndRoundTripsClose)
         quarn::Fluid iir = quarn::load(name, DB, "PR-RACKETT", "NBP");
         EXPECT_NEAR(quarn::state_tx(iir, quarn::constants(iir).Tb, 0).h, 0, 1e-6);
         EXPECT_EQ(quarn::method(iir), "PR-RACKETT");
+        // the molecule is part of the fluid: the companion's formula, given back
+        EXPECT_FALSE(quarn::formula(f).empty());
         EXPECT_EQ(iir, quarn::make_fluid(name, quarn::constants(f, Units::english),
-                                         Units::english, "PR-RACKETT", "nbp"));
+                                         Units::english, "PR-RACKETT", "nbp",
+                                         quarn::formula(f)));
+        quarn::Fluid bare = quarn::make_fluid(name, quarn::constants(f, Units::english),
+                                              Units::english, "PR-RACKETT");
+        EXPECT_NE(bare, f);
+        EXPECT_EQ(quarn::formula(bare), "");
     }
+    // the program's own method reads nine constants only; a formula that names no
+    // molecule is refused
+    EXPECT_EQ(quarn::formula(quarn::load("WATER", DB, "QUARN")), "");
+    quarn::Constants c = quarn::constants(quarn::load("WATER", DB));
+    EXPECT_THROW(quarn::make_fluid("W", c, Units::si, "PR-RACKETT", "", "h2o"),
+                 quarn::ValidationError);
 }
 
 }   // namespace
