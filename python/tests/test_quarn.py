@@ -78,6 +78,9 @@ def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
     (dict(Zc=0.35), "critical compressibility, Zc > 1/3"),
     (dict(Dc=0.0), "critical dynamic viscosity, Dc = 0"),
     (dict(Tc=float("nan")), "critical data contain a non-finite number"),
+    (dict(Cp=2.0 ** 63), "specific heat, Cp > 10 Btu/lbm-F"),
+    (dict(Dc=-1e-45), "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft"),
+    (dict(Kc=1e3), "critical thermal conductivity, |Kc| > 10 Btu/hr-ft-F"),
 ])
 def test_constants_that_fail_a_check_raise_the_programs_message(change, message):
     constants = dict(WATER_ENGLISH, **change)
@@ -250,3 +253,19 @@ def test_book_lengths_and_errors(water):
     assert water.book("short", units="english")[0]["units"][:2] == ["degF", "psia"]
     with pytest.raises(ValueError, match="short"):
         water.book("huge")
+
+
+@pytest.mark.parametrize("method", ["QUARN", "PR-RACKETT"])
+@pytest.mark.parametrize("name, units, T, P", [
+    ("R134A", "english", 10.0, 14.7), ("R134A", "english", -10.0, 14.7),
+    ("R134A", "SI", 260.0, 1e5), ("R134A", "SI", 250.0, 1e5),
+    ("NITROGEN", "english", -250.0, 100.0),
+])
+def test_temperatures_below_zero_f_are_states_in_either_unit_system(name, units, T, P, method):
+    fluid = quarn.load(name, method=method)
+    assert fluid.state(T=T, P=P, units=units)["T"] == pytest.approx(T, abs=1e-3)
+    sat = fluid.saturation(T=T, units=units)
+    assert sat["liquid"]["T"] == pytest.approx(T, abs=1e-3)
+    assert sat["vapour"]["h"] > sat["liquid"]["h"]
+    both = fluid.state(T=[T, T], P=[P, P], units=units)["T"]
+    assert list(both) == pytest.approx([T, T], abs=1e-3)
