@@ -220,7 +220,12 @@ def validation_failure(v):
              (zc < 0.2, "critical compressibility, Zc < 0.2"),
              (zc > 1 / 3, "critical compressibility, Zc > 1/3"),
              (dc == 0, "critical dynamic viscosity, Dc = 0"),
-             (kc == 0, "critical thermal conductivity, Kc = 0")]
+             (kc == 0, "critical thermal conductivity, Kc = 0"),
+             (cp > 10, "specific heat, Cp > 10 Btu/lbm-F"),
+             (abs(dc) < 1e-4, "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft"),
+             (abs(dc) > 10, "critical dynamic viscosity, |Dc| > 10 lbm/hr-ft"),
+             (abs(kc) < 1e-5, "critical thermal conductivity, |Kc| < 0.00001 Btu/hr-ft-F"),
+             (abs(kc) > 10, "critical thermal conductivity, |Kc| > 10 Btu/hr-ft-F")]
     for failed, message in tests:
         if failed:
             return message

@@ -71,6 +71,31 @@ TEST(ApiValidation, EachFailingCheckRaisesTheProgramsMessage)
     EXPECT_EQ(failure(si, Units::si), "");
     si.Pc = 3e5;
     EXPECT_EQ(failure(si, Units::si), "critical pressure < 5 atmospheres");
+    // absurd magnitudes, in either unit system, with either method
+    const quarn::Constants si_water = quarn::constants(water(), Units::si);
+    struct Absurd {
+        double quarn::Constants::*field;
+        double value;
+        Units units;
+        const char *message;
+    } absurd[] = {
+        {&C::Cp, 1e13, Units::si, "specific heat, Cp > 10 Btu/lbm-F"},
+        {&C::Cp, 9.223372036854775808e18, Units::si, "specific heat, Cp > 10 Btu/lbm-F"},
+        {&C::Dc, -1e-45, Units::english, "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft"},
+        {&C::Dc, 1.0, Units::si, "critical dynamic viscosity, |Dc| > 10 lbm/hr-ft"},
+        {&C::Kc, -1e-9, Units::si, "critical thermal conductivity, |Kc| < 0.00001 Btu/hr-ft-F"},
+    };
+    for (const Absurd &c : absurd)
+        for (const char *method : {"QUARN", "PR-RACKETT"}) {
+            quarn::Constants k = c.units == Units::si ? si_water : WATER;
+            k.*c.field = c.value;
+            try {
+                quarn::make_fluid("X", k, c.units, method);
+                ADD_FAILURE() << c.message << " " << method << ": accepted";
+            } catch (const quarn::ValidationError &e) {
+                EXPECT_STREQ(e.what(), c.message) << method;
+            }
+        }
 }
 
 TEST(ApiValidation, ANameIsOneToTwelveCharactersWithoutBlanks)
