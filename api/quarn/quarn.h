@@ -95,6 +95,38 @@ bool operator!=(const Fluid &a, const Fluid &b);
 Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si,
                  const std::string &method = "", const std::string &reference = "");
 
+// ---- a fluid without Dc and Kc ---------------------------------------------------------
+
+// The seven constants a user is likely to have, in the units of Constants.
+struct BaseConstants {
+    double Wm, Tz, Tb, Tc, Pc, Zc, Cp;
+};
+
+// The dilute-gas viscosity mu (Pa s) and thermal conductivity k (W/(m K)) at 77 F
+// (298.15 K), and the acentric factor omega behind them, as the import of substances
+// (scripts/import_substances.py, through the Python module) estimates every imported
+// record's Dc and Kc: the corresponding-states correlations of Chung, Lee and Starling
+// (Ind. Eng. Chem. Fundam. 23 (1984) 8) and Chung, Ajlan, Lee and Starling (Ind. Eng. Chem.
+// Res. 27 (1988) 671) without the polar and association terms, with omega from Lee and
+// Kesler's vapour-pressure equation (AIChE J. 21 (1975) 510) at the normal boiling point.
+// SI only: Wm kg/kmol, Tb and Tc K, Pc Pa, Vc the critical volume in m3/mol, Cp the
+// ideal-gas heat capacity in J/(kg K). On the 44 hand-compiled records the estimate is
+// 3 % (viscosity) and 5 % (conductivity) from the handbook values on average, and up to
+// 22 % and 31 % (methanol, ethanol: the polar terms left out); data/SOURCES.md has more.
+struct TransportEstimate {
+    double mu, k, omega;
+};
+TransportEstimate estimate_transport(double Wm, double Tb, double Tc, double Pc, double Vc,
+                                     double Cp);
+
+// The constants with Dc and Kc estimated so (negative: the dilute-gas values at 77 F), Vc
+// from Zc R Tc / Pc; in the units given, those of the constants.
+Constants with_estimated_transport(const BaseConstants &c, Units units = Units::si);
+
+// make_fluid without Dc and Kc: with_estimated_transport, then make_fluid.
+Fluid make_fluid(const std::string &name, const BaseConstants &c, Units units = Units::si,
+                 const std::string &method = "", const std::string &reference = "");
+
 // The substance of that name (case ignored) from a QUARN.DAT, or of that CAS number
 // ("7732-18-5") or common name ("carbon tetrachloride", case ignored) as the companion file
 // QUARNSRC.CSV gives them. A path names the database file itself. With path empty the

@@ -22,8 +22,9 @@ from ._quarn import Error, FileError, Fluid, RangeError, ValidationError
 
 __version__ = _quarn.__version__
 
-__all__ = ["Error", "FileError", "Fluid", "RangeError", "ValidationError", "accuracy", "info",
-           "load", "methods", "references", "substances"]
+__all__ = ["Error", "FileError", "Fluid", "RangeError", "ValidationError", "accuracy",
+           "estimate_transport", "info", "load", "methods", "references", "search",
+           "substances"]
 
 # The functions are plain Python over the compiled ones, so that pickle (and with it process
 # pools and dask) can send them by reference; the compiled ones cannot be pickled.
@@ -60,6 +61,27 @@ def info(name, path=None):
 def substances(path=None):
     """The names in a QUARN.DAT found as load() finds it, in file order."""
     return _quarn.substances(path)
+
+
+def estimate_transport(Wm, Tb, Tc, Pc, Cp, *, Zc=None, Vc=None, units="SI"):
+    """Dc and Kc for a fluid that lacks them, as the import of substances estimates every
+    imported record's: the dilute-gas viscosity and thermal conductivity at 77 F
+    (298.15 K), written negative as QUARN.DAT writes such values, in a dict {"Dc", "Kc"}.
+
+    The corresponding-states correlations of Chung, Lee and Starling (Ind. Eng. Chem.
+    Fundam. 23 (1984) 8) and Chung, Ajlan, Lee and Starling (Ind. Eng. Chem. Res. 27
+    (1988) 671) without the polar and association terms, the acentric factor from Lee and
+    Kesler's vapour-pressure equation (AIChE J. 21 (1975) 510) at the normal boiling point.
+    Give Zc (then Vc = Zc R Tc / Pc) or, in SI only, the critical volume Vc in m3/mol.
+    units as for Fluid: SI takes Wm kg/kmol, Tb and Tc K, Pc Pa, Cp J/(kg K) and gives
+    Pa s and W/(m K); "english" takes degF, psia, Btu/(lbm F) and gives lbm/(hr ft) and
+    Btu/(hr ft F). A Fluid built without Dc or Kc uses this. On the hand-compiled records
+    it is 3 % (Dc) and 5 % (Kc) from the handbook values on average, up to 22 % and 31 %
+    for methanol and ethanol, whose polar terms it leaves out.
+
+    >>> quarn.estimate_transport(44.0956, 231.036, 369.83, 4248000.0, 1669.6, Zc=0.2763)
+    """
+    return _quarn.estimate_transport(Wm, Tb, Tc, Pc, Cp, Zc=Zc, Vc=Vc, units=units)
 
 
 def methods():
