@@ -547,8 +547,12 @@ py::dict info_dict(const quarn::Info &i)
     py::dict sources;
     for (const auto &[constant, key] : i.sources)
         sources[py::str(constant)] = key;
+    py::dict aliases;
+    for (const auto &[alias, source] : i.aliases)
+        aliases[py::str(alias)] = source;
     return py::dict("name"_a = i.name, "common_name"_a = i.common_name, "cas"_a = i.cas,
-                    "formula"_a = i.formula, "sources"_a = sources, "licence"_a = i.licence);
+                    "formula"_a = i.formula, "sources"_a = sources, "licence"_a = i.licence,
+                    "aliases"_a = aliases);
 }
 
 // ---- the model against reference data ---------------------------------------------------
@@ -935,6 +939,32 @@ PYBIND11_MODULE(_quarn, m)
         },
         "Wm"_a, "Tb"_a, "Tc"_a, "Pc"_a, "Cp"_a, py::kw_only(), "Zc"_a = py::none(),
         "Vc"_a = py::none(), "units"_a = "SI");
+    m.def(
+        "search",
+        [](const std::string &text, const py::object &path, const py::object &limit) {
+            checked_name(text);
+            std::string p = path_of(path);
+            size_t n = 0;
+            if (!limit.is_none()) {
+                if (!py::isinstance<py::int_>(limit) || py::isinstance<py::bool_>(limit))
+                    throw py::type_error("search(): limit must be an int or None");
+                long long l = limit.cast<long long>();
+                if (l < 1)
+                    throw py::value_error("search(): limit must be at least 1 (None: all)");
+                n = (size_t)l;
+            }
+            std::vector<quarn::Match> found;
+            {
+                py::gil_scoped_release free;
+                found = quarn::search(text, p, n);
+            }
+            py::list out;
+            for (const quarn::Match &m : found)
+                out.append(py::dict("name"_a = m.name, "field"_a = m.field, "text"_a = m.text,
+                                    "common_name"_a = m.common_name, "cas"_a = m.cas));
+            return out;
+        },
+        "text"_a, "path"_a = py::none(), "limit"_a = 10);
     m.def("references", &quarn::references);
     m.def("substances", [](const py::object &path) { return quarn::substances(path_of(path)); },
           "path"_a = py::none());

@@ -129,8 +129,10 @@ Fluid make_fluid(const std::string &name, const BaseConstants &c, Units units = 
 
 // The substance of that name (case ignored) from a QUARN.DAT, or of that CAS number
 // ("7732-18-5") or common name ("carbon tetrachloride", case ignored) as the companion file
-// QUARNSRC.CSV gives them. A path names the database file itself. With path empty the
-// library reads, unlike the program (which searches the current directory and PATH):
+// QUARNSRC.CSV gives them, or of an alias ("R-134a", "methylene chloride", case ignored) of
+// QUARNALS.CSV (see search() to find one). A path names the database file itself. With
+// path empty the library reads, unlike the program (which searches the current directory
+// and PATH):
 //   1. QUARN_DATA when set: a database file, or a directory holding QUARN.DAT (case
 //      ignored); one that names neither is an error, nothing else is tried;
 //   2. QUARN.DAT in the user's data directory, $XDG_DATA_HOME/quarn or else
@@ -310,12 +312,32 @@ std::vector<BookTable> book(const Fluid &f, BookLength length, Units units = Uni
 // or for a record it does not list, only name is set. name is looked up as load looks it
 // up (a record's name, a CAS number or a common name) in the database found as load finds
 // it, and FileError is thrown as load throws it.
+// aliases are the record's other names from QUARNALS.CSV beside the database (else the
+// bundled one), each with its source key: "ASHRAE34" for a refrigerant designation,
+// "USAGE" for a synonym in general use (data/SOURCES.md).
 struct Info {
     std::string name, common_name, cas, formula;
     std::vector<std::pair<std::string, std::string>> sources;   // constant -> source key
     std::string licence;
+    std::vector<std::pair<std::string, std::string>> aliases;   // alias -> source key
 };
 Info info(const std::string &name, const std::string &path = "");
+
+// ---- finding a substance ------------------------------------------------------------------
+
+// The records whose name, common name, CAS number, formula or an alias matches text, case
+// ignored, best first: the whole key, then the key without its separators ("r134a" finds
+// R-134a, "hfc134a" HFC-134a), then a key that begins with the text, then one with a word
+// that begins with it, then one that holds it anywhere. Among equals a record name, an
+// alias, a common name, a CAS number, a formula, in that order, then the shorter key. At
+// most limit (0: all); none for a blank text. field says which key matched ("name",
+// "alias", "common name", "CAS", "formula") and text what that key is. The database and
+// its companions are found as load() finds them; FileError as load() throws it.
+struct Match {
+    std::string name, field, text, common_name, cas;
+};
+std::vector<Match> search(const std::string &text, const std::string &path = "",
+                          std::size_t limit = 10);
 
 // A program built against an installed library with find_package(quarn) is told where
 // that installation keeps its data (QUARN_INSTALLED_DATA, relative to where the package

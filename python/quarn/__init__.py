@@ -31,8 +31,9 @@ __all__ = ["Error", "FileError", "Fluid", "RangeError", "ValidationError", "accu
 
 
 def load(name, path=None, *, method=None, reference=None):
-    """The substance of that name, CAS number ("7732-18-5") or common name ("carbon
-    tetrachloride"), case ignored, from a QUARN.DAT, fitted by method.
+    """The substance of that name, CAS number ("7732-18-5"), common name ("carbon
+    tetrachloride") or alias ("R-134a", "methylene chloride"), case ignored, from a
+    QUARN.DAT, fitted by method. search() finds the name to give.
 
     path is the database file (str, bytes or os.PathLike). None reads, unlike the program
     (which searches the current directory and PATH): the file or directory QUARN_DATA
@@ -52,10 +53,32 @@ def load(name, path=None, *, method=None, reference=None):
 def info(name, path=None):
     """What the database says of a substance, found as load() finds it: a dict of name
     (the record's), common_name, cas, formula, sources (a dict from each constant's key,
-    "Wm" to "Kc", to the key of its source) and licence (the notes of those sources).
-    The companion file QUARNSRC.CSV beside the database supplies all but the name; where it
-    does not list the record they are empty."""
+    "Wm" to "Kc", to the key of its source), licence (the notes of those sources) and
+    aliases (a dict from each alias to its source key: "ASHRAE34" for a refrigerant
+    designation, "USAGE" for a synonym). The companion files QUARNSRC.CSV and QUARNALS.CSV
+    beside the database supply all but the name; where they do not list the record those
+    are empty. A source key "CHUNG" for Dc and Kc is the estimate of estimate_transport(),
+    the one a Fluid built without them gets."""
     return _quarn.info(name, path)
+
+
+def search(text, path=None, *, limit=10):
+    """The substances whose record name, common name, CAS number, formula or an alias
+    matches text, case ignored, best first: a list of dicts of name (the record's, for
+    load()), field (which key matched: "name", "alias", "common name", "CAS" or
+    "formula"), text (that key), common_name and cas.
+
+    A whole key ranks first, then a key equal but for hyphens and spaces ("r134a" finds
+    R-134a), then one that begins with the text, one with a word that does, one that holds
+    it. At most limit results (None: all); none for a blank text. The database and its
+    companion files are found as load() finds them.
+
+    >>> quarn.search("r-134a")[0]["name"]
+    'R134A'
+    >>> [m["name"] for m in quarn.search("methylene chloride")]
+    ['DICLMETHANE']
+    """
+    return _quarn.search(text, path, limit)
 
 
 def substances(path=None):
