@@ -1,5 +1,6 @@
 // The library's side of QUARN.DAT: where the file is, reading it, finding a record by its
-// name, CAS number or common name, and what the companion file says of its sources.
+// name, CAS number, common name or alias (the aliases and search() are in search.cpp), and
+// what the companion file says of its sources.
 //
 // Unlike the program, the library never looks in the current directory or along PATH: a
 // stray QUARN.DAT in whatever directory a script runs from must not replace the data it
