@@ -338,12 +338,20 @@ static bool positive(double v)
     return v > 0 && v <= std::numeric_limits<double>::max();
 }
 
+// The absolute temperature of a state's T: degrees F are not, and every English state
+// below 0 F is a sound one.
+static double absolute_t(Units u, double T)
+{
+    return u == Units::english ? T + 459.67 : T;
+}
+
 static const char *unsound(const Ask &a, const State &st, bool h_known, bool s_known,
                            char *msg)
 {
     bool tr = transport_wanted(a);
+    double t_abs = absolute_t(a.units, st.T);
     // What nearly every state is, tested first.
-    if (positive(st.T) && positive(st.P) && positive(st.v) &&
+    if (positive(t_abs) && positive(st.P) && positive(st.v) &&
         (!h_known || std::isfinite(st.h)) && (!s_known || std::isfinite(st.s)) &&
         (!tr || (positive(st.cp) && positive(st.cv) && positive(st.mu) && positive(st.k))) &&
         (!a.sound || positive(st.w)))
@@ -352,18 +360,19 @@ static const char *unsound(const Ask &a, const State &st, bool h_known, bool s_k
         const char *name;
         double v;
         bool computed, positive;
+        double shown;   // as the caller reads it
     };
     const Value values[] = {
-        {"T", st.T, true, true},           {"P", st.P, true, true},
-        {"v", st.v, true, true},           {"h", st.h, h_known, false},
-        {"s", st.s, s_known, false},       {"cp", st.cp, tr, true},
-        {"cv", st.cv, tr, true},           {"mu", st.mu, tr, true},
-        {"k", st.k, tr, true},             {"w", st.w, a.sound, true},
+        {"T", t_abs, true, true, st.T},      {"P", st.P, true, true, st.P},
+        {"v", st.v, true, true, st.v},       {"h", st.h, h_known, false, st.h},
+        {"s", st.s, s_known, false, st.s},   {"cp", st.cp, tr, true, st.cp},
+        {"cv", st.cv, tr, true, st.cv},      {"mu", st.mu, tr, true, st.mu},
+        {"k", st.k, tr, true, st.k},         {"w", st.w, a.sound, true, st.w},
     };
     for (const Value &v : values)
         if (v.computed && (!std::isfinite(v.v) || (v.positive && !(v.v > 0)))) {
             snprintf(msg, MSG_SIZE, "the model gives no valid state here (%s = %g)", v.name,
-                     v.v);
+                     v.shown);
             return msg;
         }
     return nullptr;

@@ -91,7 +91,7 @@ const char *model_build(SubstanceModel &model, const Substance &s,
 // Every message initialisation can fail with, in the order the checks run: the
 // validation messages, then "BREAK detected at keyboard" and the saturation anomaly.
 // Each one is a help topic of QUARN.HLP.
-enum { MODEL_MESSAGES = 18 };
+enum { MODEL_MESSAGES = 23 };
 extern const char *const model_messages[MODEL_MESSAGES];
 
 // numeric utilities

@@ -494,7 +494,8 @@ quarn::Fluid make(const std::string &name, const py::object &Wm, const py::objec
 {
     const py::object *given[9] = {&Wm, &Tz, &Tb, &Tc, &Pc, &Zc, &Cp, &Dc, &Kc};
     std::vector<std::string> missing;
-    for (int i = 0; i < 9; i++)
+    // Dc and Kc left out are estimated; the other seven are needed.
+    for (int i = 0; i < 7; i++)
         if (given[i]->is_none())
             missing.push_back(std::string("'") + constant_keys[i] + "'");
     if (!missing.empty()) {
@@ -506,10 +507,15 @@ quarn::Fluid make(const std::string &name, const py::object &Wm, const py::objec
                              ": " + list);
     }
     double v[9];
-    for (int i = 0; i < 9; i++)
+    for (int i = 0; i < 7; i++)
         v[i] = number(constant_keys[i], *given[i]);
     quarn::Units u = units_of(units);
-    quarn::Constants c = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
+    quarn::Constants c = quarn::with_estimated_transport({v[0], v[1], v[2], v[3], v[4], v[5],
+                                                          v[6]}, u);
+    if (!Dc.is_none())
+        c.Dc = number("Dc", Dc);
+    if (!Kc.is_none())
+        c.Kc = number("Kc", Kc);
     std::string m = choice_of("method", method), r = choice_of("reference", reference);
     std::string fm = choice_of("formula", formula);
     checked_name(name);
@@ -543,8 +549,12 @@ py::dict info_dict(const quarn::Info &i)
     py::dict sources;
     for (const auto &[constant, key] : i.sources)
         sources[py::str(constant)] = key;
+    py::dict aliases;
+    for (const auto &[alias, source] : i.aliases)
+        aliases[py::str(alias)] = source;
     return py::dict("name"_a = i.name, "common_name"_a = i.common_name, "cas"_a = i.cas,
-                    "formula"_a = i.formula, "sources"_a = sources, "licence"_a = i.licence);
+                    "formula"_a = i.formula, "sources"_a = sources, "licence"_a = i.licence,
+                    "aliases"_a = aliases);
 }
 
 // ---- the model against reference data ---------------------------------------------------
@@ -760,6 +770,9 @@ PYBIND11_MODULE(_quarn, m)
             "conductivity Kc. units=\"SI\": K, Pa, J/(kg K), Pa s, W/(m K);\n"
             "units=\"english\" (the units of QUARN.DAT): degF, psia, Btu/(lbm F), lbm/(hr ft),\n"
             "Btu/(hr ft F). A negative Dc or Kc is the dilute-gas value at 77 F (298.15 K).\n"
+            "Dc or Kc left out is estimated as the import of substances estimates it, by\n"
+            "quarn.estimate_transport() (Chung et al.'s dilute-gas correlations at 77 F,\n"
+            "written negative), with Vc = Zc R Tc / Pc; constants() shows what was taken.\n"
             "The name has 1 to 12 characters and is upper-cased. method is one of\n"
             "quarn.methods() (case ignored); None is the design method \"PR-RACKETT\",\n"
             "the library's default; \"QUARN\" gives the program's own figures to the digit\n"
@@ -917,6 +930,52 @@ PYBIND11_MODULE(_quarn, m)
             return info_dict(i);
         },
         "name"_a, "path"_a = py::none());
+    m.def(
+        "estimate_transport",
+        [](double Wm, double Tb, double Tc, double Pc, double Cp, const py::object &Zc,
+           const py::object &Vc, const std::string &units) {
+            if (Zc.is_none() == Vc.is_none())
+                throw py::type_error("estimate_transport() takes one of Zc and Vc");
+            quarn::Units u = units_of(units);
+            if (!Vc.is_none()) {
+                if (u != quarn::Units::si)
+                    throw py::value_error("estimate_transport(): Vc (m3/mol) is SI only");
+                quarn::TransportEstimate e =
+                    quarn::estimate_transport(Wm, Tb, Tc, Pc, number("Vc", Vc), Cp);
+                return py::dict("Dc"_a = -e.mu, "Kc"_a = -e.k);
+            }
+            quarn::Constants c =
+                quarn::with_estimated_transport({Wm, 0, Tb, Tc, Pc, number("Zc", Zc), Cp}, u);
+            return py::dict("Dc"_a = c.Dc, "Kc"_a = c.Kc);
+        },
+        "Wm"_a, "Tb"_a, "Tc"_a, "Pc"_a, "Cp"_a, py::kw_only(), "Zc"_a = py::none(),
+        "Vc"_a = py::none(), "units"_a = "SI");
+    m.def(
+        "search",
+        [](const std::string &text, const py::object &path, const py::object &limit) {
+            checked_name(text);
+            std::string p = path_of(path);
+            size_t n = 0;
+            if (!limit.is_none()) {
+                if (!py::isinstance<py::int_>(limit) || py::isinstance<py::bool_>(limit))
+                    throw py::type_error("search(): limit must be an int or None");
+                long long l = limit.cast<long long>();
+                if (l < 1)
+                    throw py::value_error("search(): limit must be at least 1 (None: all)");
+                n = (size_t)l;
+            }
+            std::vector<quarn::Match> found;
+            {
+                py::gil_scoped_release free;
+                found = quarn::search(text, p, n);
+            }
+            py::list out;
+            for (const quarn::Match &m : found)
+                out.append(py::dict("name"_a = m.name, "field"_a = m.field, "text"_a = m.text,
+                                    "common_name"_a = m.common_name, "cas"_a = m.cas));
+            return out;
+        },
+        "text"_a, "path"_a = py::none(), "limit"_a = 10);
     m.def("references", &quarn::references);
     m.def("substances", [](const py::object &path) { return quarn::substances(path_of(path)); },
           "path"_a = py::none());

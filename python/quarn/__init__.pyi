@@ -30,8 +30,8 @@ class Fluid:
         Pc: float,
         Zc: float,
         Cp: float,
-        Dc: float,
-        Kc: float,
+        Dc: float | None = None,
+        Kc: float | None = None,
         units: _Units = "SI",
         method: str | None = None,
         reference: str | None = None,
@@ -86,8 +86,20 @@ def load(
     reference: str | None = None,
 ) -> Fluid: ...
 def info(name: str, path: _Path | None = None) -> dict[str, Any]: ...
+def search(text: str, path: _Path | None = None, *, limit: int | None = 10) -> list[dict[str, str]]: ...
 def substances(path: _Path | None = None) -> list[str]: ...
 def methods() -> list[str]: ...
+def estimate_transport(
+    Wm: float,
+    Tb: float,
+    Tc: float,
+    Pc: float,
+    Cp: float,
+    *,
+    Zc: float | None = None,
+    Vc: float | None = None,
+    units: _Units = "SI",
+) -> dict[str, float]: ...
 def references() -> list[str]: ...
 def accuracy(
     reference: _Path | None = None,

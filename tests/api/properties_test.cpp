@@ -509,6 +509,38 @@ TEST(ApiStability, NoStateGivenHasANegativeOrNonFiniteProperty)
     }
 }
 
+// The check that no state has a negative temperature looks at the absolute one: English
+// states below 0 F (a refrigerant's evaporator, nitrogen at -250 F) are states like any.
+TEST(ApiStability, TemperaturesBelowZeroInEitherUnitSystemAreStates)
+{
+    struct Case {
+        const char *name;
+        Units units;
+        double T, P;   // the caller's units; P for the (T, P) state
+    } cases[] = {
+        {"R134A", Units::english, 10, 14.7},     {"R134A", Units::english, -10, 14.7},
+        {"R134A", Units::si, 260.0, 1e5},        {"R134A", Units::si, 250.0, 1e5},
+        {"NITROGEN", Units::english, -250, 100}, {"NITROGEN", Units::si, 100.0, 1e6},
+        {"AMMONIA", Units::english, -0.5, 5},    {"AMMONIA", Units::si, 272.0, 1e4},
+    };
+    for (const char *method : {"QUARN", "PR-RACKETT"})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + method + " T=" + std::to_string(c.T));
+            quarn::Fluid f = fluid(c.name, "", method);
+            quarn::Options o;
+            o.units = c.units;
+            double tol = 1e-4 * std::fabs(c.T) + 1e-4;
+            quarn::State st = quarn::state_tp(f, c.T, c.P, o);
+            EXPECT_NEAR(st.T, c.T, tol);
+            EXPECT_NE(st.phase, quarn::Phase::two_phase);
+            quarn::Saturation sat = quarn::saturation_t(f, c.T, o);
+            EXPECT_NEAR(sat.liquid.T, c.T, tol);
+            EXPECT_GT(sat.vapour.h, sat.liquid.h);
+            quarn::State wet = quarn::state_tx(f, c.T, 0.5, o);
+            EXPECT_NEAR(wet.x, 0.5, 1e-6);
+        }
+}
+
 // ---- both methods through one face ---------------------------------------------------
 
 // A library caller who names no method designs with PR-RACKETT; the program keeps its own,
