@@ -71,7 +71,7 @@ bool accuracy_compute(const quarn::Fluid &fluid, const RefData &data, AccuracyRe
 // The reports of the named substances (every one of the data's when names is empty), each
 // loaded from the QUARN.DAT at database (empty: found as the library finds it, or with
 // along_path as the program finds it, the current directory and PATH first) and built by
-// the method named (empty: the program's own). All or nothing: the first failure gives its
+// the method named (empty: the library's default, as quarn::load). All or nothing: the first failure gives its
 // message and no reports.
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,
@@ -90,3 +90,50 @@ double accuracy_mean(const std::vector<AccuracyReport> &reports, int p);
 // A value of the report in the units shown: property p from SI, a temperature from K.
 double accuracy_show(double si, int p, quarn::Units units);
 double accuracy_show_T(double kelvin, quarn::Units units);
+
+// ---- single-phase states -------------------------------------------------------------
+
+// The regions of a single-phase reference file, and its properties. An "ideal-gas" row
+// gives the ideal-gas cp alone (in the cp column), at a temperature without a pressure.
+enum SpRegion { SP_LIQUID, SP_VAPOUR, SP_SUPERCRITICAL, SP_IDEAL_GAS, SP_REGIONS };
+enum SpProperty { SP_RHO, SP_CP, SP_W, SP_MU, SP_K, SP_PROPERTIES };
+extern const char *const sp_region_names[SP_REGIONS];   // "liquid", ..., "ideal-gas"
+extern const char *const sp_labels[SP_PROPERTIES];      // "density", "cp", ...
+extern const char *const sp_columns[SP_PROPERTIES];     // the CSV column names
+
+struct SpPoint {
+    std::string substance;
+    int line;
+    int region;                  // an SpRegion
+    double T, P;                 // K, Pa (NaN for an ideal-gas row)
+    double value[SP_PROPERTIES]; // SI; NaN where not given
+};
+struct SpData {
+    std::string file;
+    std::vector<SpPoint> points;
+};
+
+// The bundled single-phase file, found as QUARN.DAT is.
+extern const char *const SP_BUNDLED;
+bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
+                  std::string *error);
+// The file at path, or with path empty the bundled file.
+bool spdata_load(const std::string &path, SpData *out, std::string *error);
+
+// One fluid against the points that name it: for each region and property the mean
+// |deviation|, per cent, over the points the model's range holds (NaN for none), and how
+// many there were. The ideal-gas cp is the model's cp at a pressure low enough for the
+// departure to vanish.
+struct SpReport {
+    std::string substance;
+    double mean[SP_REGIONS][SP_PROPERTIES];
+    int count[SP_REGIONS][SP_PROPERTIES];
+};
+SpReport sp_compute(const quarn::Fluid &fluid, const SpData &data);
+// The reports of every substance of the data that the database holds, by the method named.
+bool sp_reports(const SpData &data, const std::string &database, const std::string &method,
+                std::vector<SpReport> *out, std::string *error, bool along_path = false);
+// The table of the means over the substances of each one's mean deviation, a row for each
+// region, as quarn-accuracy --table prints it under the method's name.
+std::string sp_method_table(const std::vector<SpReport> &reports);
+double sp_mean(const std::vector<SpReport> &reports, int region, int property);

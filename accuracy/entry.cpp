@@ -29,13 +29,22 @@ static const char USAGE[] =
     "                        default) or PR-RACKETT; case is ignored\n"
     "  -t, --table           print only the tables (mean / largest deviation in per\n"
     "                        cent, and the means over the substances): one for each\n"
-    "                        method, or for the method given\n"
+    "                        method, or for the method given, each followed by the\n"
+    "                        single-phase table\n"
+    "  -s, --single-phase=FILE  single-phase reference states for the tables, CSV\n"
+    "                        (default QUARNSP.CSV, looked for as QUARNREF.CSV; without\n"
+    "                        it, and with --reference given, no single-phase table)\n"
     "  -h, --help            print this help and exit\n"
     "\n"
     "A reference file has a header row naming at least the columns substance, T_K,\n"
     "psat_Pa, v_liq_m3_per_kg, v_vap_m3_per_kg, h_liq_J_per_kg, h_vap_J_per_kg,\n"
     "cp_liq_J_per_kgK, mu_liq_Pa_s and k_liq_W_per_mK (SI units; other columns are\n"
     "ignored), then one saturation point a row. An empty field is a value not measured.\n"
+    "A single-phase file names the columns substance, region (liquid, vapour,\n"
+    "supercritical or ideal-gas), T_K, P_Pa, rho_kg_m3, cp_J_per_kgK, w_m_s, mu_Pa_s\n"
+    "and k_W_per_mK; an ideal-gas row gives cp alone and no pressure. Its table gives,\n"
+    "for each region and property, the mean over the substances of each one's mean\n"
+    "deviation, over the states within the model's range.\n"
     "\n"
     "Exit status: 0 when the report is written, 1 when a file or a substance is bad (the\n"
     "message names the file and line), 2 when the command line is wrong.\n";
@@ -105,7 +114,7 @@ int main(int argc, char **argv)
 {
     plat_guard_std_streams();   // a closed pipe is an error return, not SIGPIPE
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string reference, database, units = "English", method, error;
+    std::string reference, database, units = "English", method, error, single;
     bool table_only = false, names_done = false;
     std::vector<std::string> names;
     for (size_t i = 0; i < args.size(); i++) {
@@ -122,7 +131,8 @@ int main(int argc, char **argv)
         } else if (option_value(args, &i, 'r', "reference", &reference, &error) ||
                    option_value(args, &i, 'd', "database", &database, &error) ||
                    option_value(args, &i, 'u', "units", &units, &error) ||
-                   option_value(args, &i, 'm', "method", &method, &error)) {
+                   option_value(args, &i, 'm', "method", &method, &error) ||
+                   option_value(args, &i, 's', "single-phase", &single, &error)) {
             if (!error.empty())
                 return usage_error(error);
         } else {
@@ -158,6 +168,26 @@ int main(int argc, char **argv)
     for (size_t m = 0; m < methods.size(); m++)
         if (!accuracy_reports(data, names, database, &reports[m], &error, methods[m], true))
             return failure(error);
+    // The single-phase table comes with the tables: from the file given, else from the
+    // bundled one when the saturation points are the bundled ones too.
+    SpData sp;
+    std::vector<std::vector<SpReport>> sp_by_method(methods.size());
+    bool with_sp = table_only && (!single.empty() || reference.empty());
+    if (with_sp) {
+        if (!spdata_load(single, &sp, &error))
+            return failure(error);
+        if (!names.empty()) {
+            std::vector<SpPoint> kept;
+            for (const SpPoint &p : sp.points)
+                for (const std::string &n : names)
+                    if (strcasecmp(n.c_str(), p.substance.c_str()) == 0)
+                        kept.push_back(p);
+            sp.points = kept;
+        }
+        for (size_t m = 0; m < methods.size(); m++)
+            if (!sp_reports(sp, database, methods[m], &sp_by_method[m], &error, true))
+                return failure(error);
+    }
     for (size_t m = 0; m < methods.size(); m++) {
         if (!table_only)
             for (const AccuracyReport &r : reports[m])
@@ -165,6 +195,8 @@ int main(int argc, char **argv)
         if (table_only || reports[m].size() > 1)
             out(std::string(m ? "\n" : "") + "Method: " + methods[m] + "\n" +
                 accuracy_method_table(reports[m]));
+        if (with_sp && !sp_by_method[m].empty())
+            out("\n" + sp_method_table(sp_by_method[m]));
     }
     return written(0);
 }

@@ -1,6 +1,7 @@
 // The book of tables as arrays: the grid walk the printed book and its CSV files take,
 // collected into one table record per table.
 #include "api/quarn/quarn.h"
+#include "api/internal.h"
 #include "model/book.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
@@ -39,7 +40,8 @@ std::vector<BookTable> book(const Fluid &f, BookLength length, Units units)
     s.Pc = (float)c.Pc, s.Zc = (float)c.Zc, s.Cp = (float)c.Cp, s.Dc = (float)c.Dc;
     s.Kc = (float)c.Kc;
     SubstanceModel m;
-    if (const char *failed = model_build(m, s, ModelHooks{}, method_find(method(f).c_str())))
+    if (const char *failed = model_build(m, s, ModelHooks{}, method_find(method(f).c_str()),
+                                         molecule_of(f)))
         throw ValidationError(failed);
 
     bool si = units == Units::si;

@@ -1,12 +1,15 @@
 // The library's side of QUARN.DAT: where the file is, reading it, finding a record by its
-// name, CAS number or common name, and what the companion file says of its sources.
+// name, CAS number, common name or alias (the aliases and search() are in search.cpp), and
+// what the companion file says of its sources.
 //
 // Unlike the program, the library never looks in the current directory or along PATH: a
 // stray QUARN.DAT in whatever directory a script runs from must not replace the data it
 // was written against.
 #include "api/internal.h"
 #include "api/quarn/quarn.h"
+#include "database/companion.h"
 #include "database/database.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "ui/file.h"
 #include <algorithm>
@@ -20,7 +23,6 @@
 namespace quarn {
 
 static const char DB_FILE[] = "QUARN.DAT";
-static const char COMPANION_FILE[] = "QUARNSRC.CSV";
 enum { PATH_SIZE = 4096 };
 
 static std::string upper(const std::string &s)
@@ -77,6 +79,11 @@ static std::string database_path(const std::string &path)
     }
     throw FileError("can't find datafile QUARN.DAT (QUARN_DATA is not set; looked in " +
                     (searched.empty() ? std::string("no data directory") : searched) + ")");
+}
+
+std::string database_file(const std::string &path)
+{
+    return database_path(path);
 }
 
 // ---- reading ----------------------------------------------------------------------------
@@ -158,47 +165,8 @@ struct Row {
 static const char *const CONSTANT_NAMES[9] = {"Wm", "Tz", "Tb", "Tc", "Pc",
                                               "Zc", "Cp", "Dc", "Kc"};
 
-// One RFC 4180 record from the text at *at: quoted fields may hold commas, doubled quotes
-// and line breaks. False at the end of the text.
-static bool csv_record(const std::string &text, size_t *at, std::vector<std::string> *fields)
-{
-    fields->clear();
-    size_t i = *at, n = text.size();
-    if (i >= n)
-        return false;
-    std::string field;
-    bool quoted = false, was_quoted = false;
-    for (; i < n; i++) {
-        char c = text[i];
-        if (quoted) {
-            if (c != '"')
-                field += c;
-            else if (i + 1 < n && text[i + 1] == '"')
-                field += text[++i];
-            else
-                quoted = false;
-        } else if (c == '"' && field.empty() && !was_quoted) {
-            quoted = was_quoted = true;
-        } else if (c == ',') {
-            fields->push_back(field);
-            field.clear();
-            was_quoted = false;
-        } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                i++;
-            i++;
-            break;
-        } else {
-            field += c;
-        }
-    }
-    fields->push_back(field);
-    *at = i;
-    return true;
-}
-
 // The whole of a small text file; FileError when it cannot be read.
-static std::string slurp(const std::string &file)
+std::string slurp(const std::string &file)
 {
     FILE *fp = open_text(file, "");
     std::string text;
@@ -215,16 +183,16 @@ static std::string slurp(const std::string &file)
     return text;
 }
 
-// The companion of a database: beside it (case ignored), else in the bundled data. Empty
-// when there is none.
-static std::string companion_path(const std::string &database)
+// A companion of a database (QUARNSRC.CSV, QUARNALS.CSV): beside it (case ignored), else
+// in the bundled data. Empty when there is none.
+std::string companion_path(const std::string &database, const char *name)
 {
     char found[PATH_SIZE], dir[PATH_SIZE];
     if (plat_real_dir_of(database.c_str(), dir, sizeof dir) &&
-        file_in_dir(dir, COMPANION_FILE, found, sizeof found))
+        file_in_dir(dir, name, found, sizeof found))
         return found;
     const char *data = plat_bundled_data_dir();
-    if (data && *data && file_in_dir(data, COMPANION_FILE, found, sizeof found))
+    if (data && *data && file_in_dir(data, name, found, sizeof found))
         return found;
     return "";
 }
@@ -233,7 +201,7 @@ static std::string companion_path(const std::string &database)
 static std::vector<Row> companion(const std::string &database)
 {
     std::vector<Row> rows;
-    std::string file = companion_path(database);
+    std::string file = companion_path(database, COMPANION_FILE);
     if (file.empty())
         return rows;
     std::string text = slurp(file);
@@ -378,6 +346,12 @@ static Lookup find(const std::string &given, const std::string &path)
                 return out;
             }
     }
+    std::string aliased = alias_record(out.database, name);
+    for (const Substance &s : records)
+        if (!aliased.empty() && same_name(s.name, aliased)) {
+            out.record = s;
+            return out;
+        }
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
     for (const Substance &s : records)
@@ -388,8 +362,28 @@ static Lookup find(const std::string &given, const std::string &path)
 
 Fluid load(const std::string &name, const std::string &path, const std::string &method)
 {
-    method_of(method);   // a bad method name fails before the file is read
-    return build(find(name, path).record, method);
+    int id = method_of(method);   // a bad method name fails before the file is read
+    Lookup found = find(name, path);
+    // A method that uses the molecule (an ideal-gas Cp of its shape) has it where the
+    // companion file gives its formula; the others read the nine constants alone.
+    std::string formula;
+    // A companion that cannot be read costs only that shape, not the record found by name.
+    if (method_table[id]->uses_molecule) {
+        try {
+            if (!found.rows_read)
+                found.rows = companion(found.database);
+        } catch (const FileError &) {
+            found.rows.clear();
+        }
+        for (const Row &r : found.rows)
+            if (same_name(found.record.name, r.name)) {
+                Molecule m;
+                if (molecule_from_formula(r.formula.c_str(), &m))   // else: not known
+                    formula = r.formula;
+                break;
+            }
+    }
+    return build(found.record, method, formula);
 }
 
 std::vector<std::string> substances(const std::string &path)
@@ -426,6 +420,7 @@ Info info(const std::string &name, const std::string &path)
             out.licence = r.licence;
             break;
         }
+    out.aliases = aliases_of(found.database, out.name);
     return out;
 }
 

@@ -23,6 +23,8 @@ static const char *const reference_names[REF_COUNT] = {"QUARN", "IIR", "ASHRAE",
 struct FluidModel {
     Substance s;
     SubstanceModel m;
+    Molecule molecule = {0, 0};   // from the formula, where one is known
+    std::string formula;
     int reference = REF_QUARN;
     double dh = 0, ds = 0;   // reduced: the fluid's h and s less the model's
 };
@@ -332,12 +334,20 @@ static bool positive(double v)
     return v > 0 && v <= std::numeric_limits<double>::max();
 }
 
+// The absolute temperature of a state's T: degrees F are not, and every English state
+// below 0 F is a sound one.
+static double absolute_t(Units u, double T)
+{
+    return u == Units::english ? T + 459.67 : T;
+}
+
 static const char *unsound(const Ask &a, const State &st, bool h_known, bool s_known,
                            char *msg)
 {
     bool tr = transport_wanted(a);
+    double t_abs = absolute_t(a.units, st.T);
     // What nearly every state is, tested first.
-    if (positive(st.T) && positive(st.P) && positive(st.v) &&
+    if (positive(t_abs) && positive(st.P) && positive(st.v) &&
         (!h_known || std::isfinite(st.h)) && (!s_known || std::isfinite(st.s)) &&
         (!tr || (positive(st.cp) && positive(st.cv) && positive(st.mu) && positive(st.k))) &&
         (!a.sound || positive(st.w)))
@@ -346,18 +356,19 @@ static const char *unsound(const Ask &a, const State &st, bool h_known, bool s_k
         const char *name;
         double v;
         bool computed, positive;
+        double shown;   // as the caller reads it
     };
     const Value values[] = {
-        {"T", st.T, true, true},           {"P", st.P, true, true},
-        {"v", st.v, true, true},           {"h", st.h, h_known, false},
-        {"s", st.s, s_known, false},       {"cp", st.cp, tr, true},
-        {"cv", st.cv, tr, true},           {"mu", st.mu, tr, true},
-        {"k", st.k, tr, true},             {"w", st.w, a.sound, true},
+        {"T", t_abs, true, true, st.T},      {"P", st.P, true, true, st.P},
+        {"v", st.v, true, true, st.v},       {"h", st.h, h_known, false, st.h},
+        {"s", st.s, s_known, false, st.s},   {"cp", st.cp, tr, true, st.cp},
+        {"cv", st.cv, tr, true, st.cv},      {"mu", st.mu, tr, true, st.mu},
+        {"k", st.k, tr, true, st.k},         {"w", st.w, a.sound, true, st.w},
     };
     for (const Value &v : values)
         if (v.computed && (!std::isfinite(v.v) || (v.positive && !(v.v > 0)))) {
             snprintf(msg, MSG_SIZE, "the model gives no valid state here (%s = %g)", v.name,
-                     v.v);
+                     v.shown);
             return msg;
         }
     return nullptr;
@@ -595,12 +606,17 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
 
 // ---- fluids ---------------------------------------------------------------------------
 
-// The method of that name ("" for the program's own), or ValidationError naming the
+// A fluid built without a method named gets the design method (method_design). The
+// program keeps its own as its default, whose figures reproduce to the digit, but whose
+// liquids are up to twice too dense for sizing anything; a library caller who does not
+// choose gets numbers fit to design with.
+
+// The method of that name ("" for the library's default), or ValidationError naming the
 // methods: a bad argument, which Python callers catch as ValueError.
 int method_of(const std::string &name)
 {
     if (name.empty())
-        return method_reference();
+        return method_design();
     int m = method_find(name.c_str());
     if (m < 0) {
         std::string known;
@@ -612,14 +628,22 @@ int method_of(const std::string &name)
     return m;
 }
 
-Fluid build(const Substance &s, const std::string &method)
+Fluid build(const Substance &s, const std::string &method, const std::string &formula)
 {
     int id = method_of(method);
     auto fm = std::make_shared<FluidModel>();
     fm->s = s;
-    if (const char *msg = model_build(fm->m, fm->s, ModelHooks{}, id))
+    fm->formula = formula;
+    if (!formula.empty() && !molecule_from_formula(formula.c_str(), &fm->molecule))
+        throw ValidationError("no molecule in the formula \"" + formula + "\"");
+    if (const char *msg = model_build(fm->m, fm->s, ModelHooks{}, id, fm->molecule))
         throw ValidationError(msg);
     return Fluid{fm};
+}
+
+Molecule molecule_of(const Fluid &f)
+{
+    return f.model ? f.model->molecule : Molecule{0, 0};
 }
 
 std::vector<std::string> methods()
@@ -628,6 +652,16 @@ std::vector<std::string> methods()
     for (int i = 0; i < method_count(); i++)
         out.push_back(method_table[i]->name);
     return out;
+}
+
+std::string default_method()
+{
+    return method_table[method_design()]->name;
+}
+
+std::string program_method()
+{
+    return method_table[method_reference()]->name;
 }
 
 std::string method(const Fluid &f)
@@ -651,7 +685,8 @@ static void set_name(Substance *s, const std::string &name)
 }
 
 Fluid make_fluid(const std::string &name, const Constants &c, Units units,
-                 const std::string &method, const std::string &reference)
+                 const std::string &method, const std::string &reference,
+                 const std::string &formula)
 {
     Substance s;
     set_name(&s, name);
@@ -673,7 +708,7 @@ Fluid make_fluid(const std::string &name, const Constants &c, Units units,
     s.Dc = (float)plain(c.Dc, Q_D, UF_D);
     s.Kc = (float)plain(c.Kc, Q_K, UF_K);
     reference_of(reference);   // a bad name fails before the fit
-    return with_reference(build(s, method), reference);
+    return with_reference(build(s, method, formula), reference);
 }
 
 // ---- reference states -----------------------------------------------------------------
@@ -701,6 +736,11 @@ static int reference_of(const std::string &name)
 std::vector<std::string> references()
 {
     return std::vector<std::string>(reference_names, reference_names + REF_COUNT);
+}
+
+std::string formula(const Fluid &f)
+{
+    return model_of(f).formula;
 }
 
 std::string reference(const Fluid &f)
@@ -760,6 +800,8 @@ bool operator==(const Fluid &a, const Fluid &b)
     return std::strcmp(x.name, y.name) == 0 && x.Wm == y.Wm && x.Tz == y.Tz && x.Tb == y.Tb &&
            x.Tc == y.Tc && x.Pc == y.Pc && x.Zc == y.Zc && x.Cp == y.Cp && x.Dc == y.Dc &&
            x.Kc == y.Kc && a.model->m.method == b.model->m.method &&
+           a.model->molecule.atoms == b.model->molecule.atoms &&
+           a.model->molecule.hydrogens == b.model->molecule.hydrogens &&
            a.model->reference == b.model->reference;
 }
 

@@ -30,7 +30,7 @@ static void BM_build_api(benchmark::State &state)
 {
     quarn::Constants c = constants_of(WATER);
     for (auto _ : state)
-        benchmark::DoNotOptimize(quarn::make_fluid("WATER", c, quarn::Units::english));
+        benchmark::DoNotOptimize(quarn::make_fluid("WATER", c, quarn::Units::english, "QUARN"));
 }
 BENCHMARK(BM_build_api);
 
@@ -73,7 +73,8 @@ BENCHMARK(BM_state_ph_program);
 // The same points through the library, in SI, one call each and as one array call.
 static void BM_state_ph_api(benchmark::State &state)
 {
-    quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+    quarn::Fluid f =
+        quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english, "QUARN");
     static SubstanceModel m;
     model_build(m, WATER);
     std::vector<double> P, h;
@@ -105,7 +106,7 @@ static const Inputs &water_inputs()
 {
     static const Inputs in = [] {
         quarn::Fluid f =
-            quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english);
+            quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english, "QUARN");
         quarn::Limits lim = quarn::limits(f);
         double Tc = quarn::critical(f).T;
         Inputs r;
@@ -133,7 +134,7 @@ static const Inputs &water_inputs()
 template <class Call> static void scalar_calls(benchmark::State &state, unsigned fewer, Call call)
 {
     quarn::Fluid f = quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english,
-                                       state.range(1) ? "PR-RACKETT" : "");
+                                       state.range(1) ? "PR-RACKETT" : "QUARN");
     const Inputs &in = water_inputs();
     quarn::Options opt;
     if (state.range(0))
@@ -199,7 +200,7 @@ static std::vector<quarn::Constants> recipes()
     const std::string db = QUARN_DATA_DIR "/QUARN.DAT";
     std::vector<quarn::Constants> base;
     for (const std::string &n : quarn::substances(db))
-        base.push_back(quarn::constants(quarn::load(n, db), quarn::Units::english));
+        base.push_back(quarn::constants(quarn::load(n, db, "QUARN"), quarn::Units::english));
     std::vector<quarn::Constants> out;
     for (int i = 0; out.size() < 1000; i++) {
         quarn::Constants c = base[i % base.size()];
@@ -212,7 +213,7 @@ static std::vector<quarn::Constants> recipes()
 static void evaluate(const quarn::Constants &c, std::vector<double> &T, std::vector<double> &P,
                      std::vector<double> &h)
 {
-    quarn::Fluid f = quarn::make_fluid("F", c, quarn::Units::english);
+    quarn::Fluid f = quarn::make_fluid("F", c, quarn::Units::english, "QUARN");
     quarn::Limits lim = quarn::limits(f);
     const int N = 1000, ROWS = 40;
     for (int i = 0; i < N; i++) {

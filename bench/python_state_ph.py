@@ -63,7 +63,7 @@ def main():
     import numpy as np
     import quarn
 
-    fluid = quarn.load("WATER")
+    fluid = quarn.load("WATER", method="QUARN")
     P, h = grid(fluid)
     reps = -(-args.points // len(P))
     P = np.tile(P, reps)[:args.points]

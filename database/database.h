@@ -16,6 +16,13 @@ struct SubstanceTable {
 
 enum { DB_CAPACITY = 1310 };
 bool substance_parse(const char *line, Substance *out);
+// The atoms of a molecular formula written as element symbols with counts ("C2H6O",
+// "CCl2F2"; groups in parentheses are multiplied out); false, with out set to unknown,
+// for any other text. Deuterium and tritium count as hydrogen.
+bool molecule_from_formula(const char *formula, Molecule *out);
+// The molecule of the record of that name (case ignored) as the companion file QUARNSRC.CSV
+// beside the QUARN.DAT the program reads gives its formula; unknown (atoms 0) without one.
+Molecule db_molecule(const char *name);
 void dbload(SubstanceTable *t, int capacity, const char *dup_text);
 void dbsave(SubstanceTable *t, const Substance &edited, bool replaced);
 void dbfree(SubstanceTable *t);

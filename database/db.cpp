@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -338,4 +339,78 @@ void dbsave(SubstanceTable *t, const Substance &edited, bool replaced)
     // A failed rewrite leaves the old file exactly as it was; say so.
     if (!ok)
         db_fatal("can't reopen datafile QUARN.DAT (the database is unchanged)");
+}
+
+// ---- the companion file: the molecule of a record ---------------------------------------
+
+static const char COMPANION_NAME[] = "QUARNSRC.CSV";
+
+// The fields of one CSV line: quoted fields may hold commas and doubled quotes.
+static std::vector<std::string> csv_fields(const char *line)
+{
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (const char *p = line; *p && *p != '\n' && *p != '\r'; p++) {
+        if (quoted) {
+            if (*p != '"')
+                out.back() += *p;
+            else if (p[1] == '"')
+                out.back() += *++p;
+            else
+                quoted = false;
+        } else if (*p == '"' && out.back().empty()) {
+            quoted = true;
+        } else if (*p == ',') {
+            out.emplace_back();
+        } else {
+            out.back() += *p;
+        }
+    }
+    return out;
+}
+
+Molecule db_molecule(const char *name)
+{
+    Molecule mol = {0, 0};
+    const char *db = findfile(DB_NAME);
+    if (!db || !name || !*name)
+        return mol;
+    std::string dir = db;
+    size_t slash = dir.find_last_of('/');
+    dir = slash == std::string::npos ? "" : dir.substr(0, slash);
+    char path[4096];
+    if (!file_in_dir(dir.c_str(), COMPANION_NAME, path, sizeof path) || !plat_is_regular(path))
+        return mol;
+    FILE *f = fopen(path, "r");
+    if (!f)
+        return mol;
+    char line[2048];
+    int c_name = -1, c_formula = -1;
+    bool head = true;
+    while (readline(f, line, sizeof line)) {
+        std::vector<std::string> fields = csv_fields(line);
+        if (head) {
+            const char *bom = "\xEF\xBB\xBF";
+            if (fields[0].compare(0, 3, bom) == 0)
+                fields[0].erase(0, 3);
+            for (size_t i = 0; i < fields.size(); i++) {
+                if (fields[i] == "name")
+                    c_name = (int)i;
+                if (fields[i] == "formula")
+                    c_formula = (int)i;
+            }
+            head = false;
+            if (c_name < 0 || c_formula < 0)
+                break;
+            continue;
+        }
+        if ((int)fields.size() <= (c_name > c_formula ? c_name : c_formula))
+            continue;
+        if (strcasecmp(fields[c_name].c_str(), name) == 0) {
+            molecule_from_formula(fields[c_formula].c_str(), &mol);
+            break;
+        }
+    }
+    fclose(f);
+    return mol;
 }

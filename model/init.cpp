@@ -21,6 +21,11 @@ const char *const model_messages[MODEL_MESSAGES] = {
     "critical compressibility, Zc > 1/3",
     "critical dynamic viscosity, Dc = 0",
     "critical thermal conductivity, Kc = 0",
+    "specific heat, Cp > 10 Btu/lbm-F",
+    "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft",
+    "critical dynamic viscosity, |Dc| > 10 lbm/hr-ft",
+    "critical thermal conductivity, |Kc| < 0.00001 Btu/hr-ft-F",
+    "critical thermal conductivity, |Kc| > 10 Btu/hr-ft-F",
     "BREAK detected at keyboard",
     "anomalous saturation properties - check critical data",
 };
@@ -28,8 +33,17 @@ const char *const model_messages[MODEL_MESSAGES] = {
 enum {
     MSG_NONFINITE, MSG_WM_LOW, MSG_WM_HIGH, MSG_PC_LOW, MSG_PC_HIGH, MSG_TC_HIGH,
     MSG_TC_ABSOLUTE, MSG_TZ_LOW, MSG_TZ_HIGH, MSG_TB_LOW, MSG_TB_HIGH, MSG_CP, MSG_ZC_LOW,
-    MSG_ZC_HIGH, MSG_DC, MSG_KC
+    MSG_ZC_HIGH, MSG_DC, MSG_KC, MSG_CP_HIGH, MSG_DC_LOW, MSG_DC_HIGH, MSG_KC_LOW, MSG_KC_HIGH
 };
+
+// Bounds far outside every real substance, that keep the model's arithmetic sound: an
+// ideal-gas Cp per unit mass is at most a few R per atom of one atomic mass unit (atomic
+// hydrogen, 2.5 R / 1.008, is 4.93 Btu/lbm-F), and gas and critical viscosities and
+// conductivities lie within two decades of 0.03 lbm/hr-ft and 0.02 Btu/hr-ft-F. Beyond
+// them a Cp of 1e13 gives no latent heat and a Dc of 1e-45 no finite transport.
+static const double CP_MAX = 10;          // Btu/lbm-F
+static const double DC_MIN = 1e-4, DC_MAX = 10;   // lbm/hr-ft
+static const double KC_MIN = 1e-5, KC_MAX = 10;   // Btu/hr-ft-F
 
 void model_fatal(const ModelEval &model, const char *message)
 {
@@ -87,6 +101,16 @@ const char *model_validate(const SubstanceModel &model, const Substance &s, doub
         return model_messages[MSG_DC];
     if (s.Kc == 0)
         return model_messages[MSG_KC];
+    if (above(s.Cp, CP_MAX))
+        return model_messages[MSG_CP_HIGH];
+    if (below(std::fabs(s.Dc), DC_MIN))
+        return model_messages[MSG_DC_LOW];
+    if (above(std::fabs(s.Dc), DC_MAX))
+        return model_messages[MSG_DC_HIGH];
+    if (below(std::fabs(s.Kc), KC_MIN))
+        return model_messages[MSG_KC_LOW];
+    if (above(std::fabs(s.Kc), KC_MAX))
+        return model_messages[MSG_KC_HIGH];
     return nullptr;
 }
 
@@ -122,10 +146,10 @@ const char *model_scales(SubstanceModel &model, const Substance &s, double *tb_o
 
 // The method's build fills its own alternative of the record's data.
 const char *model_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
-                        int method)
+                        int method, const Molecule &molecule)
 {
     if (method < 0 || method >= method_count())
         method = method_reference();
     model.method = (unsigned char)method;
-    return method_table[method]->build(model, s, hooks);
+    return method_table[method]->build(model, s, hooks, molecule);
 }

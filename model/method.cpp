@@ -46,3 +46,11 @@ int method_reference()
             return m;
     return 0;
 }
+
+int method_design()
+{
+    for (int m = 0; m < method_count(); m++)
+        if (method_table[m]->is_design)
+            return m;
+    return method_reference();
+}

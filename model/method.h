@@ -10,6 +10,7 @@ struct SubstanceModel;
 struct Substance;
 struct ModelHooks;
 struct ModelEval;
+struct Molecule;
 
 // Where a (tr, vr) at pr lies against the dome, by the method's own rule: inside, the
 // quality x of the mixture of its saturated volumes vl < vv; outside, x is 1e9 on the
@@ -29,13 +30,16 @@ struct MethodOps {
     // Traits, asked instead of which method it is.
     bool holds_floats;            // stores and returns 4-byte reals (inputs held so too)
     bool is_reference;            // the program's own output: pages, charts, steps as ever
+    bool is_design;               // the design method: the library's default
+    bool uses_molecule;           // its build reads the molecule (the companion's formula)
     // What its build can fail with beyond the validation every method runs; each a help
     // topic of QUARN.HLP.
     const char *const *messages;
     int message_count;
     // Fills the record's data (its own alternative of SubstanceModel::data) from s; null
     // or the failure message.
-    const char *(*build)(SubstanceModel &model, const Substance &s, const ModelHooks &hooks);
+    const char *(*build)(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                         const Molecule &molecule);
 
     // Saturation at tr (pressure and both volumes) and at pr (temperature and both
     // volumes); false where the method has no saturation state there.
@@ -81,8 +85,10 @@ extern const MethodOps *const method_table[];
 int method_count();
 // The method of that name, case ignored; -1 for none.
 int method_find(const char *name);
-// The program's own method: its default and its reference.
+// The program's own method: its default and its reference; and the design method, the
+// library's default.
 int method_reference();
+int method_design();
 // The method that built the record.
 const MethodOps &method_ops(const SubstanceModel &model);
 const MethodOps &method_ops(const ModelEval &model);

@@ -85,13 +85,15 @@ inline const MethodOps &method_ops(const ModelEval &model)
 // record s into model; returns null on success, else the failure message (one of
 // model_messages or of the method's messages). Progress and BREAK polling go through
 // hooks. method is an entry of method_table; -1 is the program's own (method_reference).
+// molecule, where the database knows it, shapes the ideal-gas Cp of a method that uses it.
 const char *model_build(SubstanceModel &model, const Substance &s,
-                        const ModelHooks &hooks = ModelHooks{}, int method = -1);
+                        const ModelHooks &hooks = ModelHooks{}, int method = -1,
+                        const Molecule &molecule = Molecule{0, 0});
 
 // Every message initialisation can fail with, in the order the checks run: the
 // validation messages, then "BREAK detected at keyboard" and the saturation anomaly of
 // the program's own method. Each one is a help topic of QUARN.HLP.
-enum { MODEL_MESSAGES = 18 };
+enum { MODEL_MESSAGES = 23 };
 extern const char *const model_messages[MODEL_MESSAGES];
 
 // numeric utilities

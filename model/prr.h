@@ -4,6 +4,12 @@
 // Nodes of the saturation table, denser towards the critical point. The table only
 // starts the solvers: every saturation state is solved from the equation of state.
 enum { PRR_SAT_POINTS = 64 };
+// The oscillators of the ideal-gas heat capacity: the X-H stretches, then two bands of
+// three.
+enum { PRR_CP0_MODES = 7 };
+// The highest temperature of the method's range is this or 5 Tc, whichever is higher:
+// 1,500 K in degrees R.
+constexpr double PRR_T_HIGH_R = 2700.0;
 
 // The alpha function: Soave's, sqrt(alpha) = 1 + m (1 - sqrt(tr)) up to Tc, and
 // exp(sc (1 - tr^sd)) above.
@@ -16,14 +22,17 @@ struct PrrModel {
     double shift;        // volume translation, units of R Tc / Pc (true w = EOS w - shift)
     double vr_crit;      // the method's critical volume, reduced by the record's vc
     double tz;           // reference temperature, reduced
-    double cp0_a, cp0_b; // ideal-gas Cp / R = cp0_a + cp0_b tr
+    // Ideal-gas Cp / R = cp0_c + sum cp0_n[i] E(cp0_theta[i] / tr), E Einstein's function.
+    double cp0_c, cp0_n[PRR_CP0_MODES], cp0_theta[PRR_CP0_MODES];
     double h_offset, s_offset;
     double tr_min;
-    // Transport: the Letsou-Stiel and Stiel-Thodos groups, and the density (by the
-    // method's critical density) above which the liquid viscosity holds whole.
+    // Transport: the Letsou-Stiel group, and the density (by the method's critical
+    // density) above which the liquid correlations hold whole.
     double visc_xi;      // lbm/(hr ft) per unit of mu xi
-    double cond_gamma;   // Btu/(hr ft F) per unit of the Stiel-Thodos (k - k0) Gamma Zc^5
     double visc_rho_j;
+    double cond_gamma;   // Btu/(hr ft F) per unit of the Stiel-Thodos (k - k0) Gamma Zc^5
+    // Chung et al.'s constants: Tc in K, M in g/mol, Vc = Zc R Tc / Pc in cm3/mol.
+    double tc_k, wm, vc_cm3;
     double sat_tr[PRR_SAT_POINTS], sat_lnpr[PRR_SAT_POINTS], sat_dlnpr[PRR_SAT_POINTS];
     double sat_wl[PRR_SAT_POINTS];   // the saturated liquid's w at the nodes
 };

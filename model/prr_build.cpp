@@ -159,7 +159,8 @@ static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, d
     return nullptr;
 }
 
-const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks)
+const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                      const Molecule &molecule)
 {
     PrrModel &p = model.data.emplace<PrrModel>();
     p = PrrModel{};
@@ -168,6 +169,11 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
         return msg;
     p.zc = model.Zc;
     p.tz = model.tz_red;
+    // The range reaches 1,500 K or 5 Tc, whichever is higher: the equation's alpha
+    // function stays positive, falling and convex above Tc and the ideal-gas Cp is bounded
+    // by its molecule's limit, so nothing in the method ends at 5 Tc. (A cryogen's 1,500 K
+    // is many times its Tc: hydrogen's is 45 Tc.)
+    model.tr_max = (float)dmax(5.0, PRR_T_HIGH_R / model.tc_abs);
 
     double pb = 14.696 / s.Pc;
     p.omega = (std::log(pb) - lee_kesler_f0(tb)) / lee_kesler_f1(tb);
@@ -176,14 +182,12 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     if (p.omega > 1.1)
         return prr_messages[PMSG_OMEGA_HIGH];
     model.omega = (float)p.omega;
-    // The ideal-gas Cp of the program's own method, from the record's Cp at 77 F.
-    double wz = dmax(0, dmin(0.75, (0.291 - (double)s.Zc) / 0.08));
+    // The ideal-gas Cp through the record's Cp at 77 F, shaped by the molecule.
     double t77 = 536.67 / model.tc_abs;
-    p.cp0_a = ((double)s.Cp / model.gas_const) / (1 + 0.3 * wz * t77);
-    p.cp0_b = 0.3 * wz * p.cp0_a;
-    // That function falls below Cp at 77 F towards low temperatures; cv must stay positive
-    // (and the gas's cp near 2.5 R at least), so it may not fall far.
-    if (prr_cp0(p, model.tr_min) < 2)
+    prr_cp0_fit(p, (double)s.Cp / model.gas_const, s.Wm, model.tc_abs / 1.8, molecule);
+    // The curve is never below 2.5 R by its form; a non-finite one (a record far outside
+    // real fluids) is refused.
+    if (!(prr_cp0(p, model.tr_min) >= 2.5) || !std::isfinite(prr_h0(p, model.tr_max)))
         return prr_messages[PMSG_CP];
 
     p.alpha = PrrAlphaCoef{0, 0, 0};
@@ -254,8 +258,8 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     model.h_max = (float)prr_h(v, model.tr_max, wmax);
     model.s_max = (float)prr_s(v, model.tr_max, wmax);
 
-    // Transport: the Letsou-Stiel and Stiel-Thodos groups, then the scales of Dc and Kc
-    // as the program's own method takes them.
+    // Transport: the Letsou-Stiel group, Chung's constants, then the one-point corrections
+    // of Dc and Kc: the record's value against Chung's at the same state.
     double tc_k = model.tc_abs / 1.8, pc_atm = s.Pc / 14.696;
     double xi = std::pow(tc_k, 1.0 / 6.0) / (std::sqrt((double)s.Wm) * std::pow(pc_atm, 2.0 / 3.0));
     p.visc_xi = 2.4190883 / xi;                       // cP to lbm/(hr ft)
@@ -271,25 +275,27 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     // by a factor of two or more.
     double zn = 0.291 - 0.080 * p.omega;
     p.cond_gamma = 0.5777893 / (gamma * std::pow(zn, 5));   // W/(m K) to Btu/(hr ft F)
+    p.tc_k = tc_k;
+    p.wm = s.Wm;
+    p.vc_cm3 = (double)s.Zc * 83.14462618 * tc_k / pc_bar;
     PrrSat j;
     if (!prr_sat_t(v, 0.98, &j))
         return prr_messages[PMSG_SATURATION];
     p.visc_rho_j = (PR_ZC - p.shift) / j.wl;
     model.visc_scale = 1;
     model.cond_scale = 1;
-    double p77 = prr_eos_pressure(v, t77, model.vr_max);
+    double wcrit = PR_ZC - p.shift;
     if (s.Dc > 0)
-        model.visc_scale = (float)(s.Dc / prr_viscosity_ratio(v, 1, p.vr_crit, 1));
+        model.visc_scale = (float)(s.Dc / prr_gas_viscosity(v, 1, wcrit));
     else
-        model.visc_scale = (float)(-s.Dc / prr_viscosity_ratio(v, t77, model.vr_max, p77));
+        model.visc_scale = (float)(-s.Dc / prr_gas_viscosity(v, t77, wmax));
     // Kc is the dilute gas's at 77 F, or the value at the critical point (the dense part
-    // included).
+    // included). One far below the correlation's is more likely a slip than a fluid.
     if (s.Kc > 0)
-        model.cond_scale = (float)((s.Kc - prr_conductivity_excess(v, p.vr_crit)) /
-                                   prr_dilute_conductivity(v, 1));
+        model.cond_scale = (float)(s.Kc / prr_gas_conductivity(v, 1, wcrit));
     else
-        model.cond_scale = (float)(-s.Kc / prr_dilute_conductivity(v, t77));
-    if (!(model.cond_scale > 0))
+        model.cond_scale = (float)(-s.Kc / prr_gas_conductivity(v, t77, wmax));
+    if (!(model.cond_scale > 0.2))
         return prr_messages[PMSG_CONDUCTIVITY];
     // A Dc or Kc near the float limit is finite itself but gives an infinite scale, and
     // every viscosity or conductivity with it: refused as the program's own method refuses

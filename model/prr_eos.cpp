@@ -234,21 +234,6 @@ double prr_dpdt(const ModelEval &model, double tr, double w)
 
 static const double K_ENERGY = PR_OMEGA_A / (2 * SQRT2 * PR_OMEGA_B);
 
-double prr_h0(const PrrModel &p, double tr)
-{
-    return (p.cp0_a + p.cp0_b * (p.tz + tr) / 2) * (tr - p.tz);
-}
-
-double prr_s0(const PrrModel &p, double tr)
-{
-    return p.cp0_b * (tr - p.tz) + p.cp0_a * std::log(tr / p.tz);
-}
-
-double prr_cp0(const PrrModel &p, double tr)
-{
-    return p.cp0_a + p.cp0_b * tr;
-}
-
 double prr_u(const ModelEval &model, double tr, double w)
 {
     const PrrModel &p = prr_of(model);

@@ -29,7 +29,9 @@ extern const char *const prr_messages[PRR_MESSAGES];
 
 // Builds the PR-RACKETT model of s into model (whose method is already set); null or the
 // failure message, which names the constant at fault.
-const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks);
+// The molecule's atoms shape the ideal-gas Cp; with none known they are estimated.
+const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                      const Molecule &molecule);
 
 // Peng-Robinson's critical constants: X the real root of X^3 + 6 X^2 + 12 X - 8 = 0,
 // omega_b = X / (X + 3), omega_a = 8 (5 X + 1) / (49 - 37 X), Zc = (X + 1) / (X + 3).
@@ -78,15 +80,17 @@ double prr_cp(const ModelEval &model, double tr, double w);
 // vapour root, 0 the root of lower Gibbs energy.
 double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid);
 
-// The ideal-gas parts, from the record's Cp as the program's own method has them.
+// The ideal-gas parts: Cp / R, h (per R Tc) and s (per R) from the reference temperature.
+// prr_cp0_fit sets the curve from the record's Cp / R at 77 F, Wm, Tc in K and the atoms.
+void prr_cp0_fit(PrrModel &p, double cp_r, double wm, double tc_k, const Molecule &mol);
 double prr_h0(const PrrModel &p, double tr);
 double prr_s0(const PrrModel &p, double tr);
 double prr_cp0(const PrrModel &p, double tr);
 
-// The conductivity's parts: the program's dilute-gas form (a ratio) and the dense-fluid
-// excess at vr, Btu/(hr ft F).
-double prr_dilute_conductivity(const ModelEval &model, double tr);
-double prr_conductivity_excess(const ModelEval &model, double vr);
+// Chung et al.'s gas viscosity and conductivity at (tr, w) before the one-point correction
+// by Dc and Kc, lbm/(hr ft) and Btu/(hr ft F).
+double prr_gas_viscosity(const ModelEval &model, double tr, double w);
+double prr_gas_conductivity(const ModelEval &model, double tr, double w);
 
 // Its entries of the table (model.h says what each gives).
 double prr_eos_min_volume(const ModelEval &model, double tr);
@@ -116,10 +120,10 @@ void prr_state_ph(const ModelEval &model, double pr, double h, double *tr, doubl
 void prr_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
                   double *x, double *h);
 
-// Its record: double throughout, and not the program's reference.
+// Its record: double throughout, the design method, its ideal-gas Cp from the molecule.
 inline constexpr MethodOps PRR_METHOD = {
     "PR-RACKETT", "PR-RACKETT (Peng-Robinson, Rackett liquid volumes: for design)",
-    method_data<PrrModel>(), false, false, prr_messages, PRR_MESSAGES,
+    method_data<PrrModel>(), false, false, true, true, prr_messages, PRR_MESSAGES,
     prr_build,
     prr_saturation_t, prr_saturation_p, prr_sat_pressure, prr_sat_temperature,
     prr_sat_liquid_volume, prr_sat_vapour_volume, prr_dome_split,

@@ -1,25 +1,113 @@
-// PR-RACKETT transport: the program's gas forms (scaled by Dc and Kc as the program's own
-// method scales them) with dense-fluid and liquid parts from corresponding-states
-// correlations that need only the nine constants, joined smoothly. Results are ratios to
-// visc_scale and cond_scale.
+// PR-RACKETT transport: Chung et al.'s dilute-gas and dense-fluid forms (corrected by the
+// record's Dc and Kc at one point, the scales) with liquid parts from corresponding-states
+// correlations that need only the nine constants, joined smoothly in density and, above
+// Tc, in temperature. Results are ratios to visc_scale and cond_scale.
 #include "model/prr_internal.h"
 #include <cmath>
 
-// The program's dilute- and dense-gas viscosity form, in the volume reduced by the
-// method's own critical volume; 1 at the critical point.
-static double gas_viscosity_ratio(const ModelEval &model, double tr, double vr)
+// T.-H. Chung, M. Ajlan, L. L. Lee and K. E. Starling, "Generalized multiparameter
+// correlation for nonpolar and polar fluid transport properties", Industrial and
+// Engineering Chemistry Research 27 (1988) 671-679 (as given by B. E. Poling, J. M.
+// Prausnitz and J. P. O'Connell, The Properties of Gases and Liquids, 5th ed.,
+// McGraw-Hill, 2001, sections 9-6 and 10-5): the dilute gas from Chapman-Enskog with
+// Neufeld's collision integral, and the dense fluid in y = rho Vc / 6. Without a dipole
+// moment or an association factor among the nine constants, their terms are zero; the
+// record's Dc and Kc carry what polarity does to the gas as a one-point correction (the
+// scales). Results in Pa s and W/(m K).
+static const double CHUNG_E[10][2] = {
+    {6.324, 50.412},     {1.210e-3, -1.154e-3}, {5.283, 254.209}, {6.623, 38.096},
+    {19.745, 7.630},     {-1.900, -12.537},     {24.275, 3.450},  {0.7972, 1.117},
+    {-0.2382, 0.06770},  {0.06863, 0.3479}};
+static const double CHUNG_B[7][2] = {
+    {2.4166, 0.74824}, {-0.50924, -1.5094}, {6.6107, 5.6207}, {14.543, -8.9139},
+    {0.79274, 0.82019}, {-5.8634, 12.801}, {91.089, 128.11}};
+
+// P. D. Neufeld, A. R. Janzen and R. A. Aziz, "Empirical equations to calculate 16 of the
+// transport collision integrals Omega(l,s)* for the Lennard-Jones (12-6) potential",
+// Journal of Chemical Physics 57 (1972) 1100-1102.
+static double omega_v(double ts)
 {
-    double g = 1 - 1.9 * prr_of(model).zc;
-    double e = (0.8 * tr + 1.15) / (1.6 * tr + 1.0);
-    return g * std::pow(tr, e) *
-           std::pow(10.0, std::log10(1 / g) / std::sqrt(vr) / tr / std::sqrt(tr));
+    return 1.16145 * std::pow(ts, -0.14874) + 0.52487 * std::exp(-0.77320 * ts) +
+           2.16178 * std::exp(-2.43787 * ts);
 }
 
-// The program's dilute-gas conductivity form.
-double prr_dilute_conductivity(const ModelEval &model, double tr)
+// Chung's G1 and G2 for the coefficients c[0..4] (E1..E5 or B1..B5) at y.
+static double chung_g2(const double c[5], double y, double *g1_out)
 {
-    double g = 3.5 * prr_of(model).zc - 0.6;
-    return g * std::pow(tr, 1.5 * (tr + 1) / (2 * tr + 1));
+    double g1 = (1 - 0.5 * y) / ((1 - y) * (1 - y) * (1 - y));
+    *g1_out = g1;
+    // (1 - exp(-c3 y)) / y, whose limit at y = 0 is c3
+    double f = y > 1e-8 ? -std::expm1(-c[3] * y) / y : c[3] * (1 - c[3] * y / 2);
+    return (c[0] * f + c[1] * g1 * std::exp(c[4] * y) + c[2] * g1) /
+           (c[0] * c[3] + c[1] + c[2]);
+}
+
+// y = rho Vc / 6 at the true volume w (units of R Tc / Pc): Vc / V = Zc / w. Held below
+// the pole of G1 at y = 1 (the equation's covolume keeps real states far from it).
+static double chung_y(const PrrModel &p, double w)
+{
+    return dmin(0.9, p.zc / (6 * w));
+}
+
+static double chung_dilute_mu(const PrrModel &p, double tr)
+{
+    double fc = 1 - 0.2756 * p.omega, t = tr * p.tc_k;
+    return 40.785e-7 * fc * std::sqrt(p.wm * t) /
+           (std::pow(p.vc_cm3, 2.0 / 3.0) * omega_v(1.2593 * tr));
+}
+
+static double chung_mu(const PrrModel &p, double tr, double w)
+{
+    double e[10];
+    for (int i = 0; i < 10; i++)
+        e[i] = CHUNG_E[i][0] + CHUNG_E[i][1] * p.omega;
+    double y = chung_y(p, w), ts = 1.2593 * tr, fc = 1 - 0.2756 * p.omega, g1;
+    double g2 = chung_g2(e, y, &g1);
+    double dense = e[6] * y * y * g2 * std::exp(e[7] + e[8] / ts + e[9] / (ts * ts));
+    double star = std::sqrt(ts) / omega_v(ts) * fc * (1 / g2 + e[5] * y) + dense;
+    return star * 36.344e-7 * std::sqrt(p.wm * p.tc_k) / std::pow(p.vc_cm3, 2.0 / 3.0);
+}
+
+// cv0 / R is the ideal gas's at tr.
+static double chung_k(const PrrModel &p, double tr, double w)
+{
+    double b[7];
+    for (int i = 0; i < 7; i++)
+        b[i] = CHUNG_B[i][0] + CHUNG_B[i][1] * p.omega;
+    double w2 = p.omega * p.omega, m = p.wm / 1000;
+    double al = prr_cp0(p, tr) - 2.5;
+    double be = 0.7862 - 0.7109 * p.omega + 1.3168 * w2, z = 2 + 10.5 * tr * tr;
+    double psi = 1 + al * (0.215 + 0.28288 * al - 1.061 * be + 0.26665 * z) /
+                         (0.6366 + be * z + 1.061 * al * be);
+    double y = chung_y(p, w), g1;
+    double g2 = chung_g2(b, y, &g1);
+    double q = 3.586e-3 * std::sqrt(p.tc_k / m) / std::pow(p.vc_cm3, 2.0 / 3.0);
+    return 31.2 * chung_dilute_mu(p, tr) * psi / m * (1 / g2 + b[5] * y) +
+           q * b[6] * y * y * std::sqrt(tr) * g2;
+}
+
+static const double LBM_HR_FT_PER_PA_S = 2419.0883;
+static const double BTU_HR_FT_F_PER_W_M_K = 0.5777893;
+
+// The gas forms in the program's units, before the one-point correction.
+static double gas_viscosity(const ModelEval &model, double tr, double w)
+{
+    return chung_mu(prr_of(model), tr, w) * LBM_HR_FT_PER_PA_S;
+}
+
+static double gas_conductivity(const ModelEval &model, double tr, double w)
+{
+    return chung_k(prr_of(model), tr, w) * BTU_HR_FT_F_PER_W_M_K;
+}
+
+double prr_gas_viscosity(const ModelEval &model, double tr, double w)
+{
+    return gas_viscosity(model, tr, w);
+}
+
+double prr_gas_conductivity(const ModelEval &model, double tr, double w)
+{
+    return gas_conductivity(model, tr, w);
 }
 
 // Saturated-liquid viscosity, lbm/(hr ft):
@@ -78,22 +166,34 @@ static double liquid_share(const PrrModel &p, double rho)
     return x * x * (3 - 2 * x);
 }
 
-// Viscosity: the program's gas form plus, in the liquid, what the saturated liquid of the
-// same density has above that form. The excess is a function of density alone (the
-// residual-viscosity idea), so a compressed liquid is more viscous than the saturated one
-// at its temperature, and the saturated liquid has the Letsou-Stiel value itself.
+// Above the critical temperature the liquid's share fades out: by 1.2 Tc the dense fluid
+// is Chung's alone, which holds there as it does not in a cold liquid.
+static const double SHARE_T_END = 1.2;
+static double liquid_share_t(double tr)
+{
+    if (tr <= 1)
+        return 1;
+    if (tr >= SHARE_T_END)
+        return 0;
+    double x = (SHARE_T_END - tr) / (SHARE_T_END - 1);
+    return x * x * (3 - 2 * x);
+}
+
+// Viscosity: Chung's form plus, in the liquid, what the saturated liquid of the same
+// density has above it. The excess is a function of density alone (the residual-viscosity
+// idea), so a compressed liquid is more viscous than the saturated one at its temperature,
+// and the saturated liquid has the liquid correlation's value itself.
 double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double)
 {
     const PrrModel &p = prr_of(model);
     double w = vr * p.zc, wc = PR_ZC - p.shift, rho = wc / w;
-    double gas = gas_viscosity_ratio(model, tr, 1 / rho);
-    double share = liquid_share(p, rho);
+    double gas = gas_viscosity(model, tr, w);
+    double share = liquid_share(p, rho) * liquid_share_t(tr);
     if (share == 0)
         return gas;
     double ts = sat_tr_of_w(p, w);
-    double excess = liquid_viscosity(model, ts) / model->visc_scale -
-                    gas_viscosity_ratio(model, ts, 1 / rho);
-    double dilute = gas_viscosity_ratio(model, tr, 1e9);
+    double excess = liquid_viscosity(model, ts) / model->visc_scale - gas_viscosity(model, ts, w);
+    double dilute = gas_viscosity(model, tr, 1e9);
     return dmax(dilute, gas + share * excess);
 }
 
@@ -126,9 +226,9 @@ static double blend(double a, double b, double x)   // a below x = 0, b above x 
     return a + s * (b - a);
 }
 
-double prr_conductivity_excess(const ModelEval &model, double vr)
+static double conductivity_excess(const ModelEval &model, double rho)
 {
-    double rho = 1 / vr, f;
+    double f;
     if (rho < 1.25)
         f = blend(st_piece(0, rho), st_piece(1, rho), (rho - 0.45) / 0.1);
     else
@@ -136,8 +236,29 @@ double prr_conductivity_excess(const ModelEval &model, double vr)
     return f * prr_of(model).cond_gamma;
 }
 
+
+// The liquid's conductivity at ts and the volume w, Btu/(hr ft F): Stiel and Thodos's
+// excess over Chung's dilute gas at the density by the record's critical density.
+static double liquid_conductivity(const ModelEval &model, double ts, double w)
+{
+    const PrrModel &p = prr_of(model);
+    double rho = p.zc / w;
+    return gas_conductivity(model, ts, 1e9) * model->cond_scale + conductivity_excess(model, rho);
+}
+
+// Conductivity: Chung's form, joined in the liquid to the liquid correlation the same way
+// as the viscosity.
 double prr_conductivity_ratio(const ModelEval &model, double tr, double vr, double)
 {
-    return prr_dilute_conductivity(model, tr) +
-           prr_conductivity_excess(model, vr) / model->cond_scale;
+    const PrrModel &p = prr_of(model);
+    double w = vr * p.zc, wc = PR_ZC - p.shift, rho = wc / w;
+    double gas = gas_conductivity(model, tr, w);
+    double share = liquid_share(p, rho) * liquid_share_t(tr);
+    if (share == 0)
+        return gas;
+    double ts = sat_tr_of_w(p, w);
+    double excess = liquid_conductivity(model, ts, w) / model->cond_scale -
+                    gas_conductivity(model, ts, w);
+    double dilute = gas_conductivity(model, tr, 1e9);
+    return dmax(dilute, gas + share * excess);
 }

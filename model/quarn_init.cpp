@@ -54,7 +54,8 @@ static double scale_from(const SubstanceModel &model, float given,
     return -given / ratio(model, t77, model.vr_max, p77);
 }
 
-const char *quarn_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks)
+const char *quarn_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                        const Molecule &)
 {
     model.data.emplace<QuarnData>();
     // One view for the fits and the table: it carries the hooks, and its terms cache

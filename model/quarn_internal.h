@@ -36,7 +36,8 @@ double enthalpy_departure(const ModelEval &model, double tr, double vr, double p
 double entropy_departure(const ModelEval &model, double tr, double vr, double pr);
 
 // Its entries of the table (model.h says what each gives).
-const char *quarn_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks);
+const char *quarn_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                        const Molecule &molecule);
 double quarn_eos_min_volume(const ModelEval &model, double tr);
 double quarn_eos_pressure(const ModelEval &model, double tr, double vr);
 double quarn_eos_dpdv(const ModelEval &model, double tr, double vr);
@@ -61,10 +62,11 @@ void quarn_state_ph(const ModelEval &model, double pr, double h, double *tr, dou
 void quarn_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
                     double *x, double *h);
 
-// Its record: 4-byte reals, and the program's reference. Of model_messages, the saturation
+// Its record: 4-byte reals, the program's reference, the nine constants alone. Of model_messages, the saturation
 // anomaly (the last) is its own.
 inline constexpr MethodOps QUARN_METHOD = {
-    "QUARN", "QUARN (the program's own method)", method_data<QuarnData>(), true, true,
+    "QUARN", "QUARN (the program's own method)", method_data<QuarnData>(), true, true, false,
+    false,
     model_messages + MODEL_MESSAGES - 1, 1,
     quarn_build,
     quarn_sat_t, quarn_sat_p, quarn_sat_pressure, quarn_sat_temperature,

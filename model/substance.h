@@ -5,3 +5,9 @@ struct Substance {
     char name[13];
     float Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc;
 };
+
+// What a database may know of a substance beyond its nine constants: the atoms of its
+// molecule, from the molecular formula. atoms 0: not known.
+struct Molecule {
+    int atoms, hydrogens;
+};

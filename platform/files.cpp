@@ -436,8 +436,8 @@ static bool holds_data(const char *dir)
            plat_find_nocase(dir, "QUARN.HLP", found, sizeof found);
 }
 
-// data/ beside the program in a build; share/quarn beside bin/ or lib/ (and the Python
-// packages under lib/) in an installation, or where the installation that a program was
+// data/ beside the program in a build, or inside the Python package a wheel installed;
+// share/quarn beside bin/ or lib/ (and the Python packages under lib/) in an installation, or where the installation that a program was
 // built against said it was, or under the prefix the build was configured for; else where
 // the build put it.
 static std::string data_dir()
@@ -445,8 +445,11 @@ static std::string data_dir()
     std::vector<std::string> cands;
     const std::string exe = exe_dir(), mod = module_dir();
     // A shared object (the Python module) looks beside itself first: the interpreter's own
-    // prefix may hold another installation.
+    // prefix may hold another installation. A wheel carries the data inside the package,
+    // since pip has no place of its own for it that a user install would not share with
+    // the user's saved database (~/.local/share/quarn).
     if (!mod.empty() && mod != exe) {
+        cands.push_back(mod + "/data");
         cands.push_back(mod + "/../share/quarn");
         cands.push_back(mod + "/../../../share/quarn");
         cands.push_back(mod + "/../../../../share/quarn");   // lib/python3.N/*-packages/quarn
@@ -462,7 +465,8 @@ static std::string data_dir()
 #endif
     for (const std::string &c : cands) {
         char real[PATH_MAX];
-        bool generic = !exe.empty() && c == exe + "/data";
+        bool generic = (!exe.empty() && c == exe + "/data") ||
+                       (!mod.empty() && c == mod + "/data");
         if (realpath(c.c_str(), real) && plat_is_dir(real) && (!generic || holds_data(real)))
             return real;
     }

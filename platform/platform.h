@@ -49,7 +49,7 @@ bool plat_move_aside(const char *path, char *out, size_t size);
 bool plat_write_atomic(const char *path, bool (*writer)(FILE *f, void *ctx), void *ctx);
 const char *plat_data_dir();   // where the bundled data/ lives, or QUARN_DATA when set
 // Where the build or the installation put data/, whatever QUARN_DATA says: data/ beside the
-// program of a build, else share/quarn beside the binary's bin/ or lib/ (so a moved prefix
+// program of a build (or inside the Python package of a wheel), else share/quarn beside the binary's bin/ or lib/ (so a moved prefix
 // works), else under the configured prefix, else the build tree's. Null when unknown.
 const char *plat_bundled_data_dir();
 // Where the installation a program was built against keeps its data: a string constant,

@@ -150,7 +150,7 @@ const std::string &checked_name(const std::string &name)
     return name;
 }
 
-// A method or reference-state name; None is the program's own.
+// A method or reference-state name; None is the library's default ("").
 std::string choice_of(const char *what, const py::object &name)
 {
     if (name.is_none())
@@ -490,11 +490,12 @@ quarn::Fluid make(const std::string &name, const py::object &Wm, const py::objec
                   const py::object &Tb, const py::object &Tc, const py::object &Pc,
                   const py::object &Zc, const py::object &Cp, const py::object &Dc,
                   const py::object &Kc, const std::string &units, const py::object &method,
-                  const py::object &reference)
+                  const py::object &reference, const py::object &formula)
 {
     const py::object *given[9] = {&Wm, &Tz, &Tb, &Tc, &Pc, &Zc, &Cp, &Dc, &Kc};
     std::vector<std::string> missing;
-    for (int i = 0; i < 9; i++)
+    // Dc and Kc left out are estimated; the other seven are needed.
+    for (int i = 0; i < 7; i++)
         if (given[i]->is_none())
             missing.push_back(std::string("'") + constant_keys[i] + "'");
     if (!missing.empty()) {
@@ -506,18 +507,25 @@ quarn::Fluid make(const std::string &name, const py::object &Wm, const py::objec
                              ": " + list);
     }
     double v[9];
-    for (int i = 0; i < 9; i++)
+    for (int i = 0; i < 7; i++)
         v[i] = number(constant_keys[i], *given[i]);
     quarn::Units u = units_of(units);
-    quarn::Constants c = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
+    quarn::Constants c = quarn::with_estimated_transport({v[0], v[1], v[2], v[3], v[4], v[5],
+                                                          v[6]}, u);
+    if (!Dc.is_none())
+        c.Dc = number("Dc", Dc);
+    if (!Kc.is_none())
+        c.Kc = number("Kc", Kc);
     std::string m = choice_of("method", method), r = choice_of("reference", reference);
+    std::string fm = choice_of("formula", formula);
     checked_name(name);
     py::gil_scoped_release free;
-    return quarn::make_fluid(name, c, u, m, r);
+    return quarn::make_fluid(name, c, u, m, r, fm);
 }
 
 // What a fluid pickles as: its name, its constants in the English units the model holds
-// them in (so the rebuilt model is the same to the bit), its method and reference state.
+// them in (so the rebuilt model is the same to the bit), its method, reference state and
+// formula.
 py::tuple fluid_reduce(Self self)
 {
     const quarn::Fluid &f = *self;
@@ -525,7 +533,7 @@ py::tuple fluid_reduce(Self self)
     py::tuple constants = py::make_tuple(c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp, c.Dc, c.Kc);
     py::object rebuild = py::module_::import("quarn").attr("_rebuild");
     return py::make_tuple(rebuild, py::make_tuple(quarn::name(f), constants, quarn::method(f),
-                                                  quarn::reference(f)));
+                                                  quarn::reference(f), quarn::formula(f)));
 }
 
 // The hash of what the library's == compares.
@@ -533,7 +541,7 @@ py::tuple fluid_key(const quarn::Fluid &f)
 {
     quarn::Constants c = quarn::constants(f, quarn::Units::english);
     return py::make_tuple(quarn::name(f), c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp, c.Dc, c.Kc,
-                          quarn::method(f), quarn::reference(f));
+                          quarn::method(f), quarn::reference(f), quarn::formula(f));
 }
 
 py::dict info_dict(const quarn::Info &i)
@@ -541,8 +549,12 @@ py::dict info_dict(const quarn::Info &i)
     py::dict sources;
     for (const auto &[constant, key] : i.sources)
         sources[py::str(constant)] = key;
+    py::dict aliases;
+    for (const auto &[alias, source] : i.aliases)
+        aliases[py::str(alias)] = source;
     return py::dict("name"_a = i.name, "common_name"_a = i.common_name, "cas"_a = i.cas,
-                    "formula"_a = i.formula, "sources"_a = sources, "licence"_a = i.licence);
+                    "formula"_a = i.formula, "sources"_a = sources, "licence"_a = i.licence,
+                    "aliases"_a = aliases);
 }
 
 // ---- the model against reference data ---------------------------------------------------
@@ -749,23 +761,31 @@ PYBIND11_MODULE(_quarn, m)
             py::init(&make), "name"_a, py::kw_only(), "Wm"_a = py::none(), "Tz"_a = py::none(),
             "Tb"_a = py::none(), "Tc"_a = py::none(), "Pc"_a = py::none(), "Zc"_a = py::none(),
             "Cp"_a = py::none(), "Dc"_a = py::none(), "Kc"_a = py::none(), "units"_a = "SI",
-            "method"_a = py::none(), "reference"_a = py::none(),
+            "method"_a = py::none(), "reference"_a = py::none(), "formula"_a = py::none(),
             "Fluid(name, *, Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc, units=\"SI\", method=None,\n"
-            "      reference=None)\n\n"
+            "      reference=None, formula=None)\n\n"
             "Fits the model to the nine constants: molecular weight Wm (kg/kmol), reference\n"
             "temperature Tz, normal boiling point Tb, critical temperature Tc, pressure Pc and\n"
             "compressibility Zc, zero-pressure specific heat Cp, critical viscosity Dc and\n"
             "conductivity Kc. units=\"SI\": K, Pa, J/(kg K), Pa s, W/(m K);\n"
             "units=\"english\" (the units of QUARN.DAT): degF, psia, Btu/(lbm F), lbm/(hr ft),\n"
             "Btu/(hr ft F). A negative Dc or Kc is the dilute-gas value at 77 F (298.15 K).\n"
+            "Dc or Kc left out is estimated as the import of substances estimates it, by\n"
+            "quarn.estimate_transport() (Chung et al.'s dilute-gas correlations at 77 F,\n"
+            "written negative), with Vc = Zc R Tc / Pc; constants() shows what was taken.\n"
             "The name has 1 to 12 characters and is upper-cased. method is one of\n"
-            "quarn.methods() (case ignored); None is the program's own, the first.\n"
+            "quarn.methods() (case ignored); None is the design method \"PR-RACKETT\",\n"
+            "the library's default; \"QUARN\" gives the program's own figures to the digit\n"
+            "(the program itself keeps that as its default).\n"
             "reference is the reference state of h and s, one of quarn.references():\n"
             "\"QUARN\" (None; the program's: u = 0, s = 0 for the saturated liquid at Tz),\n"
             "\"IIR\" (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 C),\n"
             "\"ASHRAE\" (h = s = 0 for the saturated liquid at -40 C) or \"NBP\" (h = s = 0\n"
             "for the saturated liquid at the normal boiling point); one whose point lies\n"
-            "outside the fluid's saturation range raises ValidationError.\n\n"
+            "outside the fluid's saturation range raises ValidationError. formula is the\n"
+            "molecular formula (\"C2H6O\"): PR-RACKETT shapes its ideal-gas heat capacity\n"
+            "after that molecule and without one estimates it from Wm and Cp; a formula\n"
+            "that names no molecule raises ValidationError.\n\n"
             "The model holds the constants as 4-byte reals in the English units, as QUARN.DAT\n"
             "does: constants() gives them back so rounded.\n\n"
             "Raises ValidationError with the program's message when the constants fail a\n"
@@ -778,6 +798,10 @@ PYBIND11_MODULE(_quarn, m)
         .def_property_readonly(
             "method", [](Self f) { return quarn::method(*f); },
             "The estimation method the fluid was built with, one of quarn.methods().")
+        .def_property_readonly(
+            "formula", [](Self f) { return quarn::formula(*f); },
+            "The molecular formula the fluid was built with (load()'s from the companion\n"
+            "file for PR-RACKETT), or an empty string.")
         .def_property_readonly(
             "reference", [](Self f) { return quarn::reference(*f); },
             "The reference state of h and s, one of quarn.references().")
@@ -875,7 +899,7 @@ PYBIND11_MODULE(_quarn, m)
             const quarn::Fluid &f = (*vh.value_ptr<quarn::Fluid>());
             std::string method = quarn::method(f), reference = quarn::reference(f);
             return "quarn.Fluid('" + quarn::name(f) + "'" +
-                   (method == quarn::methods()[0] ? "" : ", method='" + method + "'") +
+                   (method == quarn::default_method() ? "" : ", method='" + method + "'") +
                    (reference == quarn::references()[0] ? "" : ", reference='" + reference + "'") +
                    ")";
         });
@@ -906,6 +930,52 @@ PYBIND11_MODULE(_quarn, m)
             return info_dict(i);
         },
         "name"_a, "path"_a = py::none());
+    m.def(
+        "estimate_transport",
+        [](double Wm, double Tb, double Tc, double Pc, double Cp, const py::object &Zc,
+           const py::object &Vc, const std::string &units) {
+            if (Zc.is_none() == Vc.is_none())
+                throw py::type_error("estimate_transport() takes one of Zc and Vc");
+            quarn::Units u = units_of(units);
+            if (!Vc.is_none()) {
+                if (u != quarn::Units::si)
+                    throw py::value_error("estimate_transport(): Vc (m3/mol) is SI only");
+                quarn::TransportEstimate e =
+                    quarn::estimate_transport(Wm, Tb, Tc, Pc, number("Vc", Vc), Cp);
+                return py::dict("Dc"_a = -e.mu, "Kc"_a = -e.k);
+            }
+            quarn::Constants c =
+                quarn::with_estimated_transport({Wm, 0, Tb, Tc, Pc, number("Zc", Zc), Cp}, u);
+            return py::dict("Dc"_a = c.Dc, "Kc"_a = c.Kc);
+        },
+        "Wm"_a, "Tb"_a, "Tc"_a, "Pc"_a, "Cp"_a, py::kw_only(), "Zc"_a = py::none(),
+        "Vc"_a = py::none(), "units"_a = "SI");
+    m.def(
+        "search",
+        [](const std::string &text, const py::object &path, const py::object &limit) {
+            checked_name(text);
+            std::string p = path_of(path);
+            size_t n = 0;
+            if (!limit.is_none()) {
+                if (!py::isinstance<py::int_>(limit) || py::isinstance<py::bool_>(limit))
+                    throw py::type_error("search(): limit must be an int or None");
+                long long l = limit.cast<long long>();
+                if (l < 1)
+                    throw py::value_error("search(): limit must be at least 1 (None: all)");
+                n = (size_t)l;
+            }
+            std::vector<quarn::Match> found;
+            {
+                py::gil_scoped_release free;
+                found = quarn::search(text, p, n);
+            }
+            py::list out;
+            for (const quarn::Match &m : found)
+                out.append(py::dict("name"_a = m.name, "field"_a = m.field, "text"_a = m.text,
+                                    "common_name"_a = m.common_name, "cas"_a = m.cas));
+            return out;
+        },
+        "text"_a, "path"_a = py::none(), "limit"_a = 10);
     m.def("references", &quarn::references);
     m.def("substances", [](const py::object &path) { return quarn::substances(path_of(path)); },
           "path"_a = py::none());

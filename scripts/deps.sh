@@ -3,7 +3,8 @@
 # prints the apt-get line instead.
 set -u
 pkgs=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev gnuplot-nox tmux
-      python3-dev python3-numpy python3-pybind11 python3-pytest)
+      python3-dev python3-numpy python3-pybind11 python3-pytest
+      python3-pip python3-venv python3-setuptools python3-wheel python3-build)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

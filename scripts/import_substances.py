@@ -5,14 +5,21 @@ Run by hand from the top of the tree; the files it writes are committed:
 
     /usr/bin/python3 scripts/import_substances.py PATH/substances.csv
 
-Standard library only. It writes, each through a temporary file renamed at the end, and
-only when every row could be read:
+    /usr/bin/python3 scripts/import_substances.py PATH/substances.csv --aliases PATH/aliases.csv
+
+The standard library and the quarn module (installed, or the build's build/python; or the
+directory QUARN_BUILD_PYTHON names), whose estimate of Dc and Kc is the one the library
+gives a fluid built without them. It writes, each through a temporary file renamed at the
+end, and only when every row could be read:
 
   data/QUARN.DAT     the records already there, unchanged line for line, and one new
                      record per imported row, all in the program's name order (byte order
                      of the names, as the program sorts and writes them);
   data/QUARNSRC.CSV  one row per record of QUARN.DAT: name, CAS number, common name,
                      formula, the source key of each constant and the licence notes;
+  data/QUARNALS.CSV  the aliases of the records (name, alias, kind, source): kept from run to
+                     run, or replaced by an alias list (record, cas, alias, kind) given with
+                     --aliases; those of a record the run removes go with it;
   data/SOURCES.md    its part between the two marker lines below: the correlation for
                      Dc and Kc, and one table line per imported record and per row left out.
 
@@ -25,9 +32,14 @@ Rows are left out, and listed with the reason, when a value comes from the NIST 
 (key WEBBOOK: its terms are not an open licence), when the rounded record fails the
 program's own validation, or when the name is in scripts/import_excluded.csv (rows the
 program was found to fail with: an anomalous saturation table, a book or chart that does
-not complete). A row that cannot be converted at all (a value missing or not a number, a
-name too long or with characters a record name cannot hold, a name twice) stops the run
-with its line number and the reason, and nothing is written.
+not complete). A row that cannot be converted at all stops the run with its line number
+and the reason, and nothing is written: a file that is not UTF-8 or not CSV, a field over
+200 characters or holding a control character or a space other than the plain one, a
+value missing or not a plain decimal number ("1_000" and other scripts' digits are not), or
+one whose record or estimate is no finite 4-byte real, a name too long or with characters
+a record name cannot hold, a name twice, and a CAS number, common name or alias that
+another record or row already has. A record imported before that the table no longer
+holds (or that now fails) is removed, and the run says how many and which.
 
 Dc and Kc are not in the table. They are written negative, the file's convention for the
 dilute-gas viscosity and conductivity at 77 F (298.15 K), from the corresponding-states
@@ -49,8 +61,38 @@ import csv
 import io
 import math
 import os
+import re
 import sys
 import tempfile
+import unicodedata
+
+
+def _quarn():
+    """The quarn module: installed, else the build's (build/python beside this tree)."""
+    try:
+        import quarn
+        return quarn
+    except ImportError:
+        pass
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    for build in (os.environ.get("QUARN_BUILD_PYTHON"), os.path.join(top, "build", "python")):
+        if build and os.path.isdir(build):
+            sys.path.insert(0, build)
+            try:
+                import quarn
+                return quarn
+            except ImportError:
+                sys.path.pop(0)
+    raise SystemExit("the quarn Python module is needed for the Dc and Kc estimate: build it "
+                     "(cmake --build build) or set QUARN_BUILD_PYTHON to its directory")
+
+ALIASES_HEADER = ["name", "alias", "kind", "source"]
+# The kinds of an alias list (ALIASES, /work-tree's reference aliases.csv) and the source
+# key each gets in QUARNALS.CSV.
+ALIAS_SOURCES = {"refrigerant designation": "ASHRAE34", "synonym": "USAGE"}
+FIELD_MAX = 200            # characters in one field of the table
+NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\Z", re.ASCII)
+FLOAT_MAX = 3.4028234663852886e38   # the largest 4-byte real: what a record holds
 
 HEADING = "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n"
 RECORD = "%-12s %5.1f %4.0f %4.0f %4.0f %4.0f %5.3f %5.3f %8.5f %8.5f\n"
@@ -81,44 +123,12 @@ def fahrenheit(kelvin):
     return kelvin * 1.8 - 459.67
 
 
-def acentric_factor(tb, tc, pc):
-    """Lee and Kesler's vapour-pressure equation, ln(P/Pc) = f0(Tr) + omega f1(Tr),
-    solved for omega at the normal boiling point (P = 1 atm)."""
-    t = tb / tc
-    f0 = 5.92714 - 6.09648 / t - 1.28862 * math.log(t) + 0.169347 * t ** 6
-    f1 = 15.2518 - 15.6875 / t - 13.4721 * math.log(t) + 0.43577 * t ** 6
-    return (math.log(ATM / pc) - f0) / f1
-
-
-def dilute_gas_viscosity(wm, tc, vc, omega, t=T77):
-    """Chung, Lee and Starling (1984), nonpolar: Pa s. wm g/mol, tc K, vc m3/mol."""
-    ts = 1.2593 * t / tc
-    # Neufeld, Janzen and Aziz (1972): the reduced collision integral of the LJ 12-6 gas
-    omega_v = 1.16145 * ts ** -0.14874 + 0.52487 * math.exp(-0.77320 * ts) \
-        + 2.16178 * math.exp(-2.43787 * ts)
-    fc = 1.0 - 0.2756 * omega
-    micropoise = 40.785 * fc * math.sqrt(wm * t) / ((vc * 1e6) ** (2.0 / 3.0) * omega_v)
-    return micropoise * 1e-7
-
-
-def dilute_gas_conductivity(wm, tc, cp0, omega, eta, t=T77):
-    """Chung, Ajlan, Lee and Starling (1988), nonpolar: W/(m K). cp0 J/(mol K) at t,
-    eta the dilute-gas viscosity in Pa s."""
-    cv = cp0 - R
-    alpha = cv / R - 1.5
-    beta = 0.7862 - 0.7109 * omega + 1.3168 * omega ** 2
-    z = 2.0 + 10.5 * (t / tc) ** 2
-    psi = 1.0 + alpha * (0.215 + 0.28288 * alpha - 1.061 * beta + 0.26665 * z) \
-        / (0.6366 + beta * z + 1.061 * alpha * beta)
-    return 3.75 * psi * R * eta / (wm * 1e-3)
-
-
 def transport_scales(wm, tb, tc, pc, vc, cp0_mass):
-    """Dc and Kc of the record (negative: dilute gas at 77 F), lbm/hr-ft and Btu/hr-ft-F."""
-    omega = acentric_factor(tb, tc, pc)
-    eta = dilute_gas_viscosity(wm, tc, vc, omega)
-    lam = dilute_gas_conductivity(wm, tc, cp0_mass * wm * 1e-3, omega, eta)
-    return -eta / PA_S_PER_LB_FT_HR, -lam / W_M_K_PER_BTU_HR_FT_F
+    """Dc and Kc of the record (negative: dilute gas at 77 F), lbm/hr-ft and Btu/hr-ft-F:
+    the library's estimate (Chung et al., see the top), the one a Fluid built without Dc
+    and Kc gets, here from the table's own Vc."""
+    e = _quarn().estimate_transport(wm, tb, tc, pc, cp0_mass, Vc=vc)
+    return e["Dc"] / PA_S_PER_LB_FT_HR, e["Kc"] / W_M_K_PER_BTU_HR_FT_F
 
 
 def name_problem(name):
@@ -139,43 +149,115 @@ def number(row, field, line):
     text = (row.get(field) or "").strip()
     if not text:
         raise Refused("line %d: %s has no %s" % (line, row.get("name") or "the row", field))
-    try:
-        value = float(text)
-    except ValueError:
+    # float() would take "1_000", "inf" and digits of every script: a record holds none
+    if not NUMBER.match(text):
         raise Refused("line %d: %s: %s is not a number: %r" % (line, row["name"], field, text))
+    value = float(text)
     if not math.isfinite(value) or value <= 0:
         raise Refused("line %d: %s: %s is not a positive number: %r"
                       % (line, row["name"], field, text))
     return value
 
 
+def text_problem(field, text):
+    """Why a field cannot go into the companion file, or None: control and format characters
+    (NUL, a line break inside quotes, a zero-width space), spaces other than the plain one
+    (no-break, thin: a user types a plain space and the name would not be found), and more
+    than FIELD_MAX characters."""
+    if len(text) > FIELD_MAX:
+        return "%s has %d characters (at most %d)" % (field, len(text), FIELD_MAX)
+    for ch in text:
+        cat = unicodedata.category(ch)
+        if cat[0] == "C" or (cat[0] == "Z" and ch != " "):
+            return "%s holds %s (U+%04X%s)%s" % (
+                field, "a control character" if cat[0] == "C" else "a space other than the "
+                "plain one", ord(ch), ", " + unicodedata.name(ch) if unicodedata.name(ch, "")
+                else "", "; write a plain space" if cat[0] == "Z" else "")
+    return None
+
+
+def decoded(data, path):
+    """The text of a UTF-8 file; Refused with the line of the first byte that is not."""
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as e:
+        raise Refused("line %d: not UTF-8 (byte 0x%02x)"
+                      % (data.count(b"\n", 0, e.start) + 1, data[e.start]))
+    return text[1:] if text.startswith("\ufeff") else text
+
+
+def csv_rows(text, where):
+    """The heading of a CSV text and an iterator of (line, row dict); Refused with the line
+    when the CSV module cannot read a row (an unended quote, a field past its limit)."""
+    reader = csv.DictReader(io.StringIO(text, newline=""))
+    try:
+        fields = reader.fieldnames or []
+    except csv.Error as e:
+        raise Refused("%sline 1: %s" % (where, e))
+
+    def rows():
+        # a row begins on the line after the last one ended (a quoted field may span lines)
+        begins = reader.line_num + 1
+        try:
+            for row in reader:
+                yield begins, row
+                begins = reader.line_num + 1
+        except csv.Error as e:
+            raise Refused("%sline %d: %s" % (where, begins, e))
+    return fields, rows()
+
+
 def read_table(path):
     """The rows of the constants table, each checked to convert: (line, row) pairs."""
-    with open(path, newline="", encoding="utf-8") as f:
-        reader = csv.DictReader(f)
-        missing = [c for c in TEXT + NUMERIC + KEYS if c not in (reader.fieldnames or [])]
-        if missing:
-            raise Refused("line 1: the heading has no column %s" % ", ".join(missing))
-        rows, seen = [], {}
-        for row in reader:
-            line = reader.line_num
-            if None in row or any(v is None for v in row.values()):
-                raise Refused("line %d: the row does not have the heading's %d fields"
-                              % (line, len(reader.fieldnames)))
-            row = {k: v.strip() for k, v in row.items()}
-            problem = name_problem(row["name"])
+    with open(path, "rb") as f:
+        text = decoded(f.read(), path)
+    fields, table = csv_rows(text, "")
+    missing = [c for c in TEXT + NUMERIC + KEYS if c not in fields]
+    if missing:
+        raise Refused("line 1: the heading has no column %s" % ", ".join(missing))
+    rows, seen, keys = [], {}, {}
+    for line, row in table:
+        if None in row or any(v is None for v in row.values()):
+            raise Refused("line %d: the row does not have the heading's %d fields"
+                          % (line, len(fields)))
+        for k, v in row.items():
+            problem = text_problem(k, v)
             if problem:
-                raise Refused("line %d: %s" % (line, problem))
-            if row["name"] in seen:
-                raise Refused("line %d: the name %s is on line %d too"
-                              % (line, row["name"], seen[row["name"]]))
-            seen[row["name"]] = line
-            for field in NUMERIC:
-                row[field] = number(row, field, line)
-            for field in KEYS + ["CAS", "formula"]:
-                if not row[field]:
-                    raise Refused("line %d: %s has no %s" % (line, row["name"], field))
-            rows.append((line, row))
+                raise Refused("line %d: %s: %s" % (line, row.get("name", "").strip()[:12]
+                                                    or "the row", problem))
+        row = {k: v.strip() for k, v in row.items()}
+        problem = name_problem(row["name"])
+        if problem:
+            raise Refused("line %d: %s" % (line, problem))
+        if row["name"] in seen:
+            raise Refused("line %d: the name %s is on line %d too"
+                          % (line, row["name"], seen[row["name"]]))
+        seen[row["name"]] = line
+        for field in NUMERIC:
+            row[field] = number(row, field, line)
+        for field in KEYS + ["CAS", "formula"]:
+            if not row[field]:
+                raise Refused("line %d: %s has no %s" % (line, row["name"], field))
+        # a CAS number or common name names one record: load() would find only the first
+        for what, key in (("CAS number", row["CAS"]), ("common name", row["long_name"])):
+            k = key.upper()
+            if not k:
+                continue
+            if k in keys and keys[k][1] != row["name"]:
+                raise Refused("line %d: %s: the %s %s is %s's, on line %d"
+                              % (line, row["name"], what, key, keys[k][1], keys[k][0]))
+            keys[k] = (line, row["name"])
+        try:
+            row["_record"] = record_line(row)
+        except (ArithmeticError, ValueError) as e:
+            raise Refused("line %d: %s: the constants give no record (%s)"
+                          % (line, row["name"], e))
+        bad = [(n, v) for n, v in zip(("Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc"),
+                                      row["_record"][1]) if not abs(v) <= FLOAT_MAX]
+        if bad:
+            raise Refused("line %d: %s: the constants give no record (%s = %g, not a 4-byte "
+                          "real)" % (line, row["name"], bad[0][0], bad[0][1]))
+        rows.append((line, row))
     return rows
 
 
@@ -220,7 +302,12 @@ def validation_failure(v):
              (zc < 0.2, "critical compressibility, Zc < 0.2"),
              (zc > 1 / 3, "critical compressibility, Zc > 1/3"),
              (dc == 0, "critical dynamic viscosity, Dc = 0"),
-             (kc == 0, "critical thermal conductivity, Kc = 0")]
+             (kc == 0, "critical thermal conductivity, Kc = 0"),
+             (cp > 10, "specific heat, Cp > 10 Btu/lbm-F"),
+             (abs(dc) < 1e-4, "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft"),
+             (abs(dc) > 10, "critical dynamic viscosity, |Dc| > 10 lbm/hr-ft"),
+             (abs(kc) < 1e-5, "critical thermal conductivity, |Kc| < 0.00001 Btu/hr-ft-F"),
+             (abs(kc) > 10, "critical thermal conductivity, |Kc| > 10 Btu/hr-ft-F")]
     for failed, message in tests:
         if failed:
             return message
@@ -246,8 +333,92 @@ def read_records(path):
 def read_companion(path):
     if not os.path.exists(path):
         return {}
-    with open(path, newline="", encoding="utf-8") as f:
-        return {r["name"]: r for r in csv.DictReader(f)}
+    with open(path, "rb") as f:
+        text = decoded(f.read(), path)
+    return {r["name"]: r for _, r in csv_rows(text, os.path.basename(path) + ": ")[1]}
+
+
+def read_aliases(path, where):
+    """(line, record, alias, kind, source) of an alias file: QUARNALS.CSV (name, alias, kind,
+    source) or an alias list to import (record, cas, alias, kind; the source follows from the
+    kind). Refused with the line for a row that cannot go into the companion file."""
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        try:
+            text = decoded(f.read(), path)
+        except Refused as e:
+            raise Refused(where + str(e))
+    fields, rows = csv_rows(text, where)
+    listing = "record" in fields
+    need = ["record", "cas", "alias", "kind"] if listing else ALIASES_HEADER
+    missing = [c for c in need if c not in fields]
+    if missing:
+        raise Refused("%sline 1: the heading has no column %s" % (where, ", ".join(missing)))
+    out = []
+    for line, row in rows:
+        if None in row or any(v is None for v in row.values()):
+            raise Refused("%sline %d: the row does not have the heading's %d fields"
+                          % (where, line, len(fields)))
+        for k, v in row.items():
+            problem = text_problem(k, v)
+            if problem:
+                raise Refused("%sline %d: %s" % (where, line, problem))
+        row = {k: v.strip() for k, v in row.items()}
+        name = row["record" if listing else "name"]
+        if not name or not row["alias"]:
+            raise Refused("%sline %d: the row has no %s" % (where, line, "record" if not name
+                                                             else "alias"))
+        if listing:
+            if row["kind"] not in ALIAS_SOURCES:
+                raise Refused("%sline %d: %s: the kind %r is none of %s"
+                              % (where, line, name, row["kind"], ", ".join(ALIAS_SOURCES)))
+            source = ALIAS_SOURCES[row["kind"]]
+        else:
+            source = row["source"]
+        out.append((line, name, row["alias"], row["kind"], source, row.get("cas", "")))
+    return out
+
+
+def check_names(table, kept, earlier, aliases, new_names):
+    """Refused when a CAS number, common name or alias would name two records: load() and
+    search() would find only one of them. The keys of a record are its name, CAS number,
+    common name and aliases, case ignored."""
+    owner = {}   # key -> (record, what names it)
+
+    def claim(key, record, what):
+        k = key.upper()
+        if not k:
+            return None
+        had = owner.get(k)
+        if had and had[0] != record:
+            return had
+        owner.setdefault(k, (record, what))
+        return None
+
+    for name in sorted(new_names):
+        claim(name, name, "its record name")
+    by_name = {row["name"]: (line, row) for line, row in table}
+    for name in kept:
+        if name in by_name:
+            continue
+        row = earlier.get(name) or {}
+        for what, key in (("CAS number", row.get("cas", "")),
+                          ("common name", row.get("common_name", ""))):
+            claim(key, name, "the %s of the record %s" % (what, name))
+    for line, row in table:
+        if row["name"] not in new_names:
+            continue
+        for what, key in (("CAS number", row["CAS"]), ("common name", row["long_name"])):
+            had = claim(key, row["name"], "the %s on line %d" % (what, line))
+            if had:
+                raise Refused("line %d: %s: the %s %s is %s's (%s)"
+                              % (line, row["name"], what, key, had[0], had[1]))
+    for where, line, name, alias in aliases:
+        had = claim(alias, name, "an alias (%sline %d)" % (where, line))
+        if had:
+            raise Refused("%sline %d: %s: the alias %s is %s's (%s)"
+                          % (where, line, name, alias, had[0], had[1]))
 
 
 def excluded_by_hand(path):
@@ -262,7 +433,10 @@ def licence(row):
     return "MIT; ChemSep" if "CHEMSEP" in (row[k] for k in KEYS) else "MIT"
 
 
-def companion_row(name, row, imported):
+def companion_row(name, row, imported, earlier=None):
+    if not row and earlier:
+        # a hand-compiled record the table lacks keeps what the companion said of it
+        return [name] + [earlier.get(k, "") for k in COMPANION_HEADER[1:]]
     if not imported:
         keys = ["HANDBOOK"] * 9
         lic = ""   # the program's own compilation: no outside licence goes with the values
@@ -338,6 +512,16 @@ def sources_section(imported, left_out, deviations):
             "those whose model missed the normal boiling point or failed with Tc moved by 1 "
             "to 3 F (records on the edge of the model, which an edit would push over), are "
             "left out and listed at the end with the reason.", ""]
+    out += ["**Aliases.** `data/QUARNALS.CSV` holds the other names users know a record by "
+            "(name, alias, kind, source), which `load`, `search` and `info` accept: key "
+            "`ASHRAE34` the refrigerant designations of ANSI/ASHRAE Standard 34, "
+            "\"Designation and Safety Classification of Refrigerants\", written as users "
+            "write them (`R-134a`, `R134a`, `HFC-134a`, with the class prefixes CFC, HCFC, HFC, "
+            "HFO, HCFO, PFC and HFE as the molecule's elements and bonds give them); key "
+            "`USAGE` synonyms and abbreviations in general use (`methylene chloride`, `MEK`, "
+            "`IPA`). An alias names one record: the import refuses one that another record's "
+            "name, CAS number, common name or alias already is, case ignored, and drops the "
+            "aliases of a record it removes.", ""]
     out += ["The source keys of each imported record (`Zc` is the key of Vc, `Dc` and `Kc` "
             "are `CHUNG`), with the licence notes (MIT: the collection's MIT notice above; "
             "ChemSep: the ChemSep notice above, for a value keyed `CHEMSEP`). "
@@ -398,22 +582,28 @@ def write_atomically(path, text):
 
 
 def main(argv):
-    if len(argv) != 2 or argv[1].startswith("-"):
-        print("usage: %s PATH/substances.csv   (run from the top of the tree)" % argv[0],
-              file=sys.stderr)
+    args = argv[1:]
+    alias_list = None
+    if len(args) == 3 and args[1] == "--aliases":
+        alias_list = args[2]
+        args = args[:1]
+    if len(args) != 1 or args[0].startswith("-"):
+        print("usage: %s PATH/substances.csv [--aliases PATH/aliases.csv]   (run from the top "
+              "of the tree)" % argv[0], file=sys.stderr)
         return 2
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     dat = os.path.join(top, "data", "QUARN.DAT")
     companion = os.path.join(top, "data", "QUARNSRC.CSV")
+    alias_file = os.path.join(top, "data", "QUARNALS.CSV")
     sources = os.path.join(top, "data", "SOURCES.md")
     by_hand = excluded_by_hand(os.path.join(top, "scripts", "import_excluded.csv"))
     try:
-        table = read_table(argv[1])
-    except (OSError, UnicodeDecodeError, csv.Error) as e:
-        print("%s: %s" % (argv[1], e), file=sys.stderr)
+        table = read_table(args[0])
+    except OSError as e:
+        print("%s: %s; nothing written" % (args[0], e), file=sys.stderr)
         return 1
     except Refused as e:
-        print("%s: %s; nothing written" % (argv[1], e), file=sys.stderr)
+        print("%s: %s; nothing written" % (args[0], e), file=sys.stderr)
         return 1
 
     try:
@@ -423,6 +613,17 @@ def main(argv):
         records = read_records(dat)
         with open(sources, encoding="utf-8") as f:
             doc = f.read()
+        if alias_list:
+            where = os.path.basename(alias_list) + ": "
+            alias_rows = read_aliases(alias_list, where)
+            if not alias_rows:
+                raise Refused("%sno alias" % where)
+        else:
+            where = "QUARNALS.CSV: "
+            alias_rows = read_aliases(alias_file, where)
+    except Refused as e:
+        print("%s; nothing written" % e, file=sys.stderr)
+        return 1
     except (OSError, UnicodeDecodeError, csv.Error, KeyError) as e:
         print("cannot read the files it adds to: %s; nothing written" % e, file=sys.stderr)
         return 1
@@ -440,7 +641,7 @@ def main(argv):
             left_out.append((name, row, "%s from the NIST WebBook only (not an open licence)"
                              % ", ".join(webbook)))
             continue
-        text, values = record_line(row)
+        text, values = row["_record"]
         failure = validation_failure(values)
         if failure:
             left_out.append((name, row, "fails the validation: \"%s\"" % failure))
@@ -453,17 +654,53 @@ def main(argv):
     # the kept lines go out exactly as they were read
     lines = dict(kept)
     lines.update(new)
+    removed = sorted(imported_before - set(new), key=lambda n: n.encode())
+    removed = [n for n in removed if n in records]
+
+    # the aliases of the records that stay; those of a record that goes go with it, and an
+    # alias list names only records there are
+    kept_aliases, dropped = [], 0
+    for line, name, alias, kind, source, cas in alias_rows:
+        if name not in lines:
+            if alias_list:
+                print("%sline %d: there is no record %s; nothing written" % (where, line, name),
+                      file=sys.stderr)
+                return 1
+            dropped += 1
+            continue
+        own = by_name.get(name) or {}
+        own_cas = own.get("CAS") or (earlier.get(name) or {}).get("cas", "")
+        if cas and own_cas and cas != own_cas:
+            print("%sline %d: %s: the CAS number %s is not the record's, %s; nothing written"
+                  % (where, line, name, cas, own_cas), file=sys.stderr)
+            return 1
+        kept_aliases.append((line, name, alias, kind, source))
+    try:
+        check_names([(l, r) for l, r in table], kept, earlier,
+                    [(where, l, n, a) for l, n, a, _, _ in kept_aliases], set(lines))
+    except Refused as e:
+        print("%s: %s; nothing written" % (args[0], e) if str(e).startswith("line ")
+              else "%s; nothing written" % e, file=sys.stderr)
+        return 1
+
     other = [l for l in old_lines[1:] if l not in records.values()]
     text = HEADING + "".join(lines[n] for n in sorted(lines, key=lambda s: s.encode())) \
         + "".join(other)
 
     out = []
     for name in sorted(lines, key=lambda s: s.encode()):
-        out.append(companion_row(name, by_name.get(name), name in new))
+        out.append(companion_row(name, by_name.get(name), name in new, earlier.get(name)))
     buf = io.StringIO()
     w = csv.writer(buf, lineterminator="\n")
     w.writerow(COMPANION_HEADER)
     w.writerows(out)
+
+    abuf = io.StringIO()
+    w = csv.writer(abuf, lineterminator="\n")
+    w.writerow(ALIASES_HEADER)
+    order = {n: i for i, n in enumerate(sorted(lines, key=lambda s: s.encode()))}
+    w.writerows([n, a, k, src] for _, n, a, k, src in
+                sorted(kept_aliases, key=lambda r: (order[r[1]], r[0])))
 
     if MARK_BEGIN in doc:
         head = doc[:doc.index(MARK_BEGIN)]
@@ -476,8 +713,11 @@ def main(argv):
         + ("\n" + tail if tail else "")
 
     temps = []
+    writes = [(dat, text), (companion, buf.getvalue()), (sources, doc)]
+    if kept_aliases or os.path.exists(alias_file):
+        writes.append((alias_file, abuf.getvalue()))
     try:
-        for path, content in ((dat, text), (companion, buf.getvalue()), (sources, doc)):
+        for path, content in writes:
             temps.append((write_atomically(path, content), path))
     except OSError as e:
         for tmp, _ in temps:
@@ -486,8 +726,10 @@ def main(argv):
         return 1
     for tmp, path in temps:
         os.replace(tmp, path)
-    print("%d records: %d kept, %d imported; %d rows left out"
-          % (len(lines), len(kept), len(new), len(left_out)))
+    print("%d records: %d kept, %d imported, %d removed%s; %d rows left out; %d aliases%s"
+          % (len(lines), len(kept), len(new), len(removed),
+             " (%s)" % ", ".join(removed) if removed else "", len(left_out), len(kept_aliases),
+             " (%d of removed records dropped)" % dropped if dropped else ""))
     return 0
 
 

@@ -1,4 +1,5 @@
 #include "services/selection.h"
+#include "database/database.h"
 #include <cstdio>
 
 Substance selected;
@@ -15,7 +16,12 @@ void model_set_hooks(const ModelHooks &h)
 const char *model_build(const Substance &s)
 {
     model_ready = 0;
-    const char *msg = model_build(model, s, hooks, selected_method);
+    // A method that uses it (an ideal-gas Cp of the molecule's shape) has the molecule
+    // where the companion file gives its formula, as the library's load does.
+    Molecule mol = {0, 0};
+    if (method_table[selected_method]->uses_molecule)
+        mol = db_molecule(s.name);
+    const char *msg = model_build(model, s, hooks, selected_method, mol);
     if (!msg)
         model_ready = 50;
     return msg;

@@ -111,16 +111,16 @@ void terminate(const char *msg)
             plat_remove(f.path.c_str());
     job_files.clear();
     crt_teletype();
-    if (!note.empty()) {
-        crtputs("\r");
-        crtputs(note.c_str());
-        crtputs("\n");
-    }
     if (failed) {
-        // The one line a script wants from a failed run goes where errors go.
+        // The one line a script wants from a failed run goes where errors go, before any
+        // note on what was left behind.
         crtputs("\r");
         crterror(msg);
         crterror("\n");
+    }
+    if (!note.empty()) {
+        crtputs(note.c_str());
+        crtputs("\n");
     }
     curshow(true);
     fflush(stdout);

@@ -78,7 +78,8 @@ struct FluidModel;   // the fitted model; opaque
 
 // A fitted substance. Default-constructed it is empty and every call on it throws Error.
 // Fluids are values: two of the same name, constants (to the bit, as QUARN.DAT's 4-byte
-// reals), method and reference state compare equal, however and whenever they were built.
+// reals), method, reference state and molecule (see formula()) compare equal, however and
+// whenever they were built.
 struct Fluid {
     std::shared_ptr<const FluidModel> model;
     explicit operator bool() const { return model != nullptr; }
@@ -90,21 +91,62 @@ bool operator!=(const Fluid &a, const Fluid &b);
 // is upper-cased. Throws ValidationError with the program's message when the constants
 // fail a check or the saturation curve cannot be fitted, and for an empty or over-long
 // name. method names the estimation method (see methods(), case ignored); empty is the
-// program's own. An unknown method or reference state throws ValidationError too. reference names the reference state of h
-// and s (see references()); empty is the program's own.
+// library's default, the design method PR-RACKETT (default_method()); "QUARN" gives the
+// program's own figures, to the digit. An unknown method or reference state throws
+// ValidationError too. reference names the reference state of h and s (see references());
+// empty is the program's own. formula is the molecular formula ("C2H6O"): PR-RACKETT
+// shapes its ideal-gas Cp after the molecule it names, and without one estimates the
+// molecule from Wm and Cp; the program's own method does not read it. A formula that
+// names no molecule throws ValidationError.
 Fluid make_fluid(const std::string &name, const Constants &c, Units units = Units::si,
+                 const std::string &method = "", const std::string &reference = "",
+                 const std::string &formula = "");
+
+// ---- a fluid without Dc and Kc ---------------------------------------------------------
+
+// The seven constants a user is likely to have, in the units of Constants.
+struct BaseConstants {
+    double Wm, Tz, Tb, Tc, Pc, Zc, Cp;
+};
+
+// The dilute-gas viscosity mu (Pa s) and thermal conductivity k (W/(m K)) at 77 F
+// (298.15 K), and the acentric factor omega behind them, as the import of substances
+// (scripts/import_substances.py, through the Python module) estimates every imported
+// record's Dc and Kc: the corresponding-states correlations of Chung, Lee and Starling
+// (Ind. Eng. Chem. Fundam. 23 (1984) 8) and Chung, Ajlan, Lee and Starling (Ind. Eng. Chem.
+// Res. 27 (1988) 671) without the polar and association terms, with omega from Lee and
+// Kesler's vapour-pressure equation (AIChE J. 21 (1975) 510) at the normal boiling point.
+// SI only: Wm kg/kmol, Tb and Tc K, Pc Pa, Vc the critical volume in m3/mol, Cp the
+// ideal-gas heat capacity in J/(kg K). On the 44 hand-compiled records the estimate is
+// 3 % (viscosity) and 5 % (conductivity) from the handbook values on average, and up to
+// 22 % and 31 % (methanol, ethanol: the polar terms left out); data/SOURCES.md has more.
+struct TransportEstimate {
+    double mu, k, omega;
+};
+TransportEstimate estimate_transport(double Wm, double Tb, double Tc, double Pc, double Vc,
+                                     double Cp);
+
+// The constants with Dc and Kc estimated so (negative: the dilute-gas values at 77 F), Vc
+// from Zc R Tc / Pc; in the units given, those of the constants.
+Constants with_estimated_transport(const BaseConstants &c, Units units = Units::si);
+
+// make_fluid without Dc and Kc: with_estimated_transport, then make_fluid.
+Fluid make_fluid(const std::string &name, const BaseConstants &c, Units units = Units::si,
                  const std::string &method = "", const std::string &reference = "");
 
 // The substance of that name (case ignored) from a QUARN.DAT, or of that CAS number
 // ("7732-18-5") or common name ("carbon tetrachloride", case ignored) as the companion file
-// QUARNSRC.CSV gives them. A path names the database file itself. With path empty the
-// library reads, unlike the program (which searches the current directory and PATH):
+// QUARNSRC.CSV gives them, or of an alias ("R-134a", "methylene chloride", case ignored) of
+// QUARNALS.CSV (see search() to find one). A path names the database file itself. With
+// path empty the library reads, unlike the program (which searches the current directory
+// and PATH):
 //   1. QUARN_DATA when set: a database file, or a directory holding QUARN.DAT (case
 //      ignored); one that names neither is an error, nothing else is tried;
 //   2. QUARN.DAT in the user's data directory, $XDG_DATA_HOME/quarn or else
 //      ~/.local/share/quarn (where the program's saves of the bundled database go);
 //   3. the bundled QUARN.DAT: share/quarn of the installation that holds the program or
 //      module (found from where it runs, so a moved prefix works), else the build's data/.
+// method as for make_fluid: empty is the design method PR-RACKETT, "QUARN" the program's.
 // Throws FileError (no file, a file that cannot be read or holds no record, no such
 // substance: the message names the file or the places searched, and the nearest names)
 // or ValidationError.
@@ -114,10 +156,17 @@ Fluid load(const std::string &name, const std::string &path = "",
 Fluid load(const std::string &name, const std::string &path, const std::string &method,
            const std::string &reference);
 
-// The estimation methods, the program's own first ("QUARN", then "PR-RACKETT"), and the
-// one a fluid was built with.
+// The estimation methods, the program's own first ("QUARN", then "PR-RACKETT"); the one a
+// fluid gets when none is named ("PR-RACKETT", the design method: the program itself keeps
+// its own as its default); the program's own ("QUARN", whose figures are the program's to
+// the digit); and the one a fluid was built with.
 std::vector<std::string> methods();
+std::string default_method();
+std::string program_method();
 std::string method(const Fluid &f);
+// The molecular formula the fluid was built with: the companion file's for a loaded one
+// (PR-RACKETT), make_fluid's, or empty.
+std::string formula(const Fluid &f);
 
 // Reference states of h and s (names matched without regard to case):
 //   "QUARN"   the program's own: u = 0 and s = 0 for the saturated liquid at Tz
@@ -278,12 +327,32 @@ std::vector<BookTable> book(const Fluid &f, BookLength length, Units units = Uni
 // or for a record it does not list, only name is set. name is looked up as load looks it
 // up (a record's name, a CAS number or a common name) in the database found as load finds
 // it, and FileError is thrown as load throws it.
+// aliases are the record's other names from QUARNALS.CSV beside the database (else the
+// bundled one), each with its source key: "ASHRAE34" for a refrigerant designation,
+// "USAGE" for a synonym in general use (data/SOURCES.md).
 struct Info {
     std::string name, common_name, cas, formula;
     std::vector<std::pair<std::string, std::string>> sources;   // constant -> source key
     std::string licence;
+    std::vector<std::pair<std::string, std::string>> aliases;   // alias -> source key
 };
 Info info(const std::string &name, const std::string &path = "");
+
+// ---- finding a substance ------------------------------------------------------------------
+
+// The records whose name, common name, CAS number, formula or an alias matches text, case
+// ignored, best first: the whole key, then the key without its separators ("r134a" finds
+// R-134a, "hfc134a" HFC-134a), then a key that begins with the text, then one with a word
+// that begins with it, then one that holds it anywhere. Among equals a record name, an
+// alias, a common name, a CAS number, a formula, in that order, then the shorter key. At
+// most limit (0: all); none for a blank text. field says which key matched ("name",
+// "alias", "common name", "CAS", "formula") and text what that key is. The database and
+// its companions are found as load() finds them; FileError as load() throws it.
+struct Match {
+    std::string name, field, text, common_name, cas;
+};
+std::vector<Match> search(const std::string &text, const std::string &path = "",
+                          std::size_t limit = 10);
 
 // A program built against an installed library with find_package(quarn) is told where
 // that installation keeps its data (QUARN_INSTALLED_DATA, relative to where the package

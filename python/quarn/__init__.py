@@ -5,6 +5,7 @@
 >>> water.state(T=373.15, P=101325.0)["h"]        # J/kg
 >>> water.state(P=1e5, h=[1e6, 2e6, 3e6])["x"]     # arrays broadcast
 >>> water.saturation(T=373.15)["vapour"]["v"]    # m3/kg
+>>> quarn.props("H", "T", 300.0, "P", 101325.0, "R134A")   # one call, CoolProp's keys
 
 Errors are quarn.Error and below it: ValidationError (constants that fail a check of the
 model, with the program's message) and RangeError (a scalar input outside the model's
@@ -17,28 +18,37 @@ Fluids are values: they compare equal, copy and pickle (by name, constants, meth
 reference state), and so go to process pools and distributed schedulers; the functions of
 this module pickle by reference.
 """
+import sys
+import threading
+
+import numpy as _np
+
 from . import _quarn
 from ._quarn import Error, FileError, Fluid, RangeError, ValidationError
 
 __version__ = _quarn.__version__
 
-__all__ = ["Error", "FileError", "Fluid", "RangeError", "ValidationError", "accuracy", "info",
-           "load", "methods", "references", "substances"]
+__all__ = ["Error", "FileError", "Fluid", "RangeError", "ValidationError", "accuracy",
+           "estimate_transport", "info", "load", "methods", "props", "references", "search",
+           "substances"]
 
 # The functions are plain Python over the compiled ones, so that pickle (and with it process
 # pools and dask) can send them by reference; the compiled ones cannot be pickled.
 
 
 def load(name, path=None, *, method=None, reference=None):
-    """The substance of that name, CAS number ("7732-18-5") or common name ("carbon
-    tetrachloride"), case ignored, from a QUARN.DAT, fitted by method.
+    """The substance of that name, CAS number ("7732-18-5"), common name ("carbon
+    tetrachloride") or alias ("R-134a", "methylene chloride"), case ignored, from a
+    QUARN.DAT, fitted by method. search() finds the name to give.
 
     path is the database file (str, bytes or os.PathLike). None reads, unlike the program
     (which searches the current directory and PATH): the file or directory QUARN_DATA
     names when it is set; else QUARN.DAT in the user's data directory ($XDG_DATA_HOME/quarn
     or ~/.local/share/quarn), where the program saves its changes to the bundled database;
-    else the bundled QUARN.DAT of this installation. method is one of methods() and
-    reference one of references() (case ignored; None is the program's own, the first):
+    else the bundled QUARN.DAT of this installation. method is one of methods() (case
+    ignored): None is the design method "PR-RACKETT", the library's default, and "QUARN"
+    gives the program's own figures to the digit (the program keeps that as its default).
+    reference is one of references() (case ignored; None is the program's own, the first):
     see Fluid.
 
     Raises FileError when the file cannot be found or read or lacks the substance (naming
@@ -51,15 +61,58 @@ def load(name, path=None, *, method=None, reference=None):
 def info(name, path=None):
     """What the database says of a substance, found as load() finds it: a dict of name
     (the record's), common_name, cas, formula, sources (a dict from each constant's key,
-    "Wm" to "Kc", to the key of its source) and licence (the notes of those sources).
-    The companion file QUARNSRC.CSV beside the database supplies all but the name; where it
-    does not list the record they are empty."""
+    "Wm" to "Kc", to the key of its source), licence (the notes of those sources) and
+    aliases (a dict from each alias to its source key: "ASHRAE34" for a refrigerant
+    designation, "USAGE" for a synonym). The companion files QUARNSRC.CSV and QUARNALS.CSV
+    beside the database supply all but the name; where they do not list the record those
+    are empty. A source key "CHUNG" for Dc and Kc is the estimate of estimate_transport(),
+    the one a Fluid built without them gets."""
     return _quarn.info(name, path)
+
+
+def search(text, path=None, *, limit=10):
+    """The substances whose record name, common name, CAS number, formula or an alias
+    matches text, case ignored, best first: a list of dicts of name (the record's, for
+    load()), field (which key matched: "name", "alias", "common name", "CAS" or
+    "formula"), text (that key), common_name and cas.
+
+    A whole key ranks first, then a key equal but for hyphens and spaces ("r134a" finds
+    R-134a), then one that begins with the text, one with a word that does, one that holds
+    it. At most limit results (None: all); none for a blank text. The database and its
+    companion files are found as load() finds them.
+
+    >>> quarn.search("r-134a")[0]["name"]
+    'R134A'
+    >>> [m["name"] for m in quarn.search("methylene chloride")]
+    ['DICLMETHANE']
+    """
+    return _quarn.search(text, path, limit)
 
 
 def substances(path=None):
     """The names in a QUARN.DAT found as load() finds it, in file order."""
     return _quarn.substances(path)
+
+
+def estimate_transport(Wm, Tb, Tc, Pc, Cp, *, Zc=None, Vc=None, units="SI"):
+    """Dc and Kc for a fluid that lacks them, as the import of substances estimates every
+    imported record's: the dilute-gas viscosity and thermal conductivity at 77 F
+    (298.15 K), written negative as QUARN.DAT writes such values, in a dict {"Dc", "Kc"}.
+
+    The corresponding-states correlations of Chung, Lee and Starling (Ind. Eng. Chem.
+    Fundam. 23 (1984) 8) and Chung, Ajlan, Lee and Starling (Ind. Eng. Chem. Res. 27
+    (1988) 671) without the polar and association terms, the acentric factor from Lee and
+    Kesler's vapour-pressure equation (AIChE J. 21 (1975) 510) at the normal boiling point.
+    Give Zc (then Vc = Zc R Tc / Pc) or, in SI only, the critical volume Vc in m3/mol.
+    units as for Fluid: SI takes Wm kg/kmol, Tb and Tc K, Pc Pa, Cp J/(kg K) and gives
+    Pa s and W/(m K); "english" takes degF, psia, Btu/(lbm F) and gives lbm/(hr ft) and
+    Btu/(hr ft F). A Fluid built without Dc or Kc uses this. On the hand-compiled records
+    it is 3 % (Dc) and 5 % (Kc) from the handbook values on average, up to 22 % and 31 %
+    for methanol and ethanol, whose polar terms it leaves out.
+
+    >>> quarn.estimate_transport(44.0956, 231.036, 369.83, 4248000.0, 1669.6, Zc=0.2763)
+    """
+    return _quarn.estimate_transport(Wm, Tb, Tc, Pc, Cp, Zc=Zc, Vc=Vc, units=units)
 
 
 def methods():
@@ -79,13 +132,210 @@ def accuracy(reference=None, path=None, units="SI", *, method=None):
 accuracy.__doc__ = (
     "Fluid.accuracy() for every substance of the reference file, each loaded from the\n"
     "QUARN.DAT at path (None: found as load() finds it) and fitted by method (one of\n"
-    "methods(); None is the program's own): a dict of such results keyed by substance\n"
-    "name. A substance of the file that the database lacks raises FileError naming its\n"
-    "line.\n\n" + _quarn._accuracy_doc)
+    "methods(); None is the library's default, \"PR-RACKETT\"): a dict of such results\n"
+    "keyed by substance name. A substance of the file that the database lacks raises\n"
+    "FileError naming its line.\n\n" + _quarn._accuracy_doc)
 
 
-def _rebuild(name, constants, method, reference):
+def _rebuild(name, constants, method, reference, formula=""):
     # What a pickled Fluid is rebuilt by: the constants are the model's own English values.
+    # (Pickles made before fluids had a formula give four arguments.)
     keys = ("Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc")
     return Fluid(name, units="english", method=method, reference=reference,
-                 **dict(zip(keys, constants)))
+                 formula=formula or None, **dict(zip(keys, constants)))
+
+
+# ---- one call: props ------------------------------------------------------------------------
+
+# CoolProp's keys as users type them, to the keys of Fluid.state(). One-letter keys are
+# matched as written (V is the viscosity, v the specific volume); the long names in any case.
+_LETTERS = {"T": "T", "P": "P", "D": "rho", "H": "h", "S": "s", "U": "u", "Q": "x", "C": "cp",
+            "O": "cv", "A": "w", "V": "mu", "L": "k", "Z": "z"}
+_LONG = {"dmass": "rho", "hmass": "h", "smass": "s", "umass": "u", "cpmass": "cp",
+         "cvmass": "cv", "speed_of_sound": "w", "viscosity": "mu", "conductivity": "k",
+         "phase": "phase"}
+# state()'s own keys pass as they are; an output key props() does not know goes to state()
+# too, so that whatever outputs it has are there.
+_OWN = ("T", "P", "v", "rho", "h", "s", "u", "x", "cp", "cv", "mu", "k", "w", "z", "phase")
+# The SI unit of each, as pint spells it: what a quantity is converted to, and given back in.
+_UNITS = {"T": "K", "P": "Pa", "v": "m**3/kg", "rho": "kg/m**3", "h": "J/kg", "u": "J/kg",
+          "s": "J/(kg*K)", "cp": "J/(kg*K)", "cv": "J/(kg*K)", "x": "dimensionless",
+          "z": "dimensionless", "mu": "Pa*s", "k": "W/(m*K)", "w": "m/s",
+          "isothermal_compressibility": "1/Pa", "isobaric_expansion": "1/K",
+          "joule_thomson": "K/Pa", "surface_tension": "N/m"}
+_KEY_LIST = ("T P D (Dmass) H (Hmass) S (Smass) U (Umass) Q C (Cpmass) O (Cvmass) "
+             "A (speed_of_sound) V (viscosity) L (conductivity) Z Phase, or state()'s own "
+             + ", ".join(_OWN) + " (and its other outputs)")
+
+# The fluids props() has loaded, by (name, method): a loop of calls loads each once.
+_fluids = {}
+_fluids_lock = threading.Lock()
+_FLUIDS_HELD = 1024
+
+
+def _no_key(name):
+    return ValidationError(f'props() has no key "{name}": the keys are {_KEY_LIST}')
+
+
+def _key(name, what):
+    if not isinstance(name, str):
+        raise TypeError(f"props() {what} keys are str, not {type(name).__name__}")
+    key = _LETTERS.get(name) or _LONG.get(name.lower())
+    if key is None and (name in _OWN or what == "output"):
+        key = name
+    if key is None:
+        raise _no_key(name)
+    return key
+
+
+def _fluid_of(fluid, method):
+    if isinstance(fluid, Fluid):
+        if method is not None and str(method).upper() != fluid.method:
+            raise ValidationError(f"props() was given a fluid of method {fluid.method} and "
+                                  f"method={method!r}: a Fluid carries its method")
+        return fluid
+    if not isinstance(fluid, str):
+        raise TypeError("props() takes a fluid's name, CAS number or alias as a str, or a "
+                        f"quarn.Fluid, not {type(fluid).__name__}")
+    key = (fluid, method)
+    with _fluids_lock:
+        found = _fluids.get(key)
+    if found is not None:
+        return found
+    found = load(fluid, method=method)   # outside the lock: loads of other names go on
+    with _fluids_lock:
+        if len(_fluids) >= _FLUIDS_HELD:
+            _fluids.clear()
+        return _fluids.setdefault(key, found)
+
+
+def _is_quantity(value):
+    # pint's Quantity, or anything that converts as one does
+    return hasattr(value, "magnitude") and hasattr(value, "to") and not isinstance(value, str)
+
+
+def _pandas_type(name):
+    # Only a caller who has imported pandas can pass its objects: nothing is imported here.
+    pandas = sys.modules.get("pandas")
+    return getattr(pandas, name, None) if pandas is not None else None
+
+
+def _plain(value, key, label):
+    """value as state() takes it (SI magnitudes), with its quantity type and Series index."""
+    if type(value) is float or type(value) is int:   # the loop of scalar calls
+        return value, None, None
+    quantity = index = None
+    series, frame = _pandas_type("Series"), _pandas_type("DataFrame")
+    if frame is not None and isinstance(value, frame):
+        raise TypeError(f"props() takes a DataFrame's column (df[{label!r}]) as {label}, not "
+                        "the DataFrame")
+    if series is not None and isinstance(value, series):
+        index, value = value.index, value.to_numpy()
+    if _is_quantity(value):
+        quantity = type(value)
+        try:
+            value = value.to(_UNITS[key]).magnitude
+        except Exception as e:   # pint's DimensionalityError and the like, said plainly
+            raise ValidationError(f"props() {label} = {value!r} is not a quantity of "
+                                  f"{_UNITS[key]}: {e}") from None
+    return value, quantity, index
+
+
+def _reciprocal(label, value):
+    if value is None or isinstance(value, (bool, str, bytes, _np.bool_)):
+        raise TypeError(f"{label} must be a number or an array of numbers, not "
+                        f"{type(value).__name__}")
+    a = _np.asarray(value)
+    if a.dtype.kind not in "fiu":
+        raise TypeError(f"{label} must be a number or an array of numbers, not an array of "
+                        f"{a.dtype}")
+    with _np.errstate(divide="ignore"):
+        v = 1.0 / a.astype(float)
+    return v if v.ndim else float(v)
+
+
+def _no_pair(e):
+    return str(e).startswith("state() takes one input pair")
+
+
+def props(output, name1, value1, name2, value2, fluid, method=None):
+    """One property of a fluid at a state, in one call, with CoolProp's keys and SI units:
+    props("H", "T", 300.0, "P", 101325.0, "R134A") is the enthalpy in J/kg.
+
+    output, name1 and name2 are keys: T (K), P (Pa), D or Dmass (density, kg/m3), H or
+    Hmass (J/kg), S or Smass (J/(kg K)), U or Umass (internal energy, J/kg), Q (quality,
+    NaN outside the dome), C or Cpmass and O or Cvmass (J/(kg K)), A or speed_of_sound (m/s),
+    V or viscosity (Pa s), L or conductivity (W/(m K)), Z (compressibility factor) and Phase
+    ("liquid", "vapour" or "two-phase", a str, not CoolProp's number); the one-letter keys
+    as written, the long names in any case; Fluid.state()'s own keys (v, rho, h, cp, mu,
+    ...) are taken as well, and an output of any other name state() gives. The two inputs are any pair Fluid.state() takes, in either
+    order: (T, P), (T, D), (P, H), (P, S), (H, S), (T, Q), (P, Q), ...; another pair raises
+    ValidationError naming it.
+
+    value1 and value2 are numbers or array-likes, broadcast against each other: scalars give
+    a float (a str for Phase), arrays an array. A pint quantity (anything with .to() and
+    .magnitude) is converted to the SI unit of its key first (350 degC is 623.15 K), and
+    then the result is a quantity of the output's SI unit; a pandas Series (a DataFrame's
+    column) gives a Series of SI values with its index, named by output. Two Series must
+    share their index.
+
+    fluid is a record name, CAS number or alias, anything quarn.load() takes, or a
+    quarn.Fluid; method is one of quarn.methods() (None: the design method "PR-RACKETT";
+    "QUARN" for the program's own figures). A fluid given by name is loaded once for each
+    method and kept for the life of the process (thread-safe), so a loop of calls costs
+    little more than Fluid.state(); quarn.load() reads the database anew.
+
+    Errors are those of Fluid.state() and quarn.load(): RangeError for a scalar state
+    outside the model's range, NaN and a RuntimeWarning for such points of an array;
+    ValidationError for an unknown key or an unsupported pair; TypeError for a value that
+    is not a number.
+    """
+    out = _key(output, "output")
+    k1, k2 = _key(name1, "input"), _key(name2, "input")
+    if k1 == k2:
+        raise ValidationError(f"props() takes two different inputs, not {name1} and {name2}")
+    if "phase" in (k1, k2):
+        raise ValidationError("props() cannot take Phase as an input")
+    f = _fluid_of(fluid, method)
+    a, qa, ia = _plain(value1, k1, name1)
+    b, qb, ib = _plain(value2, k2, name2)
+    if ia is not None and ib is not None and not ia.equals(ib):
+        raise ValueError(f"props() was given two Series of different indexes as {name1} and "
+                         f"{name2}: align them first (e.g. with reindex)")
+    pair = {k1: a, k2: b}
+    try:
+        value = f.state(**pair, outputs=(out,))[out]
+    except ValueError as e:
+        if not str(e).startswith("no output"):
+            raise
+        raise _no_key(output) from None
+    except TypeError as e:
+        if not _no_pair(e):
+            raise
+        if "rho" not in pair:
+            raise ValidationError(f"props() has no state from {name1} and {name2}: {e}") from None
+        # (T, D) as (T, v), where state() does not take the density itself
+        label = name1 if k1 == "rho" else name2
+        by_volume = {("v" if k == "rho" else k): (_reciprocal(label, x) if k == "rho" else x)
+                     for k, x in pair.items()}
+        try:
+            value = f.state(**by_volume, outputs=(out,))[out]
+        except ValueError as e2:
+            if not str(e2).startswith("no output"):
+                raise
+            raise _no_key(output) from None
+        except TypeError as e2:
+            if not _no_pair(e2):
+                raise
+            raise ValidationError(f"props() has no state from {name1} and {name2}: {e}") from None
+    quantity = qa or qb
+    if quantity is not None and out in _UNITS:
+        value = quantity(value, _UNITS[out])
+    index = ia if ia is not None else ib
+    if index is not None:
+        series = _pandas_type("Series")
+        if _np.shape(value) != (len(index),):
+            raise ValueError(f"props() was given a Series whose index of {len(index)} points "
+                             f"cannot label a result of shape {_np.shape(value)}")
+        value = series(value, index=index, name=output)
+    return value

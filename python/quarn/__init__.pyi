@@ -30,11 +30,12 @@ class Fluid:
         Pc: float,
         Zc: float,
         Cp: float,
-        Dc: float,
-        Kc: float,
+        Dc: float | None = None,
+        Kc: float | None = None,
         units: _Units = "SI",
         method: str | None = None,
         reference: str | None = None,
+        formula: str | None = None,
     ) -> None: ...
     @property
     def name(self) -> str: ...
@@ -42,6 +43,8 @@ class Fluid:
     def method(self) -> str: ...
     @property
     def reference(self) -> str: ...
+    @property
+    def formula(self) -> str: ...
     def with_reference(self, reference: str) -> Fluid: ...
     def constants(self, units: _Units = "SI") -> dict[str, float]: ...
     def critical(self, units: _Units = "SI", sound_speed: bool = False) -> dict[str, Any]: ...
@@ -83,8 +86,20 @@ def load(
     reference: str | None = None,
 ) -> Fluid: ...
 def info(name: str, path: _Path | None = None) -> dict[str, Any]: ...
+def search(text: str, path: _Path | None = None, *, limit: int | None = 10) -> list[dict[str, str]]: ...
 def substances(path: _Path | None = None) -> list[str]: ...
 def methods() -> list[str]: ...
+def estimate_transport(
+    Wm: float,
+    Tb: float,
+    Tc: float,
+    Pc: float,
+    Cp: float,
+    *,
+    Zc: float | None = None,
+    Vc: float | None = None,
+    units: _Units = "SI",
+) -> dict[str, float]: ...
 def references() -> list[str]: ...
 def accuracy(
     reference: _Path | None = None,
@@ -93,3 +108,18 @@ def accuracy(
     *,
     method: str | None = None,
 ) -> dict[str, dict[str, Any]]: ...
+
+# props(): a float (a str for "Phase") for scalar inputs, an array for array-likes, a pint
+# quantity when an input was one, a pandas Series when an input was one.
+_PropsResult = Any
+_PropsInput = _Input | Any   # also a pint quantity or a pandas Series
+
+def props(
+    output: str,
+    name1: str,
+    value1: _PropsInput,
+    name2: str,
+    value2: _PropsInput,
+    fluid: str | Fluid,
+    method: str | None = None,
+) -> _PropsResult: ...

@@ -5,4 +5,5 @@ import quarn
 
 @pytest.fixture(scope="module")
 def water():
-    return quarn.load("WATER")
+    # The program's own method: the tests that take this fixture hold its figures.
+    return quarn.load("WATER", method="QUARN")

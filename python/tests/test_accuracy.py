@@ -47,17 +47,18 @@ def test_english_units_convert_values_not_deviations(water):
 
 
 def test_every_substance_with_reference_data():
-    every = quarn.accuracy()
+    every = quarn.accuracy(method="QUARN")
     assert len(every) == 21
-    assert every["WATER"]["mean"] == quarn.load("WATER").accuracy()["mean"]
+    assert every["WATER"]["mean"] == quarn.load("WATER", method="QUARN").accuracy()["mean"]
     pr = quarn.accuracy(method="PR-RACKETT")
     assert pr["WATER"]["mean"] == quarn.load("WATER", method="PR-RACKETT").accuracy()["mean"]
     assert pr["WATER"]["mean"]["v_liquid"] < every["WATER"]["mean"]["v_liquid"]
+    assert quarn.accuracy()["WATER"]["mean"] == pr["WATER"]["mean"]   # the library's default
 
 
 def test_ones_own_fluid_against_ones_own_file(tmp_path, water):
     own = quarn.Fluid("mywater", units="english", Wm=18.0, Tz=32, Tb=212, Tc=705, Pc=3200,
-                      Zc=0.229, Cp=0.445, Dc=-0.02395, Kc=-0.01069)
+                      Zc=0.229, Cp=0.445, Dc=-0.02395, Kc=-0.01069, method="QUARN")
     f = tmp_path / "mine.csv"
     f.write_text(HEADER + ROWS.format("MyWater"))
     mine = own.accuracy(reference=str(f))

@@ -31,12 +31,13 @@ def bundled_line(name):
 def test_fluid_from_constants_is_the_fluid_of_the_database(water):
     fields = bundled_line("WATER").split()
     keys = ["Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp", "Dc", "Kc"]
-    own = quarn.Fluid("water", units="english", **{k: float(v) for k, v in zip(keys, fields[1:10])})
+    own = quarn.Fluid("water", units="english", method="QUARN",
+                      **{k: float(v) for k, v in zip(keys, fields[1:10])})
     assert own.name == "WATER"
     b = water.state(T=400.0, P=2e5)
     np.testing.assert_equal(own.state(T=400.0, P=2e5), b)     # NaN x included
     # the same constants given in SI fit the same model
-    si = quarn.Fluid("water", **own.constants())
+    si = quarn.Fluid("water", method="QUARN", **own.constants())
     assert si.state(T=400.0, P=2e5)["h"] == pytest.approx(b["h"], rel=1e-6)
 
 
@@ -78,6 +79,9 @@ def test_substances_and_load_from_a_file_of_ones_own(tmp_path):
     (dict(Zc=0.35), "critical compressibility, Zc > 1/3"),
     (dict(Dc=0.0), "critical dynamic viscosity, Dc = 0"),
     (dict(Tc=float("nan")), "critical data contain a non-finite number"),
+    (dict(Cp=2.0 ** 63), "specific heat, Cp > 10 Btu/lbm-F"),
+    (dict(Dc=-1e-45), "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft"),
+    (dict(Kc=1e3), "critical thermal conductivity, |Kc| > 10 Btu/hr-ft-F"),
 ])
 def test_constants_that_fail_a_check_raise_the_programs_message(change, message):
     constants = dict(WATER_ENGLISH, **change)
@@ -250,3 +254,79 @@ def test_book_lengths_and_errors(water):
     assert water.book("short", units="english")[0]["units"][:2] == ["degF", "psia"]
     with pytest.raises(ValueError, match="short"):
         water.book("huge")
+
+
+@pytest.mark.parametrize("method", ["QUARN", "PR-RACKETT"])
+@pytest.mark.parametrize("name, units, T, P", [
+    ("R134A", "english", 10.0, 14.7), ("R134A", "english", -10.0, 14.7),
+    ("R134A", "SI", 260.0, 1e5), ("R134A", "SI", 250.0, 1e5),
+    ("NITROGEN", "english", -250.0, 100.0),
+])
+def test_temperatures_below_zero_f_are_states_in_either_unit_system(name, units, T, P, method):
+    fluid = quarn.load(name, method=method)
+    assert fluid.state(T=T, P=P, units=units)["T"] == pytest.approx(T, abs=1e-3)
+    sat = fluid.saturation(T=T, units=units)
+    assert sat["liquid"]["T"] == pytest.approx(T, abs=1e-3)
+    assert sat["vapour"]["h"] > sat["liquid"]["h"]
+    both = fluid.state(T=[T, T], P=[P, P], units=units)["T"]
+    assert list(both) == pytest.approx([T, T], abs=1e-3)
+
+
+@pytest.mark.parametrize("given, record", [
+    ("R-134a", "R134A"), ("HFC-134a", "R134A"), ("R-22", "R22"),
+    ("methylene chloride", "DICLMETHANE"), ("methyl ethyl ketone", "2-BUTANONE"),
+    ("tetrachloromethane", "CCL4"), ("R-717", "AMMONIA"), ("ethyl pentanoate", "ETPENTANOATE"),
+])
+def test_an_alias_loads_its_record_and_search_finds_it_first(given, record):
+    assert quarn.load(given, method="PR-RACKETT").name == record
+    found = quarn.search(given.upper())
+    assert found[0]["name"] == record
+    assert set(found[0]) == {"name", "field", "text", "common_name", "cas"}
+    assert found[0]["text"].lower() == given.lower() or found[0]["field"] == "name"
+
+
+def test_search_ranks_whole_keys_first_and_takes_a_limit():
+    assert [m["field"] for m in quarn.search("7732-18-5")] == ["CAS"]
+    chloro = quarn.search("chloro", limit=None)
+    assert len(chloro) > 10 and len({m["name"] for m in chloro}) == len(chloro)
+    assert len(quarn.search("chloro", limit=2)) == 2
+    assert quarn.search("   ") == []
+    assert quarn.info("R-717")["aliases"] == {"NH3": "USAGE", "R-717": "ASHRAE34",
+                                             "R717": "ASHRAE34"}
+    for bad, error in ((0, ValueError), ("3", TypeError), (True, TypeError)):
+        with pytest.raises(error, match="limit"):
+            quarn.search("water", limit=bad)
+    with pytest.raises(quarn.FileError):
+        quarn.search("water", path="/nonexistent/QUARN.DAT")
+
+
+@pytest.mark.parametrize("method", ["QUARN", "PR-RACKETT"])
+@pytest.mark.parametrize("units", ["SI", "english"])
+def test_a_fluid_without_dc_and_kc_gets_the_imports_estimate(method, units):
+    # propane, a hand-compiled record: its handbook Dc and Kc to compare with
+    propane = quarn.load("PROPANE", method=method)
+    c = propane.constants(units=units)
+    seven = {k: c[k] for k in ("Wm", "Tz", "Tb", "Tc", "Pc", "Zc", "Cp")}
+    est = quarn.estimate_transport(c["Wm"], c["Tb"], c["Tc"], c["Pc"], c["Cp"], Zc=c["Zc"],
+                                   units=units)
+    built = quarn.Fluid("MINE", units=units, method=method, **seven).constants(units=units)
+    # held as the model holds constants: 4-byte reals
+    assert built["Dc"] == pytest.approx(est["Dc"], rel=1e-6)
+    assert built["Kc"] == pytest.approx(est["Kc"], rel=1e-6)
+    assert est["Dc"] < 0 and est["Kc"] < 0          # dilute gas at 77 F
+    # the bundled record's handbook values, within the correlation's few per cent
+    assert est["Dc"] == pytest.approx(c["Dc"], rel=0.05)
+    assert est["Kc"] == pytest.approx(c["Kc"], rel=0.08)
+    # one given, the other estimated
+    half = quarn.Fluid("MINE", units=units, method=method, Dc=c["Dc"], **seven)
+    assert half.constants(units=units)["Dc"] == pytest.approx(c["Dc"], rel=1e-6)
+    assert half.constants(units=units)["Kc"] == pytest.approx(est["Kc"], rel=1e-6)
+
+
+def test_estimate_transport_wants_one_of_zc_and_vc():
+    with pytest.raises(TypeError, match="one of Zc and Vc"):
+        quarn.estimate_transport(44.1, 231.0, 369.8, 4.248e6, 1669.6)
+    with pytest.raises(TypeError, match="one of Zc and Vc"):
+        quarn.estimate_transport(44.1, 231.0, 369.8, 4.248e6, 1669.6, Zc=0.276, Vc=2e-4)
+    with pytest.raises(TypeError, match="missing"):
+        quarn.Fluid("X", Wm=44.1, Tb=231.0, Tc=369.8, Pc=4.248e6, Zc=0.276, Cp=1669.6)

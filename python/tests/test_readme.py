@@ -5,6 +5,8 @@ import subprocess
 import sys
 import types
 
+import pytest
+
 README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
 
 
@@ -23,6 +25,46 @@ def test_the_first_example_runs():
     assert "{'T': " in out.stdout
 
 
+def block_with(text):
+    found = [b for b in python_blocks() if text in b]
+    assert len(found) == 1, f"no one Python example of the README holds {text!r}"
+    return found[0]
+
+
+def run_block(code):
+    out = subprocess.run([sys.executable, "-W", "error", "-c", code], capture_output=True,
+                         text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    return out.stdout
+
+
+def test_the_props_example_runs_and_says_what_it_prints():
+    import quarn
+    code = block_with('quarn.props("H", "T", 300.0, "P", 101325.0, "R134A")')
+    lines = run_block(code).splitlines()
+    assert len(lines) == 5
+    assert float(lines[0]) == quarn.load("R134A").state(T=300.0, P=101325.0)["h"]
+    # the densities the comments give
+    comments = [line.split("#", 1)[-1] for line in code.splitlines() if line.startswith("print(")]
+    for line, method in ((2, None), (3, "QUARN")):
+        rho = quarn.load("WATER", method=method).state(T=300.0, P=1e5)["rho"]
+        assert float(lines[line]) == rho
+        assert f"{rho:,.0f}" in comments[line], (rho, comments[line])
+    assert lines[4] == "['liquid' 'two-phase' 'vapour']"
+
+
+def test_the_pint_and_pandas_example_runs_where_both_are_installed():
+    pytest.importorskip("pint")
+    pytest.importorskip("pandas")
+    code = block_with("ureg = pint.UnitRegistry()")
+    # pint's own modules warn of deprecated calls: not the example's to mend
+    out = subprocess.run([sys.executable, "-c", code + "\nprint(frame['h'].index.tolist())"],
+                         capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    lines = out.stdout.splitlines()
+    assert lines[0].endswith("kilojoule / kilogram") and lines[1] == "['in', 'out']"
+
+
 def test_the_dask_example_runs_on_a_stand_in_for_dask():
     # A bag that maps at once, and a client that is none: what is left is quarn's part.
     class Bag:
@@ -39,7 +81,7 @@ def test_the_dask_example_runs_on_a_stand_in_for_dask():
     dask.bag = types.SimpleNamespace(from_sequence=lambda seq, npartitions: Bag(seq))
     distributed = types.SimpleNamespace(Client=lambda address: None)
     printed = []
-    code = python_blocks()[1]
+    code = block_with("import dask.bag")
     assert "import dask.bag" in code and "from dask.distributed import Client" in code
     code = code.replace("import dask.bag\n", "").replace("from dask.distributed import Client",
                                                        "Client = distributed.Client")

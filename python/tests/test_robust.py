@@ -73,9 +73,10 @@ def test_numbers_of_every_kind_are_taken(water):
         water.saturation(T="300")
 
 
+# Dc and Kc left out are estimated (see test_quarn); the other seven must be given.
 @pytest.mark.parametrize("missing, message", [
-    (["Kc"], "missing 1 required keyword argument: 'Kc'$"),
-    (["Tb", "Dc", "Kc"], "missing 3 required keyword arguments: 'Tb', 'Dc' and 'Kc'$"),
+    (["Cp"], "missing 1 required keyword argument: 'Cp'$"),
+    (["Tb", "Zc", "Cp", "Kc"], "missing 3 required keyword arguments: 'Tb', 'Zc' and 'Cp'$"),
 ])
 def test_a_missing_constant_is_named(missing, message):
     constants = dict(Wm=18.0, Tz=32.0, Tb=212.0, Tc=705.0, Pc=3200.0, Zc=0.229, Cp=0.445,
@@ -85,7 +86,7 @@ def test_a_missing_constant_is_named(missing, message):
     with pytest.raises(TypeError, match=message):
         quarn.Fluid("W", units="english", **constants)
     with pytest.raises(TypeError, match="^Pc must be a number"):
-        quarn.Fluid("W", units="english", **dict(constants, Pc="3200", Dc=1, Kc=1, Tb=212))
+        quarn.Fluid("W", units="english", **dict(constants, Pc="3200", Dc=1, Kc=1, Tb=212, Zc=0.229, Cp=0.445))
 
 
 @pytest.mark.parametrize("name", ["WA\x00TER", "WA\nTER", "\x1b[31m", "W\x7f"])

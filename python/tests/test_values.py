@@ -44,7 +44,7 @@ COPIES = [pytest.param(lambda f, p=p: pickle.loads(pickle.dumps(f, protocol=p)),
 COPIES += [pytest.param(copy.copy, id="copy"), pytest.param(copy.deepcopy, id="deepcopy")]
 
 
-@pytest.mark.parametrize("method", [None, "PR-RACKETT"])
+@pytest.mark.parametrize("method", ["QUARN", "PR-RACKETT"])
 @pytest.mark.parametrize("duplicate", COPIES)
 def test_a_fluid_copies_and_pickles_to_the_same_fluid(duplicate, method):
     # Built from SI constants: the pickle carries the model's own English values, exactly.
@@ -63,7 +63,8 @@ def test_cloudpickle_if_there_is_one(water):
 
 
 def test_the_module_functions_and_errors_pickle_by_reference():
-    for f in (quarn.load, quarn.substances, quarn.methods, quarn.accuracy, quarn.Fluid):
+    for f in (quarn.load, quarn.substances, quarn.methods, quarn.accuracy, quarn.props,
+              quarn.Fluid):
         assert pickle.loads(pickle.dumps(f)) is f
     for e in (quarn.RangeError("T = 1 K is below"), quarn.FileError("can't find")):
         back = pickle.loads(pickle.dumps(e))
@@ -75,7 +76,7 @@ def test_fluids_and_functions_cross_a_process_pool(water):
     T = np.array([300.0, 450.0, 700.0])
     spawn = multiprocessing.get_context("spawn")   # nothing inherited: all of it pickled
     with concurrent.futures.ProcessPoolExecutor(2, mp_context=spawn) as pool:
-        loaded = pool.submit(quarn.load, "WATER").result()
+        loaded = pool.submit(quarn.load, "WATER", method="QUARN").result()
         h = list(pool.map(enthalpy, [own, water], [T, T], [1e5, 1e5]))
         with pytest.raises(quarn.RangeError):
             pool.submit(enthalpy, water, 1e5, 1e5).result()
@@ -87,10 +88,11 @@ def test_fluids_and_functions_cross_a_process_pool(water):
 
 def test_equality_is_by_name_constants_and_method(water):
     english = water.constants("english")
-    again = quarn.Fluid("water", units="english", **english)
+    again = quarn.Fluid("water", units="english", method="QUARN", **english)
     assert again == water and hash(again) == hash(water) and {water: 1}[again] == 1
-    assert quarn.Fluid("other", units="english", **english) != water
-    assert quarn.Fluid("water", units="english", **dict(english, Zc=0.25)) != water
+    assert quarn.Fluid("other", units="english", method="QUARN", **english) != water
+    assert quarn.Fluid("water", units="english", method="QUARN", **dict(english, Zc=0.25)) != water
+    assert quarn.Fluid("water", units="english", **english) != water   # the other method
     assert water != "WATER" and water != None  # noqa: E711
     assert second_method(lambda: quarn.load("WATER", method="PR-RACKETT")) != water
 
@@ -125,9 +127,24 @@ def test_methods_the_programs_own_first(water):
     with pytest.raises(quarn.Error):
         quarn.load("WATER", method="VAN-DER-WAALS")
     pr = second_method(lambda: quarn.load("water", method="pr-rackett"))
-    assert pr.method == "PR-RACKETT" and repr(pr) == "quarn.Fluid('WATER', method='PR-RACKETT')"
+    # a repr names the method when it is not the default
+    assert pr.method == "PR-RACKETT" and repr(pr) == "quarn.Fluid('WATER')"
+    assert repr(water) == "quarn.Fluid('WATER', method='QUARN')"
     assert quarn.Fluid("w", method="PR-RACKETT", **WATER_SI).method == "PR-RACKETT"
     assert pr.state(T=300.0, P=1e5)["T"] == pytest.approx(300.0, rel=1e-12)
+
+
+def test_the_design_method_is_the_default_and_quarn_the_programs_figures(water):
+    # The issue a new user met: liquids twice too dense from a call that named no method.
+    default = quarn.load("WATER")
+    assert default.method == "PR-RACKETT" and default == quarn.load("WATER", method="PR-RACKETT")
+    assert quarn.Fluid("w", **WATER_SI).method == "PR-RACKETT"
+    assert default.state(T=300.0, P=1e5)["rho"] == pytest.approx(996.5, rel=0.15)
+    assert water.state(T=300.0, P=1e5)["rho"] > 1.5 * 996.5
+    # "QUARN" is the program's own method, its figures those of the program's screens
+    assert water.method == "QUARN" and water.state(T=300.0, P=1e5)["T"] != 300.0
+    toluene = quarn.load("TOLUENE")
+    assert toluene.state(T=300.0, P=1e5)["rho"] == pytest.approx(862.0, rel=0.15)
 
 
 def test_the_version_and_the_stubs_name_the_real_signatures():
@@ -170,7 +187,8 @@ def test_reference_states_put_h_and_s_where_the_tables_have_them(reference, T, h
     back = pickle.loads(pickle.dumps(r134a))
     assert back == r134a and back.reference == r134a.reference
     same_states(back, r134a)
-    built = quarn.Fluid("R134A", units="english", reference=reference, **own.constants("english"))
+    built = quarn.Fluid("R134A", units="english", reference=reference, formula=own.formula,
+                        **own.constants("english"))
     assert built == r134a
 
 

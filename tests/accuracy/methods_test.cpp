@@ -27,6 +27,29 @@ TEST(Methods, PrRackettIsBelowItsTargetsOnTheReferenceData)
         EXPECT_LT(accuracy_mean(prr, p), target[p]) << ref_labels[p];
 }
 
+// The single-phase states: the gas's cp follows the molecule's ideal-gas curve and its
+// transport Chung's corresponding states, within the figures the method was built to.
+TEST(Methods, PrRackettSinglePhaseIsBelowItsTargets)
+{
+    SpData data;
+    std::string error;
+    ASSERT_TRUE(spdata_load(bundled(SP_BUNDLED), &data, &error)) << error;
+    std::vector<SpReport> prr, own;
+    ASSERT_TRUE(sp_reports(data, bundled("QUARN.DAT"), "PR-RACKETT", &prr, &error)) << error;
+    ASSERT_TRUE(sp_reports(data, bundled("QUARN.DAT"), "QUARN", &own, &error)) << error;
+    const struct { int region, property; double below; } targets[] = {
+        {SP_IDEAL_GAS, SP_CP, 5}, {SP_VAPOUR, SP_CP, 6},      {SP_SUPERCRITICAL, SP_CP, 8},
+        {SP_VAPOUR, SP_MU, 6},    {SP_SUPERCRITICAL, SP_MU, 12}, {SP_VAPOUR, SP_K, 12},
+        {SP_SUPERCRITICAL, SP_K, 15}, {SP_LIQUID, SP_RHO, 3}, {SP_LIQUID, SP_CP, 10},
+    };
+    for (const auto &t : targets) {
+        EXPECT_LT(sp_mean(prr, t.region, t.property), t.below)
+            << sp_region_names[t.region] << " " << sp_labels[t.property];
+        EXPECT_LT(sp_mean(prr, t.region, t.property), sp_mean(own, t.region, t.property))
+            << sp_region_names[t.region] << " " << sp_labels[t.property];
+    }
+}
+
 TEST(Methods, PrRackettIsNoWorseThanTheProgramsMethodForAnySubstance)
 {
     std::vector<AccuracyReport> prr = bundled_reports("PR-RACKETT");
@@ -68,7 +91,25 @@ TEST(Methods, QuarnAccuracyTakesTheMethodByNameInAnyCase)
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(t.out.substr(0, t.out.find('\n')), "Method: PR-RACKETT");
     EXPECT_EQ(t.out.find("QUARN\n"), std::string::npos) << "that method's table alone";
-    EXPECT_EQ(t.out.substr(t.out.find('\n') + 1), accuracy_method_table(bundled_reports("PR-RACKETT")));
+    // the saturation table, then the single-phase one
+    SpData sp;
+    std::string error;
+    std::vector<SpReport> spr;
+    ASSERT_TRUE(spdata_load(bundled(SP_BUNDLED), &sp, &error)) << error;
+    ASSERT_TRUE(sp_reports(sp, bundled("QUARN.DAT"), "PR-RACKETT", &spr, &error)) << error;
+    EXPECT_EQ(t.out.substr(t.out.find('\n') + 1),
+              accuracy_method_table(bundled_reports("PR-RACKETT")) + "\n" +
+                  sp_method_table(spr));
+    // a reference file of one's own brings no single-phase table unless one is named
+    RunResult own = run_program("quarn-accuracy",
+                                {"-t", "-m", "PR-RACKETT", "-r", bundled(REF_BUNDLED)});
+    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(own.out.find("single phase"), std::string::npos);
+    RunResult named = run_program("quarn-accuracy", {"-t", "-m", "PR-RACKETT", "-r",
+                                                     bundled(REF_BUNDLED), "-s",
+                                                     bundled(SP_BUNDLED), "WATER"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_NE(named.out.find("| ideal-gas | "), std::string::npos) << named.out;
 
     RunResult bad = run_program("quarn-accuracy", {"--method", "VDW", "WATER"});
     EXPECT_EQ(bad.status, 2) << "a wrong command line";

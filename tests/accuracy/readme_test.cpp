@@ -32,3 +32,26 @@ TEST(Readme, TheAccuracyTablesAreWhatTheReportPrints)
                "build/quarn-accuracy --table into README.md between its marker lines";
     }
 }
+
+// The single-phase tables likewise, one for each method, from the bundled QUARNSP.CSV.
+TEST(Readme, TheSinglePhaseTablesAreWhatTheReportPrints)
+{
+    std::string readme = read_file(std::string(QUARN_SOURCE_DIR) + "/README.md");
+    SpData data;
+    std::string error;
+    ASSERT_TRUE(spdata_load(bundled(SP_BUNDLED), &data, &error)) << error;
+    for (const std::string &method : quarn::methods()) {
+        std::string begin = "<!-- single-phase table: build/quarn-accuracy --table --method " +
+                            method + " -->\n";
+        size_t a = readme.find(begin);
+        ASSERT_NE(a, std::string::npos) << "README.md lacks the line " << begin;
+        a += begin.size();
+        size_t b = readme.find("<!-- end of single-phase table -->", a);
+        ASSERT_NE(b, std::string::npos);
+        std::vector<SpReport> reports;
+        ASSERT_TRUE(sp_reports(data, bundled("QUARN.DAT"), method, &reports, &error)) << error;
+        EXPECT_EQ(reports.size(), 21u);
+        EXPECT_EQ(readme.substr(a, b - a), sp_method_table(reports))
+            << "the single-phase figures of " << method << " have changed";
+    }
+}

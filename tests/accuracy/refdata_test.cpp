@@ -194,3 +194,63 @@ TEST(RefData, AFifoIsRefusedWithoutWaitingForAWriter)
     unlink(fifo.c_str());
     rmdir(dir);
 }
+
+// ---- single-phase files ---------------------------------------------------------------
+
+static const char SP_HEAD[] =
+    "substance,region,T_K,P_Pa,rho_kg_m3,cp_J_per_kgK,w_m_s,mu_Pa_s,k_W_per_mK\n";
+
+TEST(SpData, ReadsEachRegionAndRefusesBadRowsNamingTheLine)
+{
+    SpData d;
+    std::string error;
+    ASSERT_TRUE(spdata_parse(std::string(SP_HEAD) +
+                                 "water,liquid,300,1e5,996.5,4180,1501,8.5e-4,0.61\n"
+                                 "WATER,ideal-gas,400,,,1901,,,\n",
+                             "sp.csv", &d, &error))
+        << error;
+    ASSERT_EQ(d.points.size(), 2u);
+    EXPECT_EQ(d.points[0].substance, "WATER");
+    EXPECT_EQ(d.points[0].region, SP_LIQUID);
+    EXPECT_EQ(d.points[1].region, SP_IDEAL_GAS);
+    EXPECT_TRUE(std::isnan(d.points[1].P));
+    EXPECT_TRUE(std::isnan(d.points[1].value[SP_RHO]));
+    EXPECT_DOUBLE_EQ(d.points[1].value[SP_CP], 1901);
+    const struct { std::string text, message; } bad[] = {
+        {"", "sp.csv: no header line (the file is empty)"},
+        {"substance,region,T_K,P_Pa,rho_kg_m3,cp_J_per_kgK,w_m_s,mu_Pa_s\n",
+         "sp.csv, line 1: missing column k_W_per_mK"},
+        {std::string(SP_HEAD) + "WATER,steam,300,1e5,1,1,1,1,1\n",
+         "sp.csv, line 2: region is liquid, vapour, supercritical or ideal-gas, not \"steam\""},
+        {std::string(SP_HEAD) + "WATER,liquid,300,,1,1,1,1,1\n",
+         "sp.csv, line 2: P_Pa must be given and positive"},
+        {std::string(SP_HEAD) + "WATER,ideal-gas,300,1e5,,1,,,\n",
+         "sp.csv, line 2: an ideal-gas row has no pressure"},
+        {std::string(SP_HEAD) + "WATER,vapour,300,1e3,0,1,1,1,1\n",
+         "sp.csv, line 2: rho_kg_m3 must be positive"},
+        {std::string(SP_HEAD) + "WATER,vapour,300,1e3,1,1,1,1\n",
+         "sp.csv, line 2: 8 fields where the header has 9"},
+        {std::string(SP_HEAD), "sp.csv: no reference points after the header"},
+    };
+    for (const auto &b : bad) {
+        EXPECT_FALSE(spdata_parse(b.text, "sp.csv", &d, &error)) << b.text;
+        EXPECT_EQ(error, b.message);
+        EXPECT_TRUE(d.points.empty());
+    }
+}
+
+// States outside the model's range are left out, not compared with a state at a limit.
+TEST(SpData, StatesOutsideTheRangeAreLeftOut)
+{
+    SpData d;
+    std::string error;
+    ASSERT_TRUE(spdata_parse(std::string(SP_HEAD) +
+                                 "WATER,vapour,500,1e5,0.44,2000,540,1.7e-5,0.034\n"
+                                 "WATER,vapour,9000,1e5,0.44,2000,540,1.7e-5,0.034\n",
+                             "sp.csv", &d, &error))
+        << error;
+    SpReport r = sp_compute(bundled_fluid("WATER"), d);
+    EXPECT_EQ(r.count[SP_VAPOUR][SP_RHO], 1);
+    EXPECT_EQ(r.count[SP_LIQUID][SP_RHO], 0);
+    EXPECT_TRUE(std::isnan(r.mean[SP_LIQUID][SP_RHO]));
+}

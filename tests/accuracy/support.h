@@ -15,5 +15,5 @@ inline std::string bundled(const char *name)
 
 inline quarn::Fluid bundled_fluid(const char *name)
 {
-    return quarn::load(name, bundled("QUARN.DAT"));
+    return quarn::load(name, bundled("QUARN.DAT"), "QUARN");
 }

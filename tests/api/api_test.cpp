@@ -17,14 +17,14 @@ const quarn::Constants WATER = {18.0, 32, 212, 705, 3200, 0.229, 0.445, -0.02395
 
 quarn::Fluid water()
 {
-    return quarn::make_fluid("WATER", WATER, Units::english);
+    return quarn::make_fluid("WATER", WATER, Units::english, "QUARN");
 }
 
 // The message make_fluid fails with, or "" when it builds.
 std::string failure(const quarn::Constants &c, Units u = Units::english)
 {
     try {
-        quarn::make_fluid("TRIAL", c, u);
+        quarn::make_fluid("TRIAL", c, u, "QUARN");
     } catch (const quarn::ValidationError &e) {
         return e.what();
     }
@@ -71,6 +71,31 @@ TEST(ApiValidation, EachFailingCheckRaisesTheProgramsMessage)
     EXPECT_EQ(failure(si, Units::si), "");
     si.Pc = 3e5;
     EXPECT_EQ(failure(si, Units::si), "critical pressure < 5 atmospheres");
+    // absurd magnitudes, in either unit system, with either method
+    const quarn::Constants si_water = quarn::constants(water(), Units::si);
+    struct Absurd {
+        double quarn::Constants::*field;
+        double value;
+        Units units;
+        const char *message;
+    } absurd[] = {
+        {&C::Cp, 1e13, Units::si, "specific heat, Cp > 10 Btu/lbm-F"},
+        {&C::Cp, 9.223372036854775808e18, Units::si, "specific heat, Cp > 10 Btu/lbm-F"},
+        {&C::Dc, -1e-45, Units::english, "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft"},
+        {&C::Dc, 1.0, Units::si, "critical dynamic viscosity, |Dc| > 10 lbm/hr-ft"},
+        {&C::Kc, -1e-9, Units::si, "critical thermal conductivity, |Kc| < 0.00001 Btu/hr-ft-F"},
+    };
+    for (const Absurd &c : absurd)
+        for (const char *method : {"QUARN", "PR-RACKETT"}) {
+            quarn::Constants k = c.units == Units::si ? si_water : WATER;
+            k.*c.field = c.value;
+            try {
+                quarn::make_fluid("X", k, c.units, method);
+                ADD_FAILURE() << c.message << " " << method << ": accepted";
+            } catch (const quarn::ValidationError &e) {
+                EXPECT_STREQ(e.what(), c.message) << method;
+            }
+        }
 }
 
 TEST(ApiValidation, ANameIsOneToTwelveCharactersWithoutBlanks)
@@ -228,7 +253,7 @@ TEST(ApiDatabase, FluidsAndNamesFromAQuarnDatFoundAsTheProgramFindsIt)
     EXPECT_FLOAT_EQ(quarn::constants(a, Units::english).Tc, -188);
     // the first of two records of one name, as the batch search takes it
     EXPECT_EQ(quarn::constants(quarn::load("water"), Units::english).Wm, 18.0);
-    EXPECT_EQ(quarn::state_tp(quarn::load("WATER"), 400, 1e5).h,
+    EXPECT_EQ(quarn::state_tp(quarn::load("WATER", "", "QUARN"), 400, 1e5).h,
               quarn::state_tp(water(), 400, 1e5).h);
     EXPECT_THROW(quarn::load("HELIUM"), quarn::FileError);
     // an explicit path names the file itself
@@ -256,3 +281,36 @@ TEST(ApiDatabase, AFifoOrADeviceIsRefusedAtOnce)
 }
 
 }   // namespace
+
+// Without Dc and Kc a fluid gets the import's estimate: the dilute-gas values at 77 F by
+// Chung et al., in either unit system, near propane's handbook values.
+TEST(ApiEstimate, AFluidWithoutDcAndKcGetsTheDiluteGasEstimate)
+{
+    quarn::Fluid propane = quarn::load("PROPANE", QUARN_DATA_DIR "/QUARN.DAT", "PR-RACKETT");
+    for (Units u : {Units::si, Units::english}) {
+        quarn::Constants c = quarn::constants(propane, u);
+        quarn::BaseConstants seven = {c.Wm, c.Tz, c.Tb, c.Tc, c.Pc, c.Zc, c.Cp};
+        quarn::Constants est = quarn::with_estimated_transport(seven, u);
+        EXPECT_LT(est.Dc, 0);
+        EXPECT_LT(est.Kc, 0);
+        EXPECT_NEAR(est.Dc / c.Dc, 1, 0.05);
+        EXPECT_NEAR(est.Kc / c.Kc, 1, 0.08);
+        quarn::Constants built =
+            quarn::constants(quarn::make_fluid("MINE", seven, u, "PR-RACKETT"), u);
+        EXPECT_NEAR(built.Dc / est.Dc, 1, 1e-6);
+        EXPECT_NEAR(built.Kc / est.Kc, 1, 1e-6);
+        EXPECT_EQ(built.Tc, c.Tc);
+    }
+    // the SI estimate itself: Vc from Zc R Tc / Pc
+    quarn::Constants si = quarn::constants(propane, Units::si);
+    quarn::TransportEstimate e = quarn::estimate_transport(
+        si.Wm, si.Tb, si.Tc, si.Pc, si.Zc * 8.314462618 * si.Tc / si.Pc, si.Cp);
+    EXPECT_NEAR(e.omega, 0.152, 0.01);   // propane's acentric factor
+    EXPECT_NEAR(-e.mu / quarn::with_estimated_transport(
+                            {si.Wm, si.Tz, si.Tb, si.Tc, si.Pc, si.Zc, si.Cp}).Dc, 1, 1e-12);
+    // constants the correlation cannot take are refused as the fit refuses them
+    EXPECT_THROW(quarn::make_fluid("BAD", quarn::BaseConstants{18, 32, 800, 705, 3200, 0.229,
+                                                                 0.445},
+                                   Units::english),
+                 quarn::ValidationError);
+}

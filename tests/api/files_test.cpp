@@ -4,6 +4,7 @@
 #include "api/quarn/quarn.h"
 #include "tests/support/scratch.h"
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 
@@ -217,6 +218,79 @@ TEST(ApiFiles, ACompanionBesideTheDatabaseIsReadBeforeTheBundledOne)
     EXPECT_EQ(quarn::name(quarn::load("myfluid", db)), "MYFLUID");
     EXPECT_EQ(load_error("1-23-4", db), scratch.dir + "/db/QUARNSRC.CSV: the first line "
                                                       "names no column \"name\"");
+}
+
+// The names users type: refrigerant designations and synonyms of QUARNALS.CSV.
+TEST(ApiFiles, AnAliasLoadsItsRecordAndInfoListsThem)
+{
+    Scratch scratch;
+    EnvGuard data("QUARN_DATA", nullptr);
+    const std::pair<const char *, const char *> cases[] = {
+        {"R-134a", "R134A"},        {"HFC-134a", "R134A"},
+        {"hfc134a", "R134A"},       {"R-22", "R22"},
+        {"methylene chloride", "DICLMETHANE"}, {"Methyl Ethyl Ketone", "2-BUTANONE"},
+        {"MEK", "2-BUTANONE"},      {"tetrachloromethane", "CCL4"},
+        {"R-717", "AMMONIA"},       {"ethyl pentanoate", "ETPENTANOATE"},   // a plain space
+    };
+    for (const auto &[given, name] : cases)
+        EXPECT_EQ(quarn::name(quarn::load(given, "", "PR-RACKETT")), name) << given;
+    quarn::Info a = quarn::info("R-717");
+    EXPECT_EQ(a.name, "AMMONIA");
+    const std::vector<std::pair<std::string, std::string>> aliases = {
+        {"NH3", "USAGE"}, {"R-717", "ASHRAE34"}, {"R717", "ASHRAE34"}};
+    EXPECT_EQ(a.aliases, aliases);
+
+    // A database of one's own with its own aliases: those, not the bundled ones.
+    write_file("mine.dat", HEADING + record("MYFLUID") + record("R134A"));
+    write_file("QUARNALS.CSV", "name,alias,kind,source\nMYFLUID,my fluid,synonym,LAB\n");
+    EXPECT_EQ(quarn::name(quarn::load("MY FLUID", "mine.dat", "PR-RACKETT")), "MYFLUID");
+    EXPECT_EQ(load_error("R-134a", "mine.dat"),
+              "can't find substance in database: R-134a (nearest: R134A)");
+}
+
+TEST(ApiSearch, MatchesEveryNameARecordGoesByBestFirst)
+{
+    Scratch scratch;
+    EnvGuard data("QUARN_DATA", nullptr);
+    struct Case {
+        const char *text, *first, *field, *key;
+    } cases[] = {
+        {"water", "WATER", "name", "WATER"},
+        {"WATER", "WATER", "name", "WATER"},
+        {"7732-18-5", "WATER", "CAS", "7732-18-5"},
+        {"r-134a", "R134A", "alias", "R-134a"},
+        {"R 134a", "R134A", "name", "R134A"},          // but for its separators
+        {"methylene chloride", "DICLMETHANE", "alias", "methylene chloride"},
+        {"carbon tetrachloride", "CCL4", "common name", "carbon tetrachloride"},
+        {"CCl4", "CCL4", "name", "CCL4"},
+        {"f6s", "SF6", "formula", "F6S"},
+        {"benz", "BENZENE", "name", "BENZENE"},        // a beginning, the shortest first
+    };
+    for (const Case &c : cases) {
+        std::vector<quarn::Match> m = quarn::search(c.text);
+        ASSERT_FALSE(m.empty()) << c.text;
+        EXPECT_EQ(m[0].name, c.first) << c.text;
+        EXPECT_EQ(m[0].field, c.field) << c.text;
+        EXPECT_EQ(m[0].text, c.key) << c.text;
+    }
+    // every match holds the text in one of its keys, and each record comes once
+    std::vector<quarn::Match> all = quarn::search("chloro", "", 0);
+    EXPECT_GT(all.size(), 10u);
+    std::set<std::string> seen;
+    for (const quarn::Match &m : all) {
+        EXPECT_TRUE(seen.insert(m.name).second) << m.name;
+        std::string key = m.text;
+        for (char &ch : key)
+            ch = (char)std::tolower((unsigned char)ch);
+        EXPECT_NE(key.find("chloro"), std::string::npos) << m.name << " " << m.text;
+    }
+    EXPECT_EQ(quarn::search("chloro", "", 3).size(), 3u);
+    EXPECT_TRUE(quarn::search("  ").empty());
+    EXPECT_TRUE(quarn::search("no such thing at all").empty());
+    // the name found loads
+    EXPECT_EQ(quarn::name(quarn::load(quarn::search("HFC-134a")[0].name, "", "QUARN")),
+              "R134A");
+    EXPECT_THROW(quarn::search("water", "none.dat"), quarn::FileError);
 }
 
 TEST(ApiFiles, AnUnknownNameSuggestsTheNearestNames)

@@ -14,7 +14,9 @@ using quarn::Units;
 
 const std::string DB = QUARN_DATA_DIR "/QUARN.DAT";
 
-quarn::Fluid fluid(const char *name, const char *reference = "", const std::string &method = "")
+// The program's own method unless another is named: these tests hold its figures.
+quarn::Fluid fluid(const char *name, const char *reference = "",
+                   const std::string &method = quarn::program_method())
 {
     return quarn::load(name, DB, method, reference);
 }
@@ -217,7 +219,7 @@ TEST(ApiReference, APointOutsideTheFluidsRangeOrAnUnknownNameIsRefused)
     for (const Case &c : cases) {
         try {
             if (c.name == std::string("HEAVY"))
-                quarn::make_fluid("HEAVY", heavy, Units::english, "", c.reference);
+                quarn::make_fluid("HEAVY", heavy, Units::english, quarn::program_method(), c.reference);
             else
                 fluid(c.name, c.reference);
             ADD_FAILURE() << c.name << " " << c.reference << " was built";
@@ -386,12 +388,12 @@ TEST(ApiValues, FluidsOfTheSameMakingCompareEqual)
     EXPECT_EQ(a, a);
     // rebuilt from its constants in either unit system
     quarn::Constants en = quarn::constants(a, Units::english);
-    EXPECT_EQ(quarn::make_fluid("water", en, Units::english), a);
-    EXPECT_EQ(quarn::make_fluid("WATER", quarn::constants(a), Units::si), a);
+    EXPECT_EQ(quarn::make_fluid("water", en, Units::english, quarn::program_method()), a);
+    EXPECT_EQ(quarn::make_fluid("WATER", quarn::constants(a), Units::si, quarn::program_method()), a);
     quarn::Constants c = quarn::constants(a, Units::english);
     c.Tc += 0.5;
-    EXPECT_NE(quarn::make_fluid("WATER", c, Units::english), a);
-    EXPECT_NE(quarn::make_fluid("STEAM", en, Units::english), a);
+    EXPECT_NE(quarn::make_fluid("WATER", c, Units::english, quarn::program_method()), a);
+    EXPECT_NE(quarn::make_fluid("STEAM", en, Units::english, quarn::program_method()), a);
     EXPECT_NE(fluid("WATER", "IIR"), a);
     EXPECT_EQ(fluid("WATER", "IIR"), fluid("water", "iir"));
     EXPECT_EQ(quarn::Fluid{}, quarn::Fluid{});
@@ -505,6 +507,38 @@ TEST(ApiStability, NoStateGivenHasANegativeOrNonFiniteProperty)
             }
         }
     }
+}
+
+// The check that no state has a negative temperature looks at the absolute one: English
+// states below 0 F (a refrigerant's evaporator, nitrogen at -250 F) are states like any.
+TEST(ApiStability, TemperaturesBelowZeroInEitherUnitSystemAreStates)
+{
+    struct Case {
+        const char *name;
+        Units units;
+        double T, P;   // the caller's units; P for the (T, P) state
+    } cases[] = {
+        {"R134A", Units::english, 10, 14.7},     {"R134A", Units::english, -10, 14.7},
+        {"R134A", Units::si, 260.0, 1e5},        {"R134A", Units::si, 250.0, 1e5},
+        {"NITROGEN", Units::english, -250, 100}, {"NITROGEN", Units::si, 100.0, 1e6},
+        {"AMMONIA", Units::english, -0.5, 5},    {"AMMONIA", Units::si, 272.0, 1e4},
+    };
+    for (const std::string &method : quarn::methods())
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + method + " T=" + std::to_string(c.T));
+            quarn::Fluid f = fluid(c.name, "", method);
+            quarn::Options o;
+            o.units = c.units;
+            double tol = 1e-4 * std::fabs(c.T) + 1e-4;
+            quarn::State st = quarn::state_tp(f, c.T, c.P, o);
+            EXPECT_NEAR(st.T, c.T, tol);
+            EXPECT_NE(st.phase, quarn::Phase::two_phase);
+            quarn::Saturation sat = quarn::saturation_t(f, c.T, o);
+            EXPECT_NEAR(sat.liquid.T, c.T, tol);
+            EXPECT_GT(sat.vapour.h, sat.liquid.h);
+            quarn::State wet = quarn::state_tx(f, c.T, 0.5, o);
+            EXPECT_NEAR(wet.x, 0.5, 1e-6);
+        }
 }
 
 }   // namespace

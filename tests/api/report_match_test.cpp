@@ -187,7 +187,7 @@ TEST_F(ApiAgainstScreens, EveryRegionPrintsAsTheScreenPrintsIt)
 {
     const Substance &w = selected;
     quarn::Fluid fl = quarn::make_fluid(
-        w.name, {w.Wm, w.Tz, w.Tb, w.Tc, w.Pc, w.Zc, w.Cp, w.Dc, w.Kc}, Units::english);
+        w.name, {w.Wm, w.Tz, w.Tb, w.Tc, w.Pc, w.Zc, w.Cp, w.Dc, w.Kc}, Units::english, "QUARN");
     for (const Case &c : CASES) {
         SCOPED_TRACE(std::string(c.region) + (c.si ? " (SI)" : " (English)"));
         EXPECT_EQ(library_lines(fl, c), screen_lines(c));
@@ -200,8 +200,9 @@ TEST_F(ApiAgainstScreens, SiConstantsGiveTheSameFluid)
 {
     const Substance &w = selected;
     quarn::Fluid en = quarn::make_fluid(
-        "water", {w.Wm, w.Tz, w.Tb, w.Tc, w.Pc, w.Zc, w.Cp, w.Dc, w.Kc}, Units::english);
-    quarn::Fluid si = quarn::make_fluid("water", quarn::constants(en, Units::si), Units::si);
+        "water", {w.Wm, w.Tz, w.Tb, w.Tc, w.Pc, w.Zc, w.Cp, w.Dc, w.Kc}, Units::english, "QUARN");
+    quarn::Fluid si =
+        quarn::make_fluid("water", quarn::constants(en, Units::si), Units::si, "QUARN");
     EXPECT_EQ(quarn::name(si), "WATER");
     for (const Case &c : CASES)
         if (c.screen != TSAT && c.screen != PSAT) {

@@ -18,7 +18,8 @@ std::vector<std::pair<std::string, quarn::Constants>> recipes()
     const std::string db = QUARN_DATA_DIR "/QUARN.DAT";
     std::vector<std::pair<std::string, quarn::Constants>> out;
     for (const std::string &name : quarn::substances(db)) {
-        quarn::Constants c = quarn::constants(quarn::load(name, db), quarn::Units::english);
+        quarn::Constants c =
+            quarn::constants(quarn::load(name, db, "QUARN"), quarn::Units::english);
         out.push_back({name, c});
         c.Tc += 3;
         out.push_back({name, c});
@@ -73,8 +74,9 @@ TEST(Threads, ManySubstancesOnManyThreadsGiveWhatEachGivesAlone)
     ASSERT_GE(jobs.size(), 80u);
     std::vector<std::vector<double>> alone;
     for (const auto &j : jobs)
-        alone.push_back(evaluate(quarn::make_fluid(j.first, j.second, quarn::Units::english)));
-    quarn::Fluid shared = quarn::load("WATER", QUARN_DATA_DIR "/QUARN.DAT");
+        alone.push_back(
+            evaluate(quarn::make_fluid(j.first, j.second, quarn::Units::english, "QUARN")));
+    quarn::Fluid shared = quarn::load("WATER", QUARN_DATA_DIR "/QUARN.DAT", "QUARN");
     std::vector<double> shared_alone = evaluate(shared);
 
     Scratch scratch;                   // no QUARN.DAT here or along PATH: the bundled one
@@ -87,13 +89,13 @@ TEST(Threads, ManySubstancesOnManyThreadsGiveWhatEachGivesAlone)
         pool.emplace_back([&, t] {
             for (size_t i = t; i < jobs.size(); i += THREADS) {
                 quarn::Fluid f = quarn::make_fluid(jobs[i].first, jobs[i].second,
-                                                   quarn::Units::english);
+                                                   quarn::Units::english, "QUARN");
                 together[i] = evaluate(f);
             }
             // one fluid read by every thread at once, and the database looked up from each
             // (its data directory found the first time, by whichever thread asks first)
             shared_ok[t] = identical(evaluate(shared), shared_alone) &&
-                           identical(evaluate(quarn::load("WATER")), shared_alone);
+                           identical(evaluate(quarn::load("WATER", "", "QUARN")), shared_alone);
         });
     for (std::thread &th : pool)
         th.join();

@@ -304,3 +304,28 @@ TEST(BatchArgs, SpoolThroughADanglingLinkIsRefused)
     EXPECT_EQ(last_line(r.out), "can't attach spool file") << r.out;
     EXPECT_FALSE(file_exists("elsewhere.txt"));
 }
+
+// NAME= takes a CAS number too, as the companion file beside the database gives it: the
+// book is that record's, to the byte.
+TEST(BatchArgs, NameTakesACasNumberOfTheCompanionFile)
+{
+    Scratch s;
+    copy_bundled_data();
+    write_file("QUARNSRC.CSV", read_file(QUARN_SOURCE_DIR "/data/QUARNSRC.CSV"));
+    RunResult by_name = run_program("quarn", {"NAME=WATER", "TABLE=SHORT"}, "QUARN=O");
+    ASSERT_EQ(by_name.status, 0) << by_name.out;
+    std::string book = read_file("QUARN.OUT");
+    RunResult by_cas = run_program("quarn", {"NAME=7732-18-5", "TABLE=SHORT"}, "QUARN=O");
+    EXPECT_EQ(by_cas.status, 0) << by_cas.out;
+    EXPECT_NE(by_cas.out.find("searching database for 7732-18-5\n"), std::string::npos);
+    EXPECT_EQ(read_file("QUARN.OUT"), book);
+    // a number no row holds, and a database without its companion
+    for (bool companion : {true, false}) {
+        if (!companion)
+            remove("QUARNSRC.CSV");
+        RunResult r = run_program("quarn", {companion ? "NAME=7732-18-6" : "NAME=7732-18-5",
+                                            "TABLE=SHORT"});
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(last_line(r.out), "can't find substance in database") << companion;
+    }
+}

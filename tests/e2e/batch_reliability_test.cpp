@@ -51,6 +51,7 @@ struct Job {
     pid_t pid = -1;
     int out = -1;   // read end of its standard output and error, or -1
     std::string text;
+    std::string err_file;   // when set, standard error goes to this file instead
 
     enum Stdout { PIPE, CLOSED, BROKEN_PIPE };
     void start(const std::vector<std::string> &args, Stdout mode = PIPE,
@@ -64,7 +65,8 @@ struct Job {
             setsid();
             int in = open("/dev/null", O_RDONLY);
             dup2(in, 0);
-            dup2(fds[1], 2);
+            int err = err_file.empty() ? -1 : open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err >= 0 ? err : fds[1], 2);
             if (mode == CLOSED)
                 close(1);
             else if (mode == BROKEN_PIPE) {
@@ -202,6 +204,28 @@ TEST(BatchReliability, AFullDiskStopsTheJobWithStatusOneAndNoPlotterRuns)
                   std::string::npos) << last;
         EXPECT_EQ(j.text.find("KURVO.EXE"), std::string::npos) << j.text;
     }
+}
+
+// A spool file the disk cannot take ends the job with the reason on standard error, its
+// first line, and the note on the part kept on standard output.
+TEST(BatchReliability, ASpoolFileOnAFullDiskSaysSoOnStandardError)
+{
+    Scratch s;
+    std::string env = data_elsewhere(s);
+    SmallDisk disk(s.path("d"));
+    if (!disk.mounted)
+        GTEST_SKIP() << "no tmpfs here: FilesAFailureCutShortAreNotLeftAsWhole has the EFBIG case";
+    // QUARN.OUT goes to the current directory, which has room; the 21 KB spool copy to the
+    // disk with 16 KB left.
+    std::string err = s.path("err.txt");
+    Job j;
+    j.err_file = err;
+    j.start({"NAME=WATER", "TABLE=SHORT", "SPOOL=d/book.txt"}, Job::PIPE, env);
+    EXPECT_EQ(j.finish(60), 1) << j.text;
+    EXPECT_EQ(read_file(err), "can't write d/book.txt: No space left on device\n") << j.text;
+    EXPECT_EQ(j.text.find("can't write"), std::string::npos) << j.text;
+    EXPECT_NE(j.text.find("the spool file cut short is kept as " + s.path("d/book.txt.partial")),
+              std::string::npos) << j.text;
 }
 
 // A CSV file cut short (a file size limit between QUARN.OUT's size and the single-phase
@@ -472,8 +496,9 @@ TEST(BatchReliability, FilesAFailureCutShortAreNotLeftAsWhole)
     Job cut;
     cut.start(spool_job, Job::PIPE, env, out.st_size + 1);
     EXPECT_EQ(cut.finish(60), 1) << cut.text;
-    EXPECT_EQ(last_line(cut.text), "can't write book.txt: File too large") << cut.text;
-    EXPECT_NE(cut.text.find("the spool file cut short is kept as " + s.path("book.txt.partial")),
+    // the error first, then the note on what is left
+    EXPECT_NE(cut.text.find("can't write book.txt: File too large\nthe spool file cut short is "
+                            "kept as " + s.path("book.txt.partial") + "\n"),
               std::string::npos) << cut.text;
     EXPECT_FALSE(file_exists("book.txt"));
     EXPECT_EQ(read_file("book.txt.partial"), book.substr(0, (size_t)out.st_size + 1));

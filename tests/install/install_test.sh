@@ -109,7 +109,8 @@ cat >"$work/use.cpp" <<'CPP'
 int main()
 {
     quarn::Fluid f = quarn::load("INSTALLED");
-    quarn::State s = quarn::state_tp(f, 373.15, 101325.0);
+    // well below the boiling point: liquid by either method
+    quarn::State s = quarn::state_tp(f, 350.0, 101325.0);
     std::printf("%s %.1f\n", quarn::name(f).c_str(), s.T);
     return s.phase == quarn::Phase::liquid && quarn::version() == QUARN_VERSION ? 0 : 1;
 }
@@ -119,7 +120,7 @@ c++ -std=c++17 -I"$prefix/include" "$work/use.cpp" "$prefix/lib/libquarn.a" \
     -o "$prefix/bin/use" || fail "a program against the installed library does not build"
 got=$(cd "$work" && env -u QUARN_DATA PATH=/usr/bin:/bin "$prefix/bin/use") \
     || fail "the program against the installed library failed: $got"
-[[ $got == "INSTALLED 373.1" || $got == "INSTALLED 373.2" ]] || fail "unexpected: $got"
+[[ $got == "INSTALLED 350.0" ]] || fail "unexpected: $got"
 # And through CMake: find_package(quarn 1.0) gives quarn::quarn; a 2.0 is not there.
 mkdir -p "$work/proj"
 cp "$work/use.cpp" "$work/proj/"

@@ -15,7 +15,7 @@ static int message_index(const char *msg)
     return -1;
 }
 
-enum { VALIDATION_MESSAGES = 16 };
+enum { VALIDATION_MESSAGES = 21 };
 
 TEST(Validation, MessagesAreTheDocumentedTextsInOrder)
 {
@@ -36,6 +36,11 @@ TEST(Validation, MessagesAreTheDocumentedTextsInOrder)
         "critical compressibility, Zc > 1/3",
         "critical dynamic viscosity, Dc = 0",
         "critical thermal conductivity, Kc = 0",
+        "specific heat, Cp > 10 Btu/lbm-F",
+        "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft",
+        "critical dynamic viscosity, |Dc| > 10 lbm/hr-ft",
+        "critical thermal conductivity, |Kc| < 0.00001 Btu/hr-ft-F",
+        "critical thermal conductivity, |Kc| > 10 Btu/hr-ft-F",
         "BREAK detected at keyboard",
         "anomalous saturation properties - check critical data",
     };
@@ -86,6 +91,21 @@ TEST(Validation, EachFailingBoundGivesItsMessage)
          "critical compressibility, Zc > 1/3"},
         {"Dc 0", [](Substance &s) { s.Dc = 0; }, "critical dynamic viscosity, Dc = 0"},
         {"Kc 0", [](Substance &s) { s.Kc = 0; }, "critical thermal conductivity, Kc = 0"},
+        // absurd magnitudes: no latent heat, cp below cv, no finite transport
+        {"Cp 1e13", [](Substance &s) { s.Cp = 1e13f; }, "specific heat, Cp > 10 Btu/lbm-F"},
+        {"Cp 2^63", [](Substance &s) { s.Cp = 9.223372e18f; },
+         "specific heat, Cp > 10 Btu/lbm-F"},
+        {"Cp 10.01", [](Substance &s) { s.Cp = 10.01f; }, "specific heat, Cp > 10 Btu/lbm-F"},
+        {"Dc -1e-45", [](Substance &s) { s.Dc = -1e-45f; },
+         "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft"},
+        {"Dc 9e-5", [](Substance &s) { s.Dc = 9e-5f; },
+         "critical dynamic viscosity, |Dc| < 0.0001 lbm/hr-ft"},
+        {"Dc -10.1", [](Substance &s) { s.Dc = -10.1f; },
+         "critical dynamic viscosity, |Dc| > 10 lbm/hr-ft"},
+        {"Kc 1e-30", [](Substance &s) { s.Kc = 1e-30f; },
+         "critical thermal conductivity, |Kc| < 0.00001 Btu/hr-ft-F"},
+        {"Kc -11", [](Substance &s) { s.Kc = -11; },
+         "critical thermal conductivity, |Kc| > 10 Btu/hr-ft-F"},
     };
     int seen[VALIDATION_MESSAGES] = {};
     for (const Case &c : cases) {
@@ -128,7 +148,7 @@ TEST(Validation, ValuesOnTheirBoundsPass)
         {"Tz Tc", [](Substance &s) { s.Tz = s.Tc; }, nullptr},
         // every boiling point this low makes the table bend back at once
         {"Tb Tc/3", [](Substance &s) { s.Tb = (float)((double)1164.67f / 3 - 459.67); },
-         model_messages[17]},
+         model_messages[MODEL_MESSAGES - 1]},
         {"Tb 3Tc/4",
          [](Substance &s) {
              s.Tb = (float)(0.75 * 1164.67 - 459.67);
@@ -146,6 +166,9 @@ TEST(Validation, ValuesOnTheirBoundsPass)
          },
          nullptr},
         {"Dc, Kc positive", [](Substance &s) { s.Dc = 0.1f; s.Kc = 0.05f; }, nullptr},
+        {"Cp 10 (hydrogen is 3.4)", [](Substance &s) { s.Cp = 10; }, nullptr},
+        {"Dc -1e-4, Kc 1e-5", [](Substance &s) { s.Dc = -1e-4f; s.Kc = 1e-5f; }, nullptr},
+        {"Dc 10, Kc -10", [](Substance &s) { s.Dc = 10; s.Kc = -10; }, nullptr},
     };
     for (const Case &c : cases) {
         const char *got = run_case(c);
@@ -178,7 +201,10 @@ TEST(Validation, ATransportValueTooLargeForItsScaleIsRefused)
             (field == 7 ? s.Dc : s.Kc) = v;
             const char *got = build_bare(s);
             if (got) {
-                EXPECT_STREQ(got, model_messages[0]) << field << " " << v;
+                EXPECT_STREQ(got, field == 7 ? "critical dynamic viscosity, |Dc| > 10 lbm/hr-ft"
+                                             : "critical thermal conductivity, |Kc| > 10 "
+                                               "Btu/hr-ft-F")
+                    << field << " " << v;
                 EXPECT_EQ(model_ready, 0);
                 continue;
             }
@@ -189,7 +215,7 @@ TEST(Validation, ATransportValueTooLargeForItsScaleIsRefused)
     }
     Substance s = water();
     s.Kc = -2.02e38f;   // -3.5e38 W/(m K) in the file's units
-    EXPECT_STREQ(build_bare(s), model_messages[0]);
+    EXPECT_STREQ(build_bare(s), "critical thermal conductivity, |Kc| > 10 Btu/hr-ft-F");
 }
 
 TEST(Validation, TheFirstFailingTestWins)

@@ -322,7 +322,9 @@ TEST_P(Prr, TheReferenceStateAndLimitsFollowTheProgramsConvention)
     caloric_tvp_d(m, tz, vz, pz, &h, &s, &x);
     EXPECT_NEAR(h - prr_of(m).zc * pz * vz, 0, 1e-12);   // u = 0
     EXPECT_NEAR(s, 0, 1e-12);
-    EXPECT_EQ(m.tr_max, 5);
+    // 1,500 K or 5 Tc, whichever is higher (hydrogen's is 45 Tc)
+    EXPECT_EQ(m.tr_max, (float)dmax(5.0, 2700.0 / m.tc_abs));
+    EXPECT_GE(m.tr_max * m.tc_abs / 1.8, 1500 * (1 - 1e-6));
     EXPECT_EQ(m.pr_max, 10);
     EXPECT_GE(m.tr_min, (float)(1.0 / 3.0));
     EXPECT_NEAR(m.pr_min, sat_pressure(m, m.tr_min), 1e-6 * m.pr_min);
@@ -378,9 +380,6 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
     const Case cases[] = {
         {make_substance("HIGH-OMEGA", 100, 300, 400, 700, 2000, 0.27f, 0.4f, -0.02f, -0.01f),
          "normal boiling point gives an acentric factor > 1.1"},
-        // A cryogen of low Zc: the ideal-gas Cp line falls to under 2 R at Tc / 3.
-        {make_substance("COLD-LOW-ZC", 2.0f, -423, -423, -400, 188, 0.23f, 2.6f, -0.02f, -0.1f),
-         "specific heat, Cp too small for PR-RACKETT at the lowest temperature"},
         // A critical conductivity below the dense-fluid part alone.
         {make_substance("LOW-KC", 18.0f, 32, 212, 705, 3200, 0.229f, 0.445f, -0.02395f,
                         0.0001f),

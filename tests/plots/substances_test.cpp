@@ -6,9 +6,9 @@
 // Constants at the corners the validation lets through. ODDSAT has a high Zc and a boiling
 // point at 3/4 of Tc; its isotherms near the lowest temperature reach negative pressures.
 static const Substance corner_substances[] = {
-    {"ODDSAT", 18.0f, 94.4733f, -39.9175f, 100.0f, 7348.0f, 0.3333f, 0.276276f, 10.0f, 30.0f},
-    {"COLDLIGHT", 1.0f, -459.485f, -459.522f, -459.3f, 7348.0f, 0.2f, 7.452f, -1e-6f, 1000.0f},
-    {"HOTHEAVY", 999.0f, 8953.13f, 5815.53f, 9999.0f, 7348.0f, 0.3333f, 0.00746f, 1000.0f, -1e-6f},
+    {"ODDSAT", 18.0f, 94.4733f, -39.9175f, 100.0f, 7348.0f, 0.3333f, 0.276276f, 10.0f, 10.0f},
+    {"COLDLIGHT", 1.0f, -459.485f, -459.522f, -459.3f, 7348.0f, 0.2f, 7.452f, -1e-4f, 10.0f},
+    {"HOTHEAVY", 999.0f, 8953.13f, 5815.53f, 9999.0f, 7348.0f, 0.3333f, 0.00746f, 10.0f, -1e-5f},
 };
 
 static std::vector<Substance> bundled_substances()

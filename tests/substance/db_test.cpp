@@ -483,3 +483,29 @@ TEST(DbSave, ASaveOfTheBundledDatabaseGoesToTheUserCopy)
         EXPECT_EQ(read_file(bundled), original) << xdg;
     }
 }
+
+// The companion file beside the QUARN.DAT in use gives a record's molecule, its quoted
+// fields read whole; a record it lacks, a formula that names no molecule, or no companion
+// at all leave the molecule unknown.
+TEST(DbMolecule, TheCompanionBesideTheDatabaseGivesTheFormula)
+{
+    Scratch s;
+    auto put = [&](const char *name, const char *text) {
+        FILE *f = fopen(s.path(name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(text, f);
+        fclose(f);
+    };
+    put("QUARN.DAT", "               Wm    Tz   Tb   Tc   Pc   Zc    Cp      Dc       Kc\n"
+                     "WATER         18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01025\n");
+    EXPECT_EQ(db_molecule("WATER").atoms, 0) << "no companion";
+    put("QUARNSRC.CSV", "name,cas,common_name,formula,licence\n"
+                        "ODD,1-1-1,\"a, b\",X2 Y,MIT\n"
+                        "water,7732-18-5,\"water, \"\"pure\"\"\",H2O,MIT\n");
+    Molecule m = db_molecule("WATER");
+    EXPECT_EQ(m.atoms, 3);
+    EXPECT_EQ(m.hydrogens, 2);
+    EXPECT_EQ(db_molecule("ODD").atoms, 0);
+    EXPECT_EQ(db_molecule("ARGON").atoms, 0);
+    EXPECT_EQ(db_molecule("").atoms, 0);
+}
