@@ -664,6 +664,17 @@ std::string program_method()
     return method_table[method_reference()]->name;
 }
 
+std::vector<MethodInfo> method_info()
+{
+    std::vector<MethodInfo> out;
+    for (int i = 0; i < method_count(); i++) {
+        const MethodOps &m = *method_table[i];
+        out.push_back({m.name, m.menu_text, m.holds_floats, m.is_reference, m.is_design,
+                       m.uses_molecule});
+    }
+    return out;
+}
+
 std::string method(const Fluid &f)
 {
     return method_ops(model_of(f).m).name;

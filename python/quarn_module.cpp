@@ -658,13 +658,39 @@ const char *const keys_doc =
     "relation): not properties of a two-phase mixture in any stricter sense.\n";
 
 const char *const precision_doc =
-    "Precision: with the program's own method (\"QUARN\"), inputs are held as the program\n"
-    "holds what is typed on its screens, in 4-byte reals (about seven digits) of its display\n"
-    "units, and the model computes in 4-byte reals: T=300 comes back as 300.00001, and two\n"
-    "inputs closer than about 1e-7 relative give the same state. A finite difference needs a\n"
-    "step well above that (1e-3 relative or more; a cp from h at a 1e-4 K step is 38 % off).\n"
-    "The \"PR-RACKETT\" method takes and computes in double: states are smooth to about\n"
-    "1e-12 relative, and a step of 1e-6 relative is right to six digits.\n";
+    "Precision: with a method that holds 4-byte reals ({floats}), inputs are held as the\n"
+    "program holds what is typed on its screens, in 4-byte reals (about seven digits) of its\n"
+    "display units, and the model computes in 4-byte reals: T=300 comes back as 300.00001,\n"
+    "and two inputs closer than about 1e-7 relative give the same state. A finite difference\n"
+    "needs a step well above that (1e-3 relative or more; a cp from h at a 1e-4 K step is\n"
+    "38 % off). A method that computes in double ({doubles}) takes and computes in double:\n"
+    "states are smooth to about 1e-12 relative, and a step of 1e-6 relative is right to six\n"
+    "digits.\n";
+
+// A docstring with the methods named as the table has them: {program} the program's own,
+// {design} the library's default, {floats} and {doubles} the methods that hold 4-byte
+// reals and those that compute in double, each quoted and joined by "or", {molecule} the
+// methods whose ideal-gas Cp takes the molecule's shape.
+static std::string named(std::string text)
+{
+    std::string floats, doubles, molecule;
+    for (const quarn::MethodInfo &m : quarn::method_info()) {
+        std::string &list = m.holds_floats ? floats : doubles;
+        list += (list.empty() ? "\"" : " or \"") + m.name + "\"";
+        if (m.uses_molecule)
+            molecule += (molecule.empty() ? "" : " or ") + m.name;
+    }
+    const std::pair<const char *, std::string> keys[] = {
+        {"{program}", "\"" + quarn::program_method() + "\""},
+        {"{design}", "\"" + quarn::default_method() + "\""},
+        {"{floats}", floats},
+        {"{doubles}", doubles},
+        {"{molecule}", molecule}};
+    for (const auto &k : keys)
+        for (size_t at; (at = text.find(k.first)) != std::string::npos;)
+            text.replace(at, std::strlen(k.first), k.second);
+    return text;
+}
 
 const char *const accuracy_doc =
     "The result is a dict: substance; T, the reference temperatures (K, or degF); line, the\n"
@@ -696,7 +722,7 @@ std::string state_doc()
                "each other and give a dict of arrays of the broadcast shape, computed in C++\n"
                "without the GIL (Ctrl-C stops a long call). A string or bool input is a\n"
                "TypeError.\n\n") +
-           keys_doc + "\n" + units_doc + "\n" + precision_doc +
+           keys_doc + "\n" + units_doc + "\n" + named(precision_doc) +
            "\nA scalar input outside the model's range raises RangeError (a ValueError)\n"
            "naming the limit; in an array call such points are NaN and a RuntimeWarning\n"
            "names them.";
@@ -762,7 +788,7 @@ PYBIND11_MODULE(_quarn, m)
             "Tb"_a = py::none(), "Tc"_a = py::none(), "Pc"_a = py::none(), "Zc"_a = py::none(),
             "Cp"_a = py::none(), "Dc"_a = py::none(), "Kc"_a = py::none(), "units"_a = "SI",
             "method"_a = py::none(), "reference"_a = py::none(), "formula"_a = py::none(),
-            "Fluid(name, *, Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc, units=\"SI\", method=None,\n"
+            named("Fluid(name, *, Wm, Tz, Tb, Tc, Pc, Zc, Cp, Dc, Kc, units=\"SI\", method=None,\n"
             "      reference=None, formula=None)\n\n"
             "Fits the model to the nine constants: molecular weight Wm (kg/kmol), reference\n"
             "temperature Tz, normal boiling point Tb, critical temperature Tc, pressure Pc and\n"
@@ -774,8 +800,8 @@ PYBIND11_MODULE(_quarn, m)
             "quarn.estimate_transport() (Chung et al.'s dilute-gas correlations at 77 F,\n"
             "written negative), with Vc = Zc R Tc / Pc; constants() shows what was taken.\n"
             "The name has 1 to 12 characters and is upper-cased. method is one of\n"
-            "quarn.methods() (case ignored); None is the design method \"PR-RACKETT\",\n"
-            "the library's default; \"QUARN\" gives the program's own figures to the digit\n"
+            "quarn.methods() (case ignored); None is the design method {design},\n"
+            "the library's default; {program} gives the program's own figures to the digit\n"
             "(the program itself keeps that as its default).\n"
             "reference is the reference state of h and s, one of quarn.references():\n"
             "\"QUARN\" (None; the program's: u = 0, s = 0 for the saturated liquid at Tz),\n"
@@ -783,14 +809,15 @@ PYBIND11_MODULE(_quarn, m)
             "\"ASHRAE\" (h = s = 0 for the saturated liquid at -40 C) or \"NBP\" (h = s = 0\n"
             "for the saturated liquid at the normal boiling point); one whose point lies\n"
             "outside the fluid's saturation range raises ValidationError. formula is the\n"
-            "molecular formula (\"C2H6O\"): PR-RACKETT shapes its ideal-gas heat capacity\n"
+            "molecular formula (\"C2H6O\"): {molecule} shapes its ideal-gas heat capacity\n"
             "after that molecule and without one estimates it from Wm and Cp; a formula\n"
             "that names no molecule raises ValidationError.\n\n"
             "The model holds the constants as 4-byte reals in the English units, as QUARN.DAT\n"
             "does: constants() gives them back so rounded.\n\n"
             "Raises ValidationError with the program's message when the constants fail a\n"
             "check, such as \"critical pressure < 5 atmospheres\"; TypeError when a constant\n"
-            "is missing or not a number.");
+            "is missing or not a number.")
+                .c_str());
     }
     fluid
         .def_property_readonly(
@@ -801,7 +828,7 @@ PYBIND11_MODULE(_quarn, m)
         .def_property_readonly(
             "formula", [](Self f) { return quarn::formula(*f); },
             "The molecular formula the fluid was built with (load()'s from the companion\n"
-            "file for PR-RACKETT), or an empty string.")
+            "file for a method that uses it), or an empty string.")
         .def_property_readonly(
             "reference", [](Self f) { return quarn::reference(*f); },
             "The reference state of h and s, one of quarn.references().")
@@ -853,7 +880,7 @@ PYBIND11_MODULE(_quarn, m)
                           "pressures P (give exactly one; scalar or array): a dict with keys\n"
                           "\"liquid\" and \"vapour\", each a state dict as state() gives, with\n"
                           "its keys and outputs=.\n\n") +
-              units_doc + "\n" + precision_doc)
+              units_doc + "\n" + named(precision_doc))
                  .c_str())
         .def("book", &fluid_book, "length"_a = "short", "units"_a = "SI",
              "The program's book of property tables (length \"short\", \"medium\" or\n"
@@ -980,6 +1007,8 @@ PYBIND11_MODULE(_quarn, m)
     m.def("substances", [](const py::object &path) { return quarn::substances(path_of(path)); },
           "path"_a = py::none());
     m.def("methods", &quarn::methods);
+    // for the package's docstrings, which name the methods as the table has them
+    m.def("_named", [](const std::string &text) { return named(text); });
     m.def("accuracy", &all_accuracy, "reference"_a = py::none(), "path"_a = py::none(),
           "units"_a = "SI", "method"_a = py::none());
     m.attr("_state_doc") = state_doc();

@@ -163,6 +163,15 @@ Fluid load(const std::string &name, const std::string &path, const std::string &
 std::vector<std::string> methods();
 std::string default_method();
 std::string program_method();
+// What each method is, in the order of methods(): its name, its line in the program's
+// method menu, and its traits (holds and returns 4-byte reals; is the program's own, whose
+// figures must not change; is the design method, the library's default).
+struct MethodInfo {
+    std::string name, description;
+    bool holds_floats, is_reference, is_design;
+    bool uses_molecule;   // its ideal-gas Cp takes the shape of the fluid's molecule
+};
+std::vector<MethodInfo> method_info();
 std::string method(const Fluid &f);
 // The molecular formula the fluid was built with: the companion file's for a loaded one
 // (PR-RACKETT), make_fluid's, or empty.
