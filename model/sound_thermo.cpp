@@ -17,9 +17,8 @@
 
 static const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// (dpr/dtr) at constant vr: a central difference of the equation of state, which every
-// method evaluates in double and which is smooth in tr.
-static double eos_dpdt(const ModelEval &model, double tr, double vr)
+// A central difference: every method evaluates its pressure in double, smoothly in tr.
+double eos_dpdt(const ModelEval &model, double tr, double vr)
 {
     double d = 1e-5 * tr;
     double up = eos_pressure(model, tr + d, vr), down = eos_pressure(model, tr - d, vr);

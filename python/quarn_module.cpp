@@ -164,21 +164,27 @@ std::string choice_of(const char *what, const py::object &name)
 
 // The properties of a state, in the order of a result dict.
 enum Prop {
-    P_T, P_P, P_V, P_H, P_S, P_X, P_CP, P_CV, P_MU, P_K, P_W, P_PHASE, P_Z, P_RHO, P_U, PROPS
+    P_T, P_P, P_V, P_H, P_S, P_X, P_CP, P_CV, P_MU, P_K, P_W, P_PHASE, P_Z, P_RHO, P_U,
+    P_KAPPA, P_ALPHA, P_JT, P_SIGMA, PROPS
 };
 const char *const prop_names[PROPS] = {"T",  "P", "v", "h",     "s", "x",   "cp", "cv",
-                                       "mu", "k", "w", "phase", "z", "rho", "u"};
+                                       "mu", "k", "w", "phase", "z", "rho", "u",
+                                       "isothermal_compressibility", "isobaric_expansion",
+                                       "joule_thomson", "surface_tension"};
 const unsigned prop_bits[PROPS] = {
     quarn::OUT_T,  quarn::OUT_P,  quarn::OUT_V, quarn::OUT_H,     quarn::OUT_S,
     quarn::OUT_X,  quarn::OUT_CP, quarn::OUT_CV, quarn::OUT_MU,   quarn::OUT_K,
-    quarn::OUT_W,  quarn::OUT_PHASE, quarn::OUT_Z, quarn::OUT_RHO, quarn::OUT_U};
+    quarn::OUT_W,  quarn::OUT_PHASE, quarn::OUT_Z, quarn::OUT_RHO, quarn::OUT_U,
+    quarn::OUT_KAPPA, quarn::OUT_ALPHA, quarn::OUT_JT, quarn::OUT_SIGMA};
 // A phase by its code in Columns::phase; -1 (a point out of range) is the last, "".
 const char *const phase_names[4] = {"two-phase", "liquid", "vapour", ""};
 
 double *&slot(quarn::Columns &c, int p)
 {
     double **const slots[PROPS] = {&c.T,  &c.P, &c.v, &c.h,    &c.s, &c.x,   &c.cp, &c.cv,
-                                   &c.mu, &c.k, &c.w, nullptr, &c.z, &c.rho, &c.u};
+                                   &c.mu, &c.k, &c.w, nullptr, &c.z, &c.rho, &c.u,
+                                   &c.isothermal_compressibility, &c.isobaric_expansion,
+                                   &c.joule_thomson, &c.surface_tension};
     return *slots[p];
 }
 
@@ -238,7 +244,9 @@ quarn::Options options_of(const std::string &units, const Wanted &w)
 py::dict state_dict(const quarn::State &st, const Wanted &w)
 {
     const double vals[PROPS] = {st.T,  st.P, st.v, st.h, st.s, st.x,   st.cp, st.cv,
-                                st.mu, st.k, st.w, 0,    st.z, st.rho, st.u};
+                                st.mu, st.k, st.w, 0,    st.z, st.rho, st.u,
+                                st.isothermal_compressibility, st.isobaric_expansion,
+                                st.joule_thomson, st.surface_tension};
     py::dict d;
     for (int p : w.props)
         if (p == P_PHASE)
@@ -346,12 +354,16 @@ struct PairName {
     const char *a, *b;
     quarn::Pair pair;
 };
-const PairName pair_names[7] = {
-    {"T", "P", quarn::Pair::tp}, {"T", "v", quarn::Pair::tv}, {"T", "x", quarn::Pair::tx},
-    {"P", "x", quarn::Pair::px}, {"P", "h", quarn::Pair::ph}, {"P", "s", quarn::Pair::ps},
-    {"h", "s", quarn::Pair::hs},
+const PairName pair_names[11] = {
+    {"T", "P", quarn::Pair::tp},     {"T", "v", quarn::Pair::tv},
+    {"T", "x", quarn::Pair::tx},     {"P", "x", quarn::Pair::px},
+    {"P", "h", quarn::Pair::ph},     {"P", "s", quarn::Pair::ps},
+    {"h", "s", quarn::Pair::hs},     {"T", "h", quarn::Pair::th},
+    {"T", "s", quarn::Pair::ts},     {"T", "rho", quarn::Pair::trho},
+    {"P", "rho", quarn::Pair::prho},
 };
-const char *const pair_list = "(T, P), (T, v), (T, x), (P, x), (P, h), (P, s) or (h, s)";
+const char *const pair_list = "(T, P), (T, v), (T, x), (P, x), (P, h), (P, s), (h, s), (T, h), "
+                              "(T, s), (T, rho) or (P, rho)";
 
 quarn::State scalar_state(const quarn::Fluid &f, quarn::Pair pair, double a, double b,
                           const quarn::Options &o)
@@ -363,6 +375,10 @@ quarn::State scalar_state(const quarn::Fluid &f, quarn::Pair pair, double a, dou
     case quarn::Pair::px: return quarn::state_px(f, a, b, o);
     case quarn::Pair::ph: return quarn::state_ph(f, a, b, o);
     case quarn::Pair::ps: return quarn::state_ps(f, a, b, o);
+    case quarn::Pair::th: return quarn::state_th(f, a, b, o);
+    case quarn::Pair::ts: return quarn::state_ts(f, a, b, o);
+    case quarn::Pair::trho: return quarn::state_trho(f, a, b, o);
+    case quarn::Pair::prho: return quarn::state_prho(f, a, b, o);
     case quarn::Pair::hs: break;
     }
     return quarn::state_hs(f, a, b, o);
