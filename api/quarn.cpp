@@ -340,6 +340,8 @@ static void eos_derivatives(const Ask &a, double tr, double vr, double x, double
     if (!(a.want & (OUT_ALPHA | OUT_JT)))
         return;
     double dpdt = eos_dpdt(a.e, tr, vr);
+    if (dpdt == -999.0)
+        return;
     double alpha = dpdt * kappa;   // per reduced temperature
     if (a.want & OUT_ALPHA)
         st->isobaric_expansion = alpha / tu;
