@@ -320,16 +320,33 @@ static double sat_slope(const ModelEval &e, double tr)
 // cv + Zc T (dP/dT)_v^2 / -(dP/dv)_T with the state's cv (reduced): the program's own cp
 // is a forward difference of h over 0.1 % of T, a few per cent off where cp is steep near
 // the critical point, and the coefficient would be off with it.
-static void eos_derivatives(const Ask &a, double tr, double vr, double x, double cv,
-                            State *st)
+// Where a state lies: inside the dome, on one of its edges (a saturated phase) or off it.
+enum Edge { EDGE_NONE, EDGE_WET, EDGE_LIQUID, EDGE_VAPOUR };
+
+static Edge edge_of(double tr, double x)
+{
+    if (!(tr < 1) || !(x >= 0 && x <= 1))
+        return EDGE_NONE;
+    return x == 0 ? EDGE_LIQUID : x == 1 ? EDGE_VAPOUR : EDGE_WET;
+}
+
+static void eos_derivatives(const Ask &a, double tr, double vr, double pr, Edge edge,
+                            double cv, State *st)
 {
     const SubstanceModel &m = a.fm.m;
     double tu = t_unit(m, a.units), pu = p_unit(m, a.units);
-    if (x > 0 && x < 1) {
+    if (edge == EDGE_WET) {
         // Wet: T follows the saturation curve, whatever the isotherm does.
         if (a.want & OUT_JT)
             st->joule_thomson = tu / (sat_slope(a.e, tr) * pu);
         return;
+    }
+    // A saturated phase is the one-phase state beside the dome, the volume of the
+    // equation's own root there: the program's method fits its saturated volumes apart
+    // from the equation, and at its fitted vapour volume the isotherm may not even fall.
+    if (edge == EDGE_LIQUID || edge == EDGE_VAPOUR) {
+        double step = in_floats(m) ? 1e-6 : 1e-10;
+        vr = volume_tp(a.e, tr, pr * (edge == EDGE_LIQUID ? 1 + step : 1 - step));
     }
     double dpdv = eos_dpdv(a.e, tr, vr);
     if (dpdv == -999.0 || !(dpdv < 0))   // outside the equation's domain, or no falling isotherm
@@ -380,7 +397,7 @@ static const double N_PER_M_PER_LBF_PER_FT = 14.5939029;
 // A state as print_state_line and print_property_line show it, in the caller's units and
 // reference state; h and s are NaN where they were not computed.
 static State make_state(const Ask &a, double tr, double vr, double pr, double h, double s,
-                        double x)
+                        double x, Edge edge = EDGE_NONE)
 {
     const SubstanceModel &m = a.fm.m;
     const ModelEval &e = a.e;
@@ -414,9 +431,11 @@ static State make_state(const Ask &a, double tr, double vr, double pr, double h,
             st.w = shown(m, u, Q_W, std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) * r);
         }
     }
+    if (edge == EDGE_NONE)
+        edge = edge_of(tr, x);
     if (a.want & (OUT_KAPPA | OUT_ALPHA | OUT_JT))
-        eos_derivatives(a, tr, vr, x, cv, &st);
-    if ((a.want & OUT_SIGMA) && dome && tr < 1) {
+        eos_derivatives(a, tr, vr, pr, edge, cv, &st);
+    if ((a.want & OUT_SIGMA) && edge != EDGE_NONE) {
         double sigma = surface_tension_si(a.fm, tr);
         st.surface_tension = u == Units::si ? sigma : sigma / N_PER_M_PER_LBF_PER_FT;
     }
@@ -592,11 +611,27 @@ static const char *check_rho(Units u, double rho, char *msg)
 }
 
 // (T, rho) is the (T, v) state of v = 1/rho, with the same checks; a message about that
-// v says which density it came from.
-static const char *eval_trho(const Ask &a, double T, double rho, State *st, char *msg)
+// v says which density it came from. A density that is a saturated phase's to within its
+// rounding (1/rho loses a digit or two) is that phase, not a state a hair beside it that
+// (T, v) would refuse on the liquid's side: then *edge, and the state is tr, vr, pr.
+static const char *eval_trho(const Ask &a, double T, double rho, State *st, double *tr,
+                             double *vr, double *pr, bool *edge, char *msg)
 {
+    *edge = false;
     if (const char *bad = check_rho(a.units, rho, msg))
         return bad;
+    const SubstanceModel &m = a.fm.m;
+    double t;
+    if (!check(m, a.units, {"T", Q_T, T}, t_bound(m), &t, msg) && t < 1) {
+        double v = reduced(m, a.units, Q_V, 1 / rho);
+        double tol = in_floats(m) ? 1e-6 : 1e-13;
+        for (double sat : {sat_liquid_volume(a.e, t), sat_vapour_volume(a.e, t)})
+            if (std::fabs(v / sat - 1) <= tol) {
+                *tr = t, *vr = sat, *pr = hold(m, pressure_tv(a.e, t, sat));
+                *edge = true;
+                return nullptr;
+            }
+    }
     const char *bad = eval_pair(a, Pair::tv, T, 1 / rho, st, msg);
     if (bad && std::strncmp(bad, "v = ", 4) == 0) {
         std::string why = bad;
@@ -759,8 +794,8 @@ struct Isotherm {
 };
 
 // The roots of one branch of the isotherm, pressures lp0 to lp1 (logarithms): the sign
-// changes of h (s) between samples, and two more around any sampled extremum that hides
-// a pair of them (h has at most one along a branch, at the inversion pressure).
+// changes of h (s) between samples, and two more around an extremum that hides a pair of
+// them between samples (h has at most one along a branch, at the inversion pressure).
 static void branch_roots(Isotherm &iso, double lp0, double lp1)
 {
     const SubstanceModel &m = iso.a.fm.m;
@@ -775,35 +810,54 @@ static void branch_roots(Isotherm &iso, double lp0, double lp1)
         if (std::fabs(iso.gap(r)) <= iso.tol)
             iso.add(r, hold(m, volume_tp(iso.a.e, iso.tr, r)), -1);
     };
-    for (int i = 0; i + 1 < ISO_SAMPLES; i++) {
-        if (!std::isfinite(fv[i]) || !std::isfinite(fv[i + 1]))
-            continue;
-        if ((fv[i] <= 0) != (fv[i + 1] <= 0))
+    // Between a and b, where f has one sign at both ends, the turning point of f (a
+    // golden-section search for its least value, or its greatest), and the two roots
+    // beside it when f crosses zero there.
+    auto hidden = [&](double a, double fa, double b, double fb, bool low) {
+        const double g = 0.3819660112501051;
+        bool neg = fa <= 0;
+        double lo = a, hi = b, c = lo + g * (hi - lo), d = hi - g * (hi - lo);
+        double fc = f(c), fd = f(d);
+        for (int k = 0; k < 40 && (fc <= 0) == neg && (fd <= 0) == neg; k++) {
+            if ((fc < fd) == low)
+                hi = d, d = c, fd = fc, c = lo + g * (hi - lo), fc = f(c);
+            else
+                lo = c, c = d, fc = fd, d = hi - g * (hi - lo), fd = f(d);
+        }
+        double turn = (fc <= 0) != neg ? c : (fd <= 0) != neg ? d : NaN;
+        if (std::isnan(turn))
+            return;
+        double ft = f(turn);
+        root(a, fa, turn, ft);
+        root(turn, ft, b, fb);
+    };
+    // Whether an extremum of value fe could reach zero: a least value above it, or a
+    // greatest one below.
+    auto could_cross = [](double fe, bool low) { return low ? fe > 0 : fe <= 0; };
+    const int n = ISO_SAMPLES;
+    for (int i = 0; i + 1 < n; i++)
+        if (std::isfinite(fv[i]) && std::isfinite(fv[i + 1]) && (fv[i] <= 0) != (fv[i + 1] <= 0))
             root(lp[i], fv[i], lp[i + 1], fv[i + 1]);
-        if (i == 0 || (fv[i - 1] <= 0) != (fv[i] <= 0) || (fv[i] <= 0) != (fv[i + 1] <= 0))
-            continue;
-        // fv[i] a sampled extremum with the same sign on both sides: its turning point
-        // (a golden-section search) may lie beyond zero.
+    for (int i = 1; i + 1 < n; i++) {
+        bool same = (fv[i - 1] <= 0) == (fv[i] <= 0) && (fv[i] <= 0) == (fv[i + 1] <= 0);
         bool low = fv[i] < fv[i - 1] && fv[i] < fv[i + 1];
         bool high = fv[i] > fv[i - 1] && fv[i] > fv[i + 1];
-        if (!(low && fv[i] > 0) && !(high && fv[i] <= 0))
+        if (same && (low || high) && could_cross(fv[i], low))
+            hidden(lp[i - 1], fv[i - 1], lp[i + 1], fv[i + 1], low);
+    }
+    // An extremum in an end interval shows only as a slope at the end against the trend.
+    for (int end : {0, n - 1}) {
+        int in = end == 0 ? 1 : n - 2;
+        double fe = fv[end], fi = fv[in];
+        if (!std::isfinite(fe) || !std::isfinite(fi) || (fe <= 0) != (fi <= 0))
             continue;
-        const double g = 0.3819660112501051;
-        double a = lp[i - 1], b = lp[i + 1], c = a + g * (b - a), d = b - g * (b - a);
-        double fc = f(c), fd = f(d);
-        for (int k = 0; k < 40 && (fc <= 0) == (fv[i] <= 0) && (fd <= 0) == (fv[i] <= 0);
-             k++) {
-            if ((fc < fd) == low)
-                b = d, d = c, fd = fc, c = a + g * (b - a), fc = f(c);
-            else
-                a = c, c = d, fc = fd, d = b - g * (b - a), fd = f(d);
-        }
-        double turn = (fc <= 0) != (fv[i] <= 0) ? c : (fd <= 0) != (fv[i] <= 0) ? d : NaN;
-        if (std::isnan(turn))
+        bool low = fe < fi;
+        if (!could_cross(fe, low))
             continue;
-        double ft = f(turn);
-        root(lp[i - 1], fv[i - 1], turn, ft);
-        root(turn, ft, lp[i + 1], fv[i + 1]);
+        double probe = f(lp[end] + 1e-3 * (lp[in] - lp[end]));
+        if (low ? probe < fe : probe > fe)
+            hidden(lp[std::min(end, in)], fv[std::min(end, in)], lp[std::max(end, in)],
+                   fv[std::max(end, in)], low);
     }
 }
 
@@ -963,8 +1017,12 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
         if ((bad = eval_tq(a, pair == Pair::th, va, vb, &tr, &vr, &pr, &fixed, msg)))
             return bad;
         break;
-    case Pair::trho:
-        return eval_trho(a, va, vb, st, msg);
+    case Pair::trho: {
+        bool edge;
+        if ((bad = eval_trho(a, va, vb, st, &tr, &vr, &pr, &edge, msg)) || !edge)
+            return bad;
+        break;
+    }
     case Pair::prho:
         if ((bad = eval_prho(a, va, vb, &tr, &vr, &pr, msg)))
             return bad;
@@ -1012,12 +1070,13 @@ static const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturatio
         caloric_tvp_d(e, tr, vf, pr, &h, &s, &x);
     else
         x = dome ? 0 : vf > 1 ? 1e9 : -1e9;
-    out->liquid = make_state(a, tr, vf, pr, h, s, x);
+    // Saturated, whatever quality the method's own dome test gives them.
+    out->liquid = make_state(a, tr, vf, pr, h, s, x, dome ? EDGE_LIQUID : EDGE_NONE);
     if (caloric)
         caloric_tvp_d(e, tr, vg, pr, &h, &s, &x);
     else
         x = dome ? 1 : vg > 1 ? 1e9 : -1e9;
-    out->vapour = make_state(a, tr, vg, pr, h, s, x);
+    out->vapour = make_state(a, tr, vg, pr, h, s, x, dome ? EDGE_VAPOUR : EDGE_NONE);
     if (in_floats(m)) {
         // The saturation screen forms Zc pr in single precision.
         out->liquid.z = (float)(m.Zc * (float)pr) * vf / tr;
