@@ -799,14 +799,18 @@ struct Isotherm {
 static void branch_roots(Isotherm &iso, double lp0, double lp1)
 {
     const SubstanceModel &m = iso.a.fm.m;
-    auto f = [&](double lp) { return iso.gap(hold(m, std::exp(lp))); };
+    // exp(log(p)) may round beyond the range, where a (T, P) volume is the limit's
+    auto pressure = [&](double lp) {
+        return hold(m, std::fmax(m.pr_min, std::fmin(m.pr_max, std::exp(lp))));
+    };
+    auto f = [&](double lp) { return iso.gap(pressure(lp)); };
     double lp[ISO_SAMPLES], fv[ISO_SAMPLES];
     for (int i = 0; i < ISO_SAMPLES; i++) {
         lp[i] = i == ISO_SAMPLES - 1 ? lp1 : lp0 + (lp1 - lp0) * i / (ISO_SAMPLES - 1);
         fv[i] = f(lp[i]);
     }
     auto root = [&](double lo, double flo, double hi, double fhi) {
-        double r = hold(m, std::exp(illinois(m, f, lo, flo, hi, fhi)));
+        double r = pressure(illinois(m, f, lo, flo, hi, fhi));
         if (std::fabs(iso.gap(r)) <= iso.tol)
             iso.add(r, hold(m, volume_tp(iso.a.e, iso.tr, r)), -1);
     };

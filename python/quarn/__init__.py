@@ -5,6 +5,8 @@
 >>> water.state(T=373.15, P=101325.0)["h"]        # J/kg
 >>> water.state(P=1e5, h=[1e6, 2e6, 3e6])["x"]     # arrays broadcast
 >>> water.saturation(T=373.15)["vapour"]["v"]    # m3/kg
+>>> water.state(T=500.0, rho=2.0)["P"]            # also (T, h), (T, s), (P, rho)
+>>> water.saturation(T=293.15)["liquid"]["surface_tension"]   # N/m
 
 Errors are quarn.Error and below it: ValidationError (constants that fail a check of the
 model, with the program's message) and RangeError (a scalar input outside the model's

@@ -292,6 +292,18 @@ TEST(ApiPairs, OutOfRangeInputsNameWhatIsWrong)
             EXPECT_TRUE(std::isnan(st.T) && std::isnan(st.P));
             EXPECT_EQ(bad, std::vector<size_t>{0});
         }
+        // the range of the isotherm named is its own: from the saturated liquid (a
+        // liquid's h rises with P here; the program's method puts its fitted saturated
+        // liquid a little apart from its equation's) to the gas at the lowest pressure
+        std::string none = range_error([&] { quarn::state_th(f, 300, 3.0e6); });
+        double lo = 0, hi = 0;
+        ASSERT_EQ(std::sscanf(none.c_str() + none.find("runs from"), "runs from %lf to %lf",
+                              &lo, &hi),
+                  2)
+            << none;
+        EXPECT_NEAR(lo, quarn::saturation_t(f, 300).liquid.h,
+                    (pr_rackett(method) ? 1e-5 : 2e-3) * std::fabs(lo));
+        EXPECT_NEAR(hi, quarn::state_tp(f, 300, lim.P_min).h, 1e-5 * hi);
         // the English units name theirs
         quarn::Options en{quarn::Units::english};
         EXPECT_TRUE(has(range_error([&] { quarn::state_prho(f, 14.7, 500, en); }),
