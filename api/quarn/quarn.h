@@ -151,7 +151,9 @@ Constants constants(const Fluid &f, Units units = Units::si);
 //   isothermal_compressibility  -(1/v) (dv/dP)_T, in 1/Pa (1/psia)
 //   isobaric_expansion           (1/v) (dv/dT)_P, in 1/K (1/F)
 //   joule_thomson                (dT/dP)_h = v (T isobaric_expansion - 1) / cp, in K/Pa
-//                                (F/psia), with the state's own cp
+//                                (F/psia), with cp = cv + T (dP/dT)_v^2 / -(dP/dv)_T
+//                                as the sound speed has it (the program's cp is a
+//                                difference over 0.1 % of T, a few per cent off near Tc)
 // Inside the dome (0 < x < 1) an isotherm is an isobar, so the first two are NaN, and the
 // Joule-Thomson coefficient is that of the wet mixture, which a throttle keeps on the
 // saturation curve: dT/dP along it (the model's own saturation pressure). At x = 0 and
@@ -161,8 +163,8 @@ Constants constants(const Fluid &f, Units units = Units::si);
 // state's temperature, for a state at saturation (0 <= x <= 1) and NaN for every other:
 // the corresponding-states estimate of Brock and Bird (1955) in Miller's form (1963)
 // from the record's Tb, Tc and Pc, the same for either method; within about 10 % for
-// normal liquids, far too high for water (about +50 % at 20 C) and a little low for
-// the alcohols (see the README).
+// normal liquids, far too high for water (+49 % at 20 C) and the alcohols (methanol's
+// twice the measured value; see the README).
 //
 // w is the thermodynamic sound speed of the model, w^2 = -(cp/cv) v^2 (dP/dv)_T, with the
 // equation of state's own derivatives (computed as v^2 (T (dP/dT)_v^2 / cv - (dP/dv)_T),
