@@ -305,10 +305,18 @@ static double p_unit(const SubstanceModel &m, Units u)
     return shown(m, u, Q_P, 1);
 }
 
-// dpr/dtr along the model's own saturation curve, a central difference (one-sided at Tc)
-// of sat_pressure, which every method gives smoothly in tr.
-static double sat_slope(const ModelEval &e, double tr)
+// dpr/dtr along the model's own saturation curve at tr (pr its pressure). The program's
+// curve is a fit of its own, which a throttled wet state follows: a central difference
+// (one-sided at Tc) of it. A method whose curve is its equation's own (equal fugacities)
+// has Clapeyron's slope exactly, ds / (Zc dv) in reduced quantities, which costs two
+// entropies instead of two saturation solves.
+static double sat_slope(const ModelEval &e, double tr, double pr)
 {
+    if (e->method != METHOD_QUARN) {
+        double vl = sat_liquid_volume(e, tr), vv = sat_vapour_volume(e, tr);
+        return (entropy_tvp(e, tr, vv, pr) - entropy_tvp(e, tr, vl, pr)) /
+               ((double)e->Zc * (vv - vl));
+    }
     double d = 1e-5 * tr;
     double hi = std::fmin(tr + d, 1.0), lo = hi - 2 * d;
     return (sat_pressure(e, hi) - sat_pressure(e, lo)) / (hi - lo);
@@ -338,7 +346,7 @@ static void eos_derivatives(const Ask &a, double tr, double vr, double pr, Edge 
     if (edge == EDGE_WET) {
         // Wet: T follows the saturation curve, whatever the isotherm does.
         if (a.want & OUT_JT)
-            st->joule_thomson = tu / (sat_slope(a.e, tr) * pu);
+            st->joule_thomson = tu / (sat_slope(a.e, tr, pr) * pu);
         return;
     }
     // A saturated phase is the one-phase state beside the dome, the volume of the
