@@ -693,7 +693,12 @@ static double illinois(const SubstanceModel &m, F f, double lo, double flo, doub
 }
 
 // The (P, rho) state. Along an isobar the (T, P) volume grows with T on either side of
-// the dome, so the temperature of a one-phase density lies between the ends of its branch.
+// the dome; the program's method has (T, P) vapours a little below its fitted saturation
+// temperature at the lowest pressures, so each side is searched for a volume of its own
+// rather than taken to hold only its own phase: samples in ln T, then regula falsi on each
+// change of sign that is a root and not the jump between the liquid and vapour roots.
+enum { ISOBAR_SAMPLES = 16, ISOBAR_ROOTS = 4 };
+
 static const char *eval_prho(const Ask &a, double P, double rho, double *tr, double *vr,
                              double *pr, char *msg)
 {
@@ -707,9 +712,12 @@ static const char *eval_prho(const Ask &a, double P, double rho, double *tr, dou
     const char *ru = rho_unit(u);
     double v = hold(m, reduced(m, u, Q_V, 1 / rho)), p = *pr;
     *vr = v;
-    double lo = m.tr_min, hi = m.tr_max, vl = NaN, vv = NaN;
+    double ts = NaN, vl = NaN, vv = NaN;
+    double step = in_floats(m) ? 1e-6 : 1e-10;
+    // the sides of the isobar: below and above the saturation temperature, or all of it
+    double ends[2][2] = {{m.tr_min, m.tr_max}, {NaN, NaN}};
     if (p < 1) {
-        double ts = hold(m, sat_temperature(e, p));
+        ts = hold(m, sat_temperature(e, p));
         vl = sat_liquid_volume(e, ts), vv = sat_vapour_volume(e, ts);
         // The dome, and its edges to within the rounding of the density given.
         double tol = in_floats(m) ? 1e-5 : 1e-12;
@@ -718,46 +726,78 @@ static const char *eval_prho(const Ask &a, double P, double rho, double *tr, dou
             *vr = std::fmax(vl, std::fmin(vv, v));
             return nullptr;
         }
-        (v < vl ? hi : lo) = ts;
+        ends[0][1] = ts * (1 - step);
+        ends[1][0] = ts * (1 + step), ends[1][1] = m.tr_max;
     }
-    auto gap = [&](double t) { return std::log(volume_tp(e, hold(m, t), p) / v); };
-    double glo = gap(lo), ghi = gap(hi);
+    auto gap = [&](double lt) {
+        return std::log(volume_tp(e, hold(m, std::exp(lt)), p) / v);
+    };
+    double roots[ISOBAR_ROOTS];
+    int n = 0;
+    double least = NaN, most = NaN;   // of the gaps met
+    for (const auto &side : ends) {
+        if (!(side[0] < side[1]))
+            continue;
+        double l0 = std::log(side[0]), l1 = std::log(side[1]), lt[ISOBAR_SAMPLES],
+               g[ISOBAR_SAMPLES];
+        for (int i = 0; i < ISOBAR_SAMPLES; i++) {
+            lt[i] = i == ISOBAR_SAMPLES - 1 ? l1 : l0 + (l1 - l0) * i / (ISOBAR_SAMPLES - 1);
+            g[i] = gap(lt[i]);
+            least = std::fmin(least, g[i]), most = std::fmax(most, g[i]);
+        }
+        for (int i = 0; i + 1 < ISOBAR_SAMPLES; i++) {
+            if ((g[i] <= 0) == (g[i + 1] <= 0))
+                continue;
+            double t = hold(m, std::exp(illinois(m, gap, lt[i], g[i], lt[i + 1], g[i + 1])));
+            if (!(std::fabs(gap(std::log(t))) <= (in_floats(m) ? 1e-5 : 1e-9)))
+                continue;   // the jump between the roots, not a root
+            bool known = false;
+            for (int k = 0; k < n; k++)
+                known = known || std::fabs(std::log(roots[k] / t)) < 1e-6;
+            if (!known && n < ISOBAR_ROOTS)
+                roots[n++] = t;
+        }
+    }
+    if (n == 1) {
+        *tr = roots[0];
+        return nullptr;
+    }
     auto density = [&](double t) { return 1 / shown(m, u, Q_V, volume_tp(e, hold(m, t), p)); };
-    if (glo > 0 && lo == m.tr_min) {
+    if (n > 1) {
+        const char *tu = unit_of(u, Q_T);
+        snprintf(msg, MSG_SIZE,
+                 "rho = %g %s at P = %g %s matches %d states, at T = %.6g %s and %.6g %s: give "
+                 "T instead of P",
+                 rho, ru, P, unit_of(u, Q_P), n, shown(m, u, Q_T, roots[0]), tu,
+                 shown(m, u, Q_T, roots[1]), tu);
+        return msg;
+    }
+    if (least > 0) {
         snprintf(msg, MSG_SIZE,
                  "rho = %g %s is above the density at this P and the lowest temperature, "
                  "%.6g %s",
-                 rho, ru, density(lo), ru);
+                 rho, ru, density(m.tr_min), ru);
         return msg;
     }
-    if (ghi < 0 && hi == m.tr_max) {
+    if (most < 0) {
         snprintf(msg, MSG_SIZE,
                  "rho = %g %s is below the density at this P and the highest temperature, "
                  "%.6g %s",
-                 rho, ru, density(hi), ru);
+                 rho, ru, density(m.tr_max), ru);
         return msg;
     }
-    double t = NaN;
-    if (glo <= 0 && ghi >= 0) {
-        t = hold(m, illinois(m, gap, lo, glo, hi, ghi));
-        // A root, not the jump to the other saturated root at the dome's edge.
-        if (!(std::fabs(gap(t)) <= (in_floats(m) ? 1e-5 : 1e-9)))
-            t = NaN;
-    }
-    if (std::isnan(t)) {
-        bool liquid = v < vl;
-        double edge = liquid ? hi : lo;
-        snprintf(msg, MSG_SIZE,
-                 "rho = %g %s lies between the densities of the saturated %s at this P, %.6g "
-                 "%s, and of the %s the equation of state gives there, %.6g %s: no state has "
-                 "it",
-                 rho, ru, liquid ? "liquid" : "vapour",
-                 1 / shown(m, u, Q_V, liquid ? vl : vv), ru, liquid ? "liquid" : "vapour",
-                 density(edge), ru);
+    if (!(p < 1)) {
+        snprintf(msg, MSG_SIZE, "no state at this P has rho = %g %s", rho, ru);
         return msg;
     }
-    *tr = t;
-    return nullptr;
+    bool liquid = v < vl;
+    snprintf(msg, MSG_SIZE,
+             "rho = %g %s lies between the densities of the saturated %s at this P, %.6g %s, "
+             "and of the %s the equation of state gives beside it, %.6g %s: no state has it",
+             rho, ru, liquid ? "liquid" : "vapour", 1 / shown(m, u, Q_V, liquid ? vl : vv), ru,
+             liquid ? "liquid" : "vapour",
+             density(ts * (liquid ? 1 - step : 1 + step)), ru);
+    return msg;
 }
 
 // A state of an isotherm that has the h (or s) asked for.
@@ -875,6 +915,21 @@ static void branch_roots(Isotherm &iso, double lp0, double lp1)
 
 static const char *const iso_phase[3] = {"liquid", "vapour", "two-phase"};
 
+// An h or s given with a temperature, in the model's own reference state: any finite
+// value, since the isotherm itself says which it reaches (the limits of (P, h) and (P, s)
+// are those of other states).
+static const char *check_free(const FluidModel &fm, Units u, bool enthalpy, double value,
+                              double *out, char *msg)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const Bound any = {"", "", -inf, inf};
+    Input in = {enthalpy ? "h" : "s", enthalpy ? Q_H : Q_S, value};
+    const char *bad = check(fm.m, u, in, any, out, msg);
+    if (!bad && fm.reference != REF_QUARN)
+        *out = hold(fm.m, *out - (enthalpy ? fm.dh : fm.ds));
+    return bad;
+}
+
 // The (T, h) or (T, s) state: the liquid branch of the isotherm (above the saturation
 // pressure), the dome, the vapour branch (below it), or above Tc the one branch, from the
 // lowest to the highest pressure. One state matched, or a RangeError: no state has the
@@ -888,7 +943,7 @@ static const char *eval_tq(const Ask &a, bool enthalpy, double T, double q, doub
     Units u = a.units;
     if (const char *bad = check(m, u, {"T", Q_T, T}, t_bound(m), tr, msg))
         return bad;
-    if (const char *bad = enthalpy ? check_h(fm, u, q, given, msg) : check_s(fm, u, q, given, msg))
+    if (const char *bad = check_free(fm, u, enthalpy, q, given, msg))
         return bad;
     double span = enthalpy ? std::fabs((double)m.h_max) + std::fabs((double)m.h_min)
                            : std::fabs((double)m.s_max) + std::fabs((double)m.s_min);

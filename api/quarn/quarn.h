@@ -248,18 +248,20 @@ State state_ps(const Fluid &f, double P, double s, Options opt = {});
 State state_hs(const Fluid &f, double h, double s, Options opt = {});
 
 // A state at a temperature and an enthalpy or entropy, or a density with T or P. In the
-// dome the quality follows from the lever rule. rho is checked as v = 1/rho is by
-// state_tv (its messages name rho and that v). (P, rho) finds the temperature on the
-// isobar: the state is the (T, P) state of that T, its v the one given; a density that no
-// state of the isobar has (beyond the liquid at the lowest temperature or the gas at the
-// highest, or in the gap beside the saturated liquid) is a RangeError. (T, h) and (T, s)
-// search the whole isotherm between the lowest and highest pressure: the liquid and
-// vapour branches (each as state_tp gives it) and the dome between them. s falls as P
+// dome the quality follows from the lever rule. (T, rho) is state_tv of v = 1/rho, with
+// its checks (its messages name rho and that v); a density that is a saturated phase's to
+// within rounding is that phase. (P, rho) finds the temperature on the isobar: the state
+// is the (T, P) state of that T, its v the one given; a density that no state of the
+// isobar has (beyond the liquid at the lowest temperature or the gas at the highest, or
+// in a gap beside the dome) is a RangeError. (T, h) and (T, s) search the whole isotherm
+// between the lowest and highest pressure: the liquid and vapour branches (each as
+// state_tp gives it) and the dome between them; any finite h or s is taken, and one that
+// no state of the isotherm has is a RangeError giving the isotherm's range. s falls as P
 // rises, but h need not: at a subcritical T a compressed liquid may have the enthalpy of
 // a wet state of small quality, and at a supercritical T the gas below the inversion
-// pressure that of a denser state. Where two states have the same T and h (or s) the
-// call refuses with a RangeError naming both pressures, rather than return either one:
-// give P then. The state's h (s) is the one given, as in state_ph (state_ps).
+// pressure that of a denser state. Where two states have the same T and h (or s, or P
+// and rho) the call refuses with a RangeError naming both, rather than return either
+// one: give P (T) then. The state's h (s) is the one given, as in state_ph (state_ps).
 State state_th(const Fluid &f, double T, double h, Options opt = {});
 State state_ts(const Fluid &f, double T, double s, Options opt = {});
 State state_trho(const Fluid &f, double T, double rho, Options opt = {});

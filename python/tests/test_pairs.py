@@ -74,7 +74,8 @@ def test_two_states_of_one_t_and_h_are_refused_naming_both(fluid):
                            "temperature"),
     (dict(P=1e5, rho=1e-6), "is below the density at this P and the highest temperature"),
     (dict(T=300.0, rho=1e5), "rho = 100000 kg/m3: v = 1e-05 m3/kg is below the smallest volume"),
-    (dict(T=300.0, h=1e9), "h = 1e+09 J/kg is above the enthalpy of the gas"),
+    (dict(T=300.0, h=1e9), "h = 1e+09 J/kg matches no state at T = 300 K between the lowest "
+                           "and highest pressure: there h runs from"),
     (dict(T=10.0, s=1e3), "T = 10 K is below the lowest temperature"),
 ])
 def test_out_of_range_inputs_name_what_is_wrong(fluid, pair, message):

@@ -261,8 +261,9 @@ TEST(ApiPairs, OutOfRangeInputsNameWhatIsWrong)
             {P::th, 100, 1e5, "T = 100 K is below the lowest temperature"},
             {P::th, 300, 3.0e6, "h = 3e+06 J/kg matches no state at T = 300 K between the "
                                 "lowest and highest pressure: there h runs from"},
-            {P::th, 300, 2 * hot, "is above the enthalpy of the gas at the highest"},
-            {P::ts, 300, 1e6, "is above the entropy of the gas"},
+            {P::th, 300, 2 * hot, "matches no state at T = 300 K"},
+            {P::ts, 300, 1e6, "s = 1e+06 J/(kg K) matches no state at T = 300 K"},
+            {P::th, 300, INFINITY, "h is not a finite number"},
             {P::ts, 1500, dense - 100, "matches no state at T = 1500 K"},
             {P::trho, 400, -1, "rho = -1 kg/m3 is not positive"},
             {P::trho, 400, NAN, "rho is not a finite number"},
