@@ -693,10 +693,12 @@ static double illinois(const SubstanceModel &m, F f, double lo, double flo, doub
 }
 
 // The (P, rho) state. Along an isobar the (T, P) volume grows with T on either side of
-// the dome; the program's method has (T, P) vapours a little below its fitted saturation
-// temperature at the lowest pressures, so each side is searched for a volume of its own
-// rather than taken to hold only its own phase: samples in ln T, then regula falsi on each
-// change of sign that is a root and not the jump between the liquid and vapour roots.
+// the dome, so a liquid's density is first looked for below the saturation temperature
+// and a vapour's above it, by regula falsi between the ends. The program's method has
+// (T, P) vapours a little below its fitted saturation temperature at the lowest
+// pressures: where that finds nothing, both sides are searched, samples in ln T and
+// regula falsi on each change of sign that is a root and not the jump between the liquid
+// and vapour roots.
 enum { ISOBAR_SAMPLES = 16, ISOBAR_ROOTS = 4 };
 
 static const char *eval_prho(const Ask &a, double P, double rho, double *tr, double *vr,
@@ -732,6 +734,20 @@ static const char *eval_prho(const Ask &a, double P, double rho, double *tr, dou
     auto gap = [&](double lt) {
         return std::log(volume_tp(e, hold(m, std::exp(lt)), p) / v);
     };
+    auto is_root = [&](double t) {
+        return std::fabs(gap(std::log(t))) <= (in_floats(m) ? 1e-5 : 1e-9);
+    };
+    {
+        const double *side = ends[p < 1 && v > vv ? 1 : 0];
+        double l0 = std::log(side[0]), l1 = std::log(side[1]), g0 = gap(l0), g1 = gap(l1);
+        if (g0 <= 0 && g1 >= 0) {
+            double t = hold(m, std::exp(illinois(m, gap, l0, g0, l1, g1)));
+            if (is_root(t)) {
+                *tr = t;
+                return nullptr;
+            }
+        }
+    }
     double roots[ISOBAR_ROOTS];
     int n = 0;
     double least = NaN, most = NaN;   // of the gaps met
@@ -749,7 +765,7 @@ static const char *eval_prho(const Ask &a, double P, double rho, double *tr, dou
             if ((g[i] <= 0) == (g[i + 1] <= 0))
                 continue;
             double t = hold(m, std::exp(illinois(m, gap, lt[i], g[i], lt[i + 1], g[i + 1])));
-            if (!(std::fabs(gap(std::log(t))) <= (in_floats(m) ? 1e-5 : 1e-9)))
+            if (!is_root(t))
                 continue;   // the jump between the roots, not a root
             bool known = false;
             for (int k = 0; k < n; k++)

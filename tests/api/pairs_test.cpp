@@ -242,6 +242,19 @@ TEST(ApiPairs, WetStatesHaveTheQualityOfTheLeverRule)
             }
 }
 
+// At its lowest pressures the program's method has (T, P) vapours a little below its
+// fitted saturation temperature; their densities come back too.
+TEST(ApiPairs, AVapourBelowTheFittedSaturationTemperatureComesBackFromPAndRho)
+{
+    quarn::Fluid f = fluid("234TRIMEPENT", "QUARN");
+    double P = 5.4, Ts = quarn::saturation_p(f, P).vapour.T;
+    State st = quarn::state_tp(f, Ts - 1, P);
+    ASSERT_EQ(st.phase, Phase::vapour);
+    State back = quarn::state_prho(f, P, st.rho);
+    EXPECT_NEAR(back.T, Ts - 1, 1e-4);
+    EXPECT_EQ(back.phase, Phase::vapour);
+}
+
 // What no state has is refused, naming the value and the limit.
 TEST(ApiPairs, OutOfRangeInputsNameWhatIsWrong)
 {
