@@ -134,3 +134,14 @@ def test_the_stubs_take_rho():
     fluid = next(n for n in stub.body if isinstance(n, ast.ClassDef) and n.name == "Fluid")
     state = next(n for n in fluid.body if isinstance(n, ast.FunctionDef) and n.name == "state")
     assert {"T", "P", "v", "x", "h", "s", "rho"} <= {a.arg for a in state.args.kwonlyargs}
+
+
+def test_h_and_s_given_with_t_are_in_the_fluids_reference_state():
+    fluid = quarn.load("R134A", method="PR-RACKETT", reference="IIR")
+    st = fluid.state(T=300.0, P=2e5)
+    assert fluid.state(T=300.0, h=st["h"])["P"] == pytest.approx(2e5, rel=1e-9)
+    assert fluid.state(T=300.0, s=st["s"])["P"] == pytest.approx(2e5, rel=1e-9)
+    # the program's reference gives the same state from its own h
+    own = quarn.load("R134A", method="PR-RACKETT")
+    assert own.state(T=300.0, h=own.state(T=300.0, P=2e5)["h"])["P"] == pytest.approx(2e5, rel=1e-9)
+    assert st["h"] != pytest.approx(own.state(T=300.0, P=2e5)["h"], rel=1e-3)
