@@ -322,12 +322,6 @@ static double sat_slope(const ModelEval &e, double tr, double pr)
     return (sat_pressure(e, hi) - sat_pressure(e, lo)) / (hi - lo);
 }
 
-// The compressibility, expansion and Joule-Thomson coefficient of a state from the
-// equation's derivatives. In reduced quantities dh = cp dT + Zc v (1 - T alpha) dP, since
-// Zc = Pc vc / (R Tc) in the model's units; cp is taken as the sound speed takes it,
-// cv + Zc T (dP/dT)_v^2 / -(dP/dv)_T with the state's cv (reduced): the program's own cp
-// is a forward difference of h over 0.1 % of T, a few per cent off where cp is steep near
-// the critical point, and the coefficient would be off with it.
 // Where a state lies: inside the dome, on one of its edges (a saturated phase) or off it.
 enum Edge { EDGE_NONE, EDGE_WET, EDGE_LIQUID, EDGE_VAPOUR };
 
@@ -338,6 +332,12 @@ static Edge edge_of(double tr, double x)
     return x == 0 ? EDGE_LIQUID : x == 1 ? EDGE_VAPOUR : EDGE_WET;
 }
 
+// The compressibility, expansion and Joule-Thomson coefficient of a state from the
+// equation's derivatives. In reduced quantities dh = cp dT + Zc v (1 - T alpha) dP, since
+// Zc = Pc vc / (R Tc) in the model's units; cp is taken as the sound speed takes it,
+// cv + Zc T (dP/dT)_v^2 / -(dP/dv)_T with the state's cv (reduced): the program's own cp
+// is a forward difference of h over 0.1 % of T, a few per cent off where cp is steep near
+// the critical point, and the coefficient would be off with it.
 static void eos_derivatives(const Ask &a, double tr, double vr, double pr, Edge edge,
                             double cv, State *st)
 {
