@@ -106,6 +106,19 @@ double eos_dpdv(const ModelEval &model, double tr, double vr)
            model->Zc;
 }
 
+// The derivative of eos_pressure in tr, from the temperature functions' own rates.
+double eos_dpdt(const ModelEval &model, double tr, double vr)
+{
+    if (model->method == METHOD_PR_RACKETT)
+        return prr_eos_dpdt(model, tr, vr);
+    double b = eos_b(model, tr);
+    if (tr <= 0 || vr <= b)
+        return -999.0;
+    const EosTerms &t = eos_terms(model, tr);
+    double vc = vr + t.c;
+    return (1 / (vr - b) - t.dadt / (vr * vc) + t.a * t.dcdt / (vr * vc * vc)) / model->Zc;
+}
+
 static double cube_root(double t)
 {
     if (t < 0)

@@ -111,6 +111,9 @@ double eos_c_energy(const ModelEval &model, double tr);
 double eos_min_volume(const ModelEval &model, double tr);
 double eos_pressure(const ModelEval &model, double tr, double vr);
 double eos_dpdv(const ModelEval &model, double tr, double vr);
+// (dpr/dtr) at constant vr, in double from the equation's own temperature functions;
+// -999.0 outside its domain, as eos_dpdv.
+double eos_dpdt(const ModelEval &model, double tr, double vr);
 void cubic_roots(double p, double q, double r, double *x1, double *y1, double *x2,
                  double *y2, double *x3, double *y3);
 double Vs(const ModelEval &model, double tr, double pr, double a, double b, double c,

@@ -70,6 +70,7 @@ double prr_gas_conductivity(const ModelEval &model, double tr, double w);
 double prr_eos_min_volume(const ModelEval &model, double tr);
 double prr_eos_pressure(const ModelEval &model, double tr, double vr);
 double prr_eos_dpdv(const ModelEval &model, double tr, double vr);
+double prr_eos_dpdt(const ModelEval &model, double tr, double vr);
 double prr_sat_pressure(const ModelEval &model, double tr);
 double prr_sat_temperature(const ModelEval &model, double pr);
 double prr_sat_liquid_volume(const ModelEval &model, double tr);

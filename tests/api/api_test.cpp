@@ -161,6 +161,10 @@ TEST(ApiRange, AScalarOutsideTheModelRaisesNamingTheLimit)
             case P::ph: quarn::state_ph(f, c.a, c.b, opt); break;
             case P::ps: quarn::state_ps(f, c.a, c.b, opt); break;
             case P::hs: quarn::state_hs(f, c.a, c.b, opt); break;
+            case P::th: quarn::state_th(f, c.a, c.b, opt); break;
+            case P::ts: quarn::state_ts(f, c.a, c.b, opt); break;
+            case P::trho: quarn::state_trho(f, c.a, c.b, opt); break;
+            case P::prho: quarn::state_prho(f, c.a, c.b, opt); break;
             }
         });
         if (!*c.says)
