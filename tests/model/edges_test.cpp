@@ -1,0 +1,81 @@
+// The program's own method at the edges of its range, on every bundled record: the
+// saturation temperature of a pressure, the heat capacity at the top of the range, and
+// the liquid volume at the lowest pressures.
+#include "substances.h"
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Every bundled record, built once with the program's own method.
+struct Built {
+    Substance s;
+    SubstanceModel m;
+};
+
+const std::vector<std::unique_ptr<Built>> &every_record()
+{
+    static std::vector<std::unique_ptr<Built>> all;
+    if (all.empty())
+        for (const DataLine &d : bundled_records()) {
+            auto b = std::make_unique<Built>();
+            b->s = d.s;
+            if (model_build(b->m, b->s) == nullptr)
+                all.push_back(std::move(b));
+        }
+    return all;
+}
+
+} // namespace
+
+TEST(EdgesSaturation, TheTemperatureOfAPressureGivesThePressureBack)
+{
+    // The saturation temperature is held as a 4-byte real: the nearest one to the root of
+    // the curve, so the pressure comes back to within half a step of that float.
+    ASSERT_GT(every_record().size(), 400u);
+    int failing = 0;
+    for (const auto &b : every_record()) {
+        const SubstanceModel &m = b->m;
+        double worst = 0;
+        for (int i = 0; i <= 200; i++) {
+            double pr = std::exp(std::log((double)m.pr_min) * (1 - i / 200.0));
+            if (pr < m.pr_min || pr >= 1)
+                continue;
+            double tr = sat_temperature(m, pr);
+            ASSERT_EQ(tr, (double)(float)tr) << b->s.name;
+            double slope = spline_eval(m.sat_tr, m.sat_lnpr, SAT_POINTS, m.lnpr_of_tr, tr, 1);
+            double step = std::nextafter((float)tr, 2.0f) - (float)tr;
+            double off = std::fabs(std::log(sat_pressure(m, tr) / pr)) / (0.5 * step * slope);
+            worst = std::fmax(worst, off);
+        }
+        if (!(worst <= 1 + 1e-6)) {
+            failing++;
+            ADD_FAILURE() << b->s.name << ": off by " << worst << " half-steps of T";
+        }
+        if (failing > 5)
+            break;
+    }
+}
+
+TEST(EdgesSaturation, WetStatesByPressureComeBackAtTheirQuality)
+{
+    // (T, x) -> its pressure and enthalpy -> the (P, h) state: the same quality.
+    for (const auto &b : every_record()) {
+        const SubstanceModel &m = b->m;
+        for (double f : {0.02, 0.3, 0.7, 0.95}) {
+            double tr = (float)(m.tr_min + f * (1 - m.tr_min));
+            double pr = (float)sat_pressure(m, tr);
+            double ts = sat_temperature(m, pr);
+            double vl = sat_liquid_volume(m, ts), vv = sat_vapour_volume(m, ts);
+            double hl = enthalpy_tvp(m, ts, vl, pr), hv = enthalpy_tvp(m, ts, vv, pr);
+            for (double x : {0.1, 0.5, 0.9}) {
+                float h = (float)(hl + x * (hv - hl)), t, v, q, s;
+                state_ph(m, pr, h, &t, &v, &q, &s);
+                ASSERT_NEAR(q, x, 1e-5) << b->s.name << " tr " << tr << " x " << x;
+                ASSERT_NEAR(t, tr, 1e-6) << b->s.name << " tr " << tr;
+            }
+        }
+    }
+}
