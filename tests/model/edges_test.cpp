@@ -79,3 +79,32 @@ TEST(EdgesSaturation, WetStatesByPressureComeBackAtTheirQuality)
         }
     }
 }
+
+TEST(EdgesRange, CpAtTheEndsOfTheRangeFollowsItsValueJustInside)
+{
+    // Within 0.1 % of the highest temperature (and of the lowest, on the liquid side) the
+    // difference step would leave the range.
+    struct End {
+        double edge, near, inside;   // fractions of tr_max or tr_min
+        bool top;
+    };
+    const End ends[] = {{1, 0.9995, 0.995, true}, {1, 1.0005, 1.005, false}};
+    for (const auto &b : every_record()) {
+        const SubstanceModel &m = b->m;
+        for (double pr : {(double)m.pr_min, 1e-3, 1.0, (double)m.pr_max})
+            for (const End &end : ends) {
+                double base = end.top ? m.tr_max : m.tr_min;
+                if (!end.top && pr < 1.5 * m.pr_min)
+                    continue;   // the saturated liquid, whose cp is the dome's edge
+                double ti = end.inside * base, vi = volume_tp(m, ti, pr);
+                double cp_inside = cp_tvp(m, ti, vi, pr);
+                for (double f : {end.near, end.edge}) {
+                    double tr = f * base, vr = volume_tp(m, tr, pr);
+                    double cp = cp_tvp(m, tr, vr, pr);
+                    ASSERT_NEAR(cp / cp_inside, 1, 0.02)
+                        << b->s.name << " tr " << tr << " pr " << pr;
+                    ASSERT_GT(cp, cv_tvp(m, tr, vr, pr)) << b->s.name << " tr " << tr;
+                }
+            }
+    }
+}
