@@ -546,7 +546,17 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
         break;
     }
     bool given = pair == Pair::ph || pair == Pair::ps || pair == Pair::hs;
-    if (!given) {
+    if (pair == Pair::tp) {
+        // A root of volume_tp is one phase off the saturation pressure, though its volume
+        // may fall between the splined saturated ones.
+        if (caloric) {
+            caloric_tp_d(e, tr, vr, pr, &h, &s, &x);
+        } else {
+            x = quality(e, tr, vr);
+            if (x >= 0 && x <= 1 && hold(m, pr) != hold(m, sat_pressure(e, tr)))
+                x = vr > critical_volume(e) ? 1e9 : -1e9;
+        }
+    } else if (!given) {
         if (caloric)
             caloric_tvp_d(e, tr, vr, pr, &h, &s, &x);
         else

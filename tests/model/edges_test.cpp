@@ -108,3 +108,37 @@ TEST(EdgesRange, CpAtTheEndsOfTheRangeFollowsItsValueJustInside)
             }
     }
 }
+
+TEST(EdgesRange, LiquidVolumesAtTheLowestPressuresKeepTheirDigits)
+{
+    // Along the coldest isotherms, from just above the saturation pressure: the liquid's
+    // volume is the equation of state's root to float precision and falls as the pressure
+    // rises.
+    int swelling = 0, off = 0;
+    for (const auto &b : every_record()) {
+        const SubstanceModel &m = b->m;
+        for (double f : {1.0, 1.05, 1.15, 1.3}) {
+            double tr = f * m.tr_min;
+            double ps = std::fmax(sat_pressure(m, tr), (double)m.pr_min);
+            float prev = 0;
+            for (int j = 0; j <= 40; j++) {
+                double pr = 1.0001 * ps * std::pow(10.0, 0.15 * j);
+                if (pr > 1e-3)
+                    break;
+                double vr = volume_tp(m, tr, pr);
+                ASSERT_LT(vr, 1) << b->s.name << " tr " << tr << " pr " << pr;
+                double residual = (eos_pressure(m, tr, vr) - pr) / eos_dpdv(m, tr, vr);
+                if (std::fabs(residual) > 2e-8 * vr && ++off <= 5)
+                    ADD_FAILURE() << b->s.name << " tr " << tr << " pr " << pr << ": v off by "
+                                  << residual / vr;
+                // (a float step either way is the rounding of a root polished to 1e-8)
+                if (j > 0 && (float)vr > std::nextafter(prev, 1.0f) && ++swelling <= 5)
+                    ADD_FAILURE() << b->s.name << " tr " << tr << " pr " << pr
+                                  << ": the liquid swells";
+                prev = (float)vr;
+            }
+        }
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(swelling, 0);
+}

@@ -4,7 +4,9 @@
 // the bisection after a stalled secant). A faster solver must give exactly the same.
 // The rows below the critical pressure were written again when the saturation temperature
 // of a pressure became the root of the saturation-pressure curve: the dome's temperature,
-// and the liquid and vapour brackets that end at it, moved with it.
+// and the liquid and vapour brackets that end at it, moved with it. The three R134A rows
+// of the coldest liquid at reduced pressures of 1e-7 and 3e-6 were written again when its
+// volume kept its digits: their h and s now agree with each other's given value.
 #include "database/database.h"
 #include "model/model.h"
 #include <cstdio>
@@ -61,9 +63,9 @@ const Case cases[] = {
     {"R134A", 'h', 0x1.eed46b01c8b88p-1, 0x1.0c97c6p+3, 0x1.fd70a4p-1f, 0x1.e2280ap-1f, 0x1.333342p-2f, 0x1.46feb2p+3f},   // dome
     {"R134A", 's', 0x1.eed46b01c8b88p-1, 0x1.46feb2p+3, 0x1.fd70a4p-1f, 0x1.e228p-1f, 0x1.333322p-2f, 0x1.0c97c6p+3f},   // dome
     {"R134A", 's', 0x1.005c9d03b3f7bp-9, 0x1.33dcb0720a578p+4, 0x1.fbb3f2p-1f, 0x1.e70ffep+10f, 0x1.dcd65p+29f, 0x1.75c65p+3f},   // search, clamped
-    {"R134A", 'h', 0x1.4ddaab5ac570fp-24, -0x1.a57a93fb38482p+2, 0x1.679de4p-2f, 0x1.688e3p-3f, -0x1.dcd65p+29f, -0x1.c45a84p+3f},   // search, bisection
-    {"R134A", 's', 0x1.4ddaab5ac570fp-24, -0x1.c40f9918f4fc4p+3, 0x1.679de4p-2f, 0x1.688e3p-3f, -0x1.dcd65p+29f, -0x1.a5af2ap+2f},   // search, bisection
-    {"R134A", 'h', 0x1.5d8bebf3357cdp-19, -0x1.c1967c6e894a4p+2, 0x1.58aaa4p-2f, 0x1.65096cp-3f, -0x1.dcd65p+29f, -0x1.ecf02cp+3f},   // search, bisection
+    {"R134A", 'h', 0x1.4ddaab5ac570fp-24, -0x1.a57a93fb38482p+2, 0x1.67ab04p-2f, 0x1.68dacap-3f, -0x1.dcd65p+29f, -0x1.c40f98p+3f},   // search, bisection
+    {"R134A", 's', 0x1.4ddaab5ac570fp-24, -0x1.c40f9918f4fc4p+3, 0x1.67ab04p-2f, 0x1.68dacap-3f, -0x1.dcd65p+29f, -0x1.a57a96p+2f},   // search, bisection
+    {"R134A", 'h', 0x1.5d8bebf3357cdp-19, -0x1.c1967c6e894a4p+2, 0x1.58aaa4p-2f, 0x1.650978p-3f, -0x1.dcd65p+29f, -0x1.ecf024p+3f},   // search, bisection
     {"NITROGEN", 'h', 0x1.b1ed24777032ap-9, -0x1.9eeeeb226889p+0, 0x1.ccce2ap-2f, 0x1.e5ec38p-3f, -0x1.dcd65p+29f, -0x1.8b233cp+1f},   // liquid
     {"NITROGEN", 's', 0x1.b1ed24777032ap-9, -0x1.8b27880495c92p+1, 0x1.ccccep-2f, 0x1.e5ebbep-3f, -0x1.dcd65p+29f, -0x1.9eeeb8p+0f},   // liquid
     {"NITROGEN", 'h', 0x1.1db093a5f5478p+0, 0x1.78aaa56d4cba5p+1, 0x1.e666dp-1f, 0x1.ed14bcp-2f, -0x1.dcd65p+29f, 0x1.d3d378p+1f},   // liquid, clamped
