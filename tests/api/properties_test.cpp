@@ -269,7 +269,7 @@ TEST(ApiHs, OutsideTheRangeIsARangeErrorNamingIt)
 {
     quarn::Fluid f = fluid("WATER");
     quarn::State a = quarn::state_tp(f, 500, 1e5);
-    EXPECT_TRUE(has(range_error([&] { quarn::state_hs(f, a.h, 1e9); }), "above the entropy"));
+    EXPECT_TRUE(has(range_error([&] { quarn::state_hs(f, a.h, 1e9); }), "above the highest entropy"));
     EXPECT_TRUE(has(range_error([&] { quarn::state_hs(f, NAN, a.s); }), "h is not a finite"));
     // on the isentrope of this s, an h below what the lowest pressure reaches
     EXPECT_TRUE(has(range_error([&] { quarn::state_hs(f, a.h - 3e6, a.s + 3e3); }),
