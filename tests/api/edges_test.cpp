@@ -140,12 +140,14 @@ TEST(ApiEdgesRange, PressureAndEnthalpyOrEntropyBeyondTheTopAreRefused)
             for (double P : {2 * lim.P_min, 1e5, 0.5 * lim.P_max}) {
                 quarn::State top = quarn::state_tp(f, lim.T_max, P);
                 double dh = 0.01 * (lim.h_max - lim.h_min), ds = 0.01 * (lim.s_max - lim.s_min);
-                if (top.h + dh < lim.h_max)
+                if (top.h + dh < lim.h_max) {
                     EXPECT_NE(range_error([&] { quarn::state_ph(f, P, top.h + dh); }), "")
                         << name << " " << P;
-                if (top.s + ds < lim.s_max)
+                }
+                if (top.s + ds < lim.s_max) {
                     EXPECT_NE(range_error([&] { quarn::state_ps(f, P, top.s + ds); }), "")
                         << name << " " << P;
+                }
                 // and just inside, the state itself
                 quarn::State in = quarn::state_tp(f, 0.99 * lim.T_max, P);
                 EXPECT_NEAR(quarn::state_ps(f, P, in.s).T, in.T, 1e-3 * in.T) << name;
