@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -27,13 +29,29 @@ struct Reach {
     double v_lo, v_hi, h_lo, h_hi, s_lo, s_hi;
 };
 
+// Worked out when first asked for (a search over the range costs some thousand states, far
+// more than building the model), once for the fluid and every copy of it in another
+// reference state, from any thread.
+struct ReachOnce {
+    std::once_flag once;
+    Reach reach = {};
+};
+
 struct FluidModel {
     Substance s;
     SubstanceModel m;
     int reference = REF_QUARN;
     double dh = 0, ds = 0;   // reduced: the fluid's h and s less the model's
-    Reach reach = {};
+    std::shared_ptr<ReachOnce> reach_once = std::make_shared<ReachOnce>();
 };
+
+static Reach reach_of(const SubstanceModel &m);
+
+static const Reach &reach(const FluidModel &fm)
+{
+    std::call_once(fm.reach_once->once, [&] { fm.reach_once->reach = reach_of(fm.m); });
+    return fm.reach_once->reach;
+}
 
 static const double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -224,13 +242,13 @@ static const Bound X_BOUND = {"lowest quality", "highest quality", 0, 1};
 static Bound h_bound(const FluidModel &fm)
 {
     return {"lowest enthalpy of the model's range", "highest enthalpy of the model's range",
-            fm.reach.h_lo + fm.dh, fm.reach.h_hi + fm.dh};
+            reach(fm).h_lo + fm.dh, reach(fm).h_hi + fm.dh};
 }
 
 static Bound s_bound(const FluidModel &fm)
 {
     return {"lowest entropy of the model's range", "highest entropy of the model's range",
-            fm.reach.s_lo + fm.ds, fm.reach.s_hi + fm.ds};
+            reach(fm).s_lo + fm.ds, reach(fm).s_hi + fm.ds};
 }
 
 // The single-phase state of a temperature and pressure, in the log of both.
@@ -861,7 +879,6 @@ Fluid build(const Substance &s, const std::string &method)
     fm->s = s;
     if (const char *msg = model_build(fm->m, fm->s, ModelHooks{}, id))
         throw ValidationError(msg);
-    fm->reach = reach_of(fm->m);
     return Fluid{fm};
 }
 
@@ -1061,7 +1078,7 @@ Limits limits(const Fluid &f, Units units)
     const Bound hb = h_bound(fm), sb = s_bound(fm);
     return {shown(m, units, Q_T, m.tr_min), shown(m, units, Q_T, m.tr_max),
             shown(m, units, Q_P, m.pr_min), shown(m, units, Q_P, m.pr_max),
-            shown(m, units, Q_V, fm.reach.v_lo), shown(m, units, Q_V, fm.reach.v_hi),
+            shown(m, units, Q_V, reach(fm).v_lo), shown(m, units, Q_V, reach(fm).v_hi),
             shown(m, units, Q_H, hb.lo),         shown(m, units, Q_H, hb.hi),
             shown(m, units, Q_S, sb.lo),         shown(m, units, Q_S, sb.hi)};
 }
