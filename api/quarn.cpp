@@ -12,13 +12,30 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
+#include <vector>
 
 namespace quarn {
 
 // The reference states of h and s; REF_QUARN is the model's own.
 enum Reference { REF_QUARN, REF_IIR, REF_ASHRAE, REF_NBP, REF_COUNT };
 static const char *const reference_names[REF_COUNT] = {"QUARN", "IIR", "ASHRAE", "NBP"};
+
+// The volumes, enthalpies and entropies that the states inside the temperature and
+// pressure limits reach, reduced and in the model's own reference state.
+struct Reach {
+    double v_lo, v_hi, h_lo, h_hi, s_lo, s_hi;
+};
+
+// Worked out when first asked for (a search over the range costs some thousand states, far
+// more than building the model), once for the fluid and every copy of it in another
+// reference state, from any thread.
+struct ReachOnce {
+    std::once_flag once;
+    Reach reach = {};
+};
 
 struct FluidModel {
     Substance s;
@@ -27,7 +44,16 @@ struct FluidModel {
     std::string formula;
     int reference = REF_QUARN;
     double dh = 0, ds = 0;   // reduced: the fluid's h and s less the model's
+    std::shared_ptr<ReachOnce> reach_once = std::make_shared<ReachOnce>();
 };
+
+static Reach reach_of(const SubstanceModel &m);
+
+static const Reach &reach(const FluidModel &fm)
+{
+    std::call_once(fm.reach_once->once, [&] { fm.reach_once->reach = reach_of(fm.m); });
+    return fm.reach_once->reach;
+}
 
 static const double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -213,19 +239,96 @@ static Bound psat_bound(const SubstanceModel &m)
 }
 static const Bound X_BOUND = {"lowest quality", "highest quality", 0, 1};
 
-// The h and s bounds in the fluid's reference state.
+// The h and s bounds in the fluid's reference state: those of the states inside the
+// temperature and pressure limits.
 static Bound h_bound(const FluidModel &fm)
 {
-    return {"enthalpy of the saturated liquid at the lowest temperature",
-            "enthalpy of the gas at the highest temperature", fm.m.h_min + fm.dh,
-            fm.m.h_max + fm.dh};
+    return {"lowest enthalpy of the model's range", "highest enthalpy of the model's range",
+            reach(fm).h_lo + fm.dh, reach(fm).h_hi + fm.dh};
 }
 
 static Bound s_bound(const FluidModel &fm)
 {
-    return {"entropy of the saturated liquid at the lowest temperature",
-            "entropy of the gas at the highest temperature", fm.m.s_min + fm.ds,
-            fm.m.s_max + fm.ds};
+    return {"lowest entropy of the model's range", "highest entropy of the model's range",
+            reach(fm).s_lo + fm.ds, reach(fm).s_hi + fm.ds};
+}
+
+// The single-phase state of a temperature and pressure, in the log of both.
+struct Probe {
+    double v, h, s;
+};
+
+static Probe probe(const ModelEval &e, double lt, double lp)
+{
+    // (the exponential of a limit's logarithm may lie a rounding outside it)
+    double tr = std::fmax(e->tr_min, std::fmin(e->tr_max, std::exp(lt)));
+    double pr = std::fmax(e->pr_min, std::fmin(e->pr_max, std::exp(lp)));
+    double v = volume_tp(e, tr, pr);
+    return {v, enthalpy_tvp(e, tr, v, pr), entropy_tvp(e, tr, v, pr)};
+}
+
+// The extreme (sign +1 the largest, -1 the smallest) of one of v, h, s over the box of
+// limits, from the best point of a grid by a pattern search in (ln T, ln P): h at the
+// highest temperature peaks at a pressure inside the range, and hydrogen's liquid h and s
+// dip just above the lowest temperature.
+static double extreme(const ModelEval &e, double Probe::*q, int sign, double lt0, double lp0,
+                      const double box[4])
+{
+    double lt = lt0, lp = lp0, best = sign * (probe(e, lt, lp).*q);
+    double dt = (box[1] - box[0]) / 48, dp = (box[3] - box[2]) / 48;
+    for (int pass = 0; pass < 200 && (dt > 1e-12 || dp > 1e-12); pass++) {
+        bool moved = false;
+        const double step[4][2] = {{dt, 0}, {-dt, 0}, {0, dp}, {0, -dp}};
+        for (const auto &d : step) {
+            double t = std::fmax(box[0], std::fmin(box[1], lt + d[0]));
+            double p = std::fmax(box[2], std::fmin(box[3], lp + d[1]));
+            double y = sign * (probe(e, t, p).*q);
+            if (y > best) {
+                best = y, lt = t, lp = p, moved = true;
+                break;
+            }
+        }
+        if (!moved)
+            dt /= 2, dp /= 2;
+    }
+    return sign * best;
+}
+
+static Reach reach_of(const SubstanceModel &m)
+{
+    const ModelEval e(m);
+    const double box[4] = {std::log((double)m.tr_min), std::log((double)m.tr_max),
+                           std::log((double)m.pr_min), std::log((double)m.pr_max)};
+    double Probe::*const q[3] = {&Probe::v, &Probe::h, &Probe::s};
+    struct At {
+        double y, lt, lp;
+    } lo[3], hi[3];
+    for (int k = 0; k < 3; k++)
+        lo[k] = {INFINITY, 0, 0}, hi[k] = {-INFINITY, 0, 0};
+    // The grid in ln T, with the tenth above the lowest temperature closer.
+    std::vector<double> lts;
+    for (int i = 0; i <= 48; i++)
+        lts.push_back(box[0] + (box[1] - box[0]) * i / 48);
+    for (int i = 1; i < 20; i++)
+        lts.push_back(box[0] + std::log(1 + 0.005 * i));
+    for (double lt : lts)
+        for (int j = 0; j <= 48; j++) {
+            double lp = box[2] + (box[3] - box[2]) * j / 48;
+            Probe st = probe(e, lt, lp);
+            for (int k = 0; k < 3; k++) {
+                double y = st.*q[k];
+                if (y < lo[k].y)
+                    lo[k] = {y, lt, lp};
+                if (y > hi[k].y)
+                    hi[k] = {y, lt, lp};
+            }
+        }
+    double r[6];
+    for (int k = 0; k < 3; k++) {
+        r[2 * k] = extreme(e, q[k], -1, lo[k].lt, lo[k].lp, box);
+        r[2 * k + 1] = extreme(e, q[k], 1, hi[k].lt, hi[k].lp, box);
+    }
+    return {r[0], r[1], r[2], r[3], r[4], r[5]};
 }
 
 // An h or s input in range, in the model's own reference state.
@@ -537,9 +640,52 @@ static const char *unstable_tv(const Ask &a, double tr, double vr, double pr, do
     return nullptr;
 }
 
+// How close a state's own h or s must come to the value given: the program's method finds
+// its states to 1e-4 of the reduced value (its secant's tolerance) and holds their
+// temperature in a 4-byte real, which near the critical point alone moves s by 2e-4; the
+// other method to its double precision.
+static double given_tolerance(const SubstanceModel &m, double y)
+{
+    return in_floats(m) ? 1e-3 + 1e-6 * std::fabs(y) : 1e-9 * (1 + std::fabs(y));
+}
+
+// Where a (P, h) or (P, s) value lies beyond what the temperature limits reach at that
+// pressure, the solve stops at an end of its bracket with a state of another value: null
+// when (tr, vr, x) is the state of y, else the message naming the bound at this pressure.
+static const char *reached(const Ask &a, bool given_h, double pr, double y, double tr,
+                           double vr, double x, double y_given, char *msg)
+{
+    const SubstanceModel &m = a.fm.m;
+    const ModelEval &e = a.e;
+    if (x >= 0 && x <= 1)
+        return nullptr;   // the lever rule gives y itself
+    auto value = [&](double t, double v) {
+        return given_h ? enthalpy_tvp(e, t, v, pr) : entropy_tvp(e, t, v, pr);
+    };
+    double tol = given_tolerance(m, y);
+    if (std::fabs(value(tr, vr) - y) <= tol)
+        return nullptr;
+    double lo = value(m.tr_min, volume_tp(e, m.tr_min, pr));
+    double hi = value(m.tr_max, volume_tp(e, m.tr_max, pr));
+    if (y <= hi + tol && y >= lo - tol)
+        return nullptr;   // inside: the solve's own precision
+    bool low = y < lo;
+    Quantity q = given_h ? Q_H : Q_S;
+    const char *unit = unit_of(a.units, q);
+    double shift = a.fm.reference == REF_QUARN ? 0 : given_h ? a.fm.dh : a.fm.ds;
+    snprintf(msg, MSG_SIZE, "%s = %g %s is %s the %s at the %s temperature at this P, %.6g %s",
+             given_h ? "h" : "s", y_given, unit, low ? "below" : "above",
+             given_h ? "enthalpy" : "entropy", low ? "lowest" : "highest",
+             shown(m, a.units, q, (low ? lo : hi) + shift), unit);
+    return msg;
+}
+
 // The (h, s) state: along the isentrope s, h rises with pressure (dh = v dP), so the
 // pressure of h is bracketed between the lowest and highest pressure and found by
-// regula falsi (the Illinois form) in ln P.
+// regula falsi (the Illinois form) in ln P. Where the isentrope leaves the temperature
+// limits (its pressure too high for the highest temperature, or too low for the lowest)
+// the (P, s) solve gives a state of another entropy: there the sign says which side the
+// isentrope's h lies on, and the step halves the bracket.
 static const char *eval_hs(const Ask &a, double h_given, double s_given, double *tr,
                            double *vr, double *pr, double *h, double *s, double *x,
                            char *msg)
@@ -552,56 +698,149 @@ static const char *eval_hs(const Ask &a, double h_given, double s_given, double 
         return bad;
     if (const char *bad = check_s(fm, u, s_given, &s0, msg))
         return bad;
+    double tol_s = given_tolerance(m, s0);
+    double span = std::fabs((double)m.h_max) + std::fabs((double)m.h_min);
+    double tol_h = in_floats(m) ? std::fmax(1e-6 * span, given_tolerance(m, h0)) : 1e-10 * span;
+    struct Gap {
+        double f;
+        int off;   // +1: the isentrope lies above the highest temperature, -1 below the lowest
+        bool on;   // the state found is on the isentrope
+    };
+    // The program's method holds T in a 4-byte real: near the critical point a step of
+    // that real moves s and h by more than the solve's tolerance. The spread of h or s over
+    // the two floats either side of t at p.
+    auto rounding = [&](double t, double p, bool of_h) {
+        float f = (float)t;
+        float ts[5] = {0, 0, f, 0, 0};
+        ts[1] = std::nextafter(f, 0.0f), ts[0] = std::nextafter(ts[1], 0.0f);
+        ts[3] = std::nextafter(f, 2 * f), ts[4] = std::nextafter(ts[3], 2 * f);
+        double lo = INFINITY, hi = -INFINITY;
+        for (float tk : ts) {
+            if (tk < m.tr_min || tk > m.tr_max)
+                continue;
+            double v = volume_tp(a.e, tk, p);
+            double y = of_h ? enthalpy_tvp(a.e, tk, v, p) : entropy_tvp(a.e, tk, v, p);
+            lo = std::fmin(lo, y), hi = std::fmax(hi, y);
+        }
+        return hi - lo;
+    };
+    auto on_isentrope = [&](double t, double v, double q, double p) {
+        if ((q >= 0 && q <= 1))
+            return true;
+        double off_s = std::fabs(entropy_tvp(a.e, t, v, p) - s0);
+        return off_s <= tol_s || (in_floats(m) && off_s <= tol_s + rounding(t, p, false));
+    };
+    auto entropy_at = [&](double t, double p) {
+        return entropy_tvp(a.e, t, volume_tp(a.e, t, p), p);
+    };
     auto gap = [&](double lnp) {
-        double t, v, q, hh;
-        state_ps_d(a.e, hold(m, std::exp(lnp)), s0, &t, &v, &q, &hh);
-        return hh - h0;
+        double p = hold(m, std::exp(lnp)), t, v, q, hh;
+        state_ps_d(a.e, p, s0, &t, &v, &q, &hh);
+        int off = 0;
+        bool on = on_isentrope(t, v, q, p);
+        if (!on)
+            off = s0 > entropy_at(m.tr_max, p) ? 1 : s0 < entropy_at(m.tr_min, p) ? -1 : 0;
+        return Gap{hh - h0, off, on};
     };
     double lo = std::log((double)m.pr_min), hi = std::log((double)m.pr_max);
-    double flo = gap(lo), fhi = gap(hi);
+    Gap glo = gap(lo), ghi = gap(hi);
+    // An h at an end of the range to within the solve's precision is that end's.
+    if (glo.off == 0 && glo.f > 0 && glo.f <= tol_h)
+        glo.f = 0;
+    if (ghi.off == 0 && ghi.f < 0 && ghi.f >= -tol_h)
+        ghi.f = 0;
     const char *hu = unit_of(u, Q_H);
-    if (!(flo <= 0) || !(fhi >= 0)) {
-        bool low = !(flo <= 0);
-        double edge = h0 + (low ? flo : fhi) + fm.dh;
-        snprintf(msg, MSG_SIZE,
-                 "h = %g %s is %s the enthalpy at the %s pressure on the isentrope of this s, "
-                 "%.6g %s",
-                 h_given, hu, low ? "below" : "above", low ? "lowest" : "highest",
-                 shown(m, u, Q_H, edge), hu);
+    if (glo.off == 1 || (glo.off == 0 && !(glo.f <= 0))) {
+        if (glo.off == 1)
+            snprintf(msg, MSG_SIZE,
+                     "s = %g %s is above the entropy at the highest temperature at every "
+                     "pressure of the range",
+                     s_given, unit_of(u, Q_S));
+        else
+            snprintf(msg, MSG_SIZE,
+                     "h = %g %s is below the enthalpy at the lowest pressure on the isentrope "
+                     "of this s, %.6g %s",
+                     h_given, hu, shown(m, u, Q_H, h0 + glo.f + fm.dh), hu);
         return msg;
     }
+    if (ghi.off == -1 || (ghi.off == 0 && !(ghi.f >= 0))) {
+        if (ghi.off == -1)
+            snprintf(msg, MSG_SIZE,
+                     "s = %g %s is below the entropy at the lowest temperature at every "
+                     "pressure of the range",
+                     s_given, unit_of(u, Q_S));
+        else
+            snprintf(msg, MSG_SIZE,
+                     "h = %g %s is above the enthalpy at the highest pressure on the "
+                     "isentrope of this s, %.6g %s",
+                     h_given, hu, shown(m, u, Q_H, h0 + ghi.f + fm.dh), hu);
+        return msg;
+    }
+    // The signs the search goes by: a state off the isentrope counts as beyond h0 on
+    // its own side.
+    auto sign_of = [](const Gap &g) { return g.off != 0 ? (double)g.off : g.f; };
     // The program's method holds pressures in 4-byte reals: no closer than that.
     double tol = in_floats(m) ? 1e-7 : 4e-16 * (1 + std::fmax(std::fabs(lo), std::fabs(hi)));
-    int kept = 0;   // which end the last step kept: -1 low, +1 high
-    for (int i = 0; i < 200 && hi - lo > tol && flo != 0 && fhi != 0; i++) {
-        double mid = (lo * fhi - hi * flo) / (fhi - flo);
-        if (!(mid > lo && mid < hi))
-            mid = 0.5 * (lo + hi);
-        double f = gap(mid);
-        if (f <= 0) {
-            lo = mid, flo = f;
-            if (kept == -1)
-                fhi /= 2;
-            kept = -1;
-        } else {
-            hi = mid, fhi = f;
-            if (kept == 1)
-                flo /= 2;
-            kept = 1;
+    // The root of the signs between a and b (sign at a <= 0 < sign at b), in ln P.
+    auto refine = [&](double a_, double b_, Gap ga, Gap gb) {
+        double flo = sign_of(ga), fhi = sign_of(gb);
+        bool lo_off = ga.off != 0, hi_off = gb.off != 0;
+        int kept = 0;   // which end the last step kept: -1 low, +1 high
+        for (int i = 0; i < 200 && b_ - a_ > tol && flo != 0 && fhi != 0; i++) {
+            double mid = 0.5 * (a_ + b_);
+            if (!lo_off && !hi_off) {
+                double rf = (a_ * fhi - b_ * flo) / (fhi - flo);
+                if (rf > a_ && rf < b_)
+                    mid = rf;
+            }
+            Gap g = gap(mid);
+            double f = sign_of(g);
+            if (f <= 0) {
+                a_ = mid, flo = f, lo_off = g.off != 0;
+                if (kept == -1)
+                    fhi /= 2;
+                kept = -1;
+            } else {
+                b_ = mid, fhi = f, hi_off = g.off != 0;
+                if (kept == 1)
+                    flo /= 2;
+                kept = 1;
+            }
         }
-    }
-    *pr = hold(m, std::exp(std::fabs(flo) <= std::fabs(fhi) ? lo : hi));
-    state_ps_d(a.e, *pr, s0, tr, vr, x, h);
+        // Of the two ends, the one on the isentrope nearer h0.
+        return !lo_off && (hi_off || std::fabs(flo) <= std::fabs(fhi)) ? a_ : b_;
+    };
+    // The state at ln P: whether its h and s are the inputs.
+    auto verified = [&](double lnp) {
+        *pr = hold(m, std::exp(lnp));
+        state_ps_d(a.e, *pr, s0, tr, vr, x, h);
+        if (!on_isentrope(*tr, *vr, *x, *pr))
+            return false;
+        double off_h = std::fabs(*h - h0);
+        return off_h <= tol_h || (in_floats(m) && off_h <= tol_h + rounding(*tr, *pr, true));
+    };
     *s = s0;
-    double span = std::fabs((double)m.h_max) + std::fabs((double)m.h_min);
-    if (!(std::fabs(*h - h0) <= (in_floats(m) ? 1e-6 : 1e-10) * span)) {
-        snprintf(msg, MSG_SIZE,
-                 "no state of h = %g %s on the isentrope of this s lies within the model's "
-                 "range",
-                 h_given, hu);
-        return msg;
+    if (verified(refine(lo, hi, glo, ghi)))
+        return nullptr;
+    // Near the critical point the (P, s) solve can jump between the liquid and vapour
+    // roots, which fakes a change of sign: then every change of sign between states that
+    // lie on the isentrope is tried in turn.
+    const int SCAN = 96;
+    double prev_lnp = lo;
+    Gap prev = glo;
+    for (int k = 1; k <= SCAN; k++) {
+        double lnp = lo + (hi - lo) * k / SCAN;
+        Gap g = k == SCAN ? ghi : gap(lnp);
+        if (!g.on)
+            continue;
+        if (prev.on && prev.f <= 0 && g.f > 0 && verified(refine(prev_lnp, lnp, prev, g)))
+            return nullptr;
+        prev_lnp = lnp, prev = g;
     }
-    return nullptr;
+    snprintf(msg, MSG_SIZE,
+             "no state of h = %g %s on the isentrope of this s lies within the model's range",
+             h_given, hu);
+    return msg;
 }
 
 // ---- (T, h), (T, s), (T, rho) and (P, rho) ----------------------------------------------
@@ -1057,8 +1296,11 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
     case Pair::tv: {
         if ((bad = check(m, u, {"T", Q_T, va}, t_bound(m), &tr, msg)))
             return bad;
+        // Which volumes at this T lie inside the range, the pressure check that follows
+        // decides, naming the pressure (limits() gives the largest, v at the highest
+        // temperature and lowest pressure).
         Bound vb_ = {"smallest volume of the equation of state at this T", "largest volume",
-                     eos_min_volume(e, tr), m.vr_max};
+                     eos_min_volume(e, tr), INFINITY};
         if ((bad = check(m, u, {"v", Q_V, vb}, vb_, &vr, msg)))
             return bad;
         pr = hold(m, pressure_tv(e, tr, vr));
@@ -1091,6 +1333,8 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
             return bad;
         s_known = (a.want & OUT_S) != 0;
         state_ph_d(e, pr, h, &tr, &vr, &x, s_known ? &s : nullptr);
+        if ((bad = reached(a, true, pr, h, tr, vr, x, vb, msg)))
+            return bad;
         caloric = false;
         break;
     case Pair::ps:
@@ -1099,6 +1343,8 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
             return bad;
         h_known = (a.want & (OUT_H | OUT_U)) != 0;
         state_ps_d(e, pr, s, &tr, &vr, &x, h_known ? &h : nullptr);
+        if ((bad = reached(a, false, pr, s, tr, vr, x, vb, msg)))
+            return bad;
         caloric = false;
         break;
     case Pair::hs:
@@ -1123,7 +1369,17 @@ static const char *eval_pair(const Ask &a, Pair pair, double va, double vb, Stat
         break;
     }
     bool given = pair == Pair::ph || pair == Pair::ps || pair == Pair::hs;
-    if (!given) {
+    if (pair == Pair::tp) {
+        // A root of volume_tp is one phase off the saturation pressure, though its volume
+        // may fall between the splined saturated ones.
+        if (caloric) {
+            caloric_tp_d(e, tr, vr, pr, &h, &s, &x);
+        } else {
+            x = quality(e, tr, vr);
+            if (x >= 0 && x <= 1 && hold(m, pr) != hold(m, sat_pressure(e, tr)))
+                x = vr > critical_volume(e) ? 1e9 : -1e9;
+        }
+    } else if (!given) {
         if (caloric)
             caloric_tvp_d(e, tr, vr, pr, &h, &s, &x);
         else
@@ -1428,9 +1684,14 @@ State critical(const Fluid &f, Options opt)
 
 Limits limits(const Fluid &f, Units units)
 {
-    const SubstanceModel &m = model_of(f).m;
+    const FluidModel &fm = model_of(f);
+    const SubstanceModel &m = fm.m;
+    const Bound hb = h_bound(fm), sb = s_bound(fm);
     return {shown(m, units, Q_T, m.tr_min), shown(m, units, Q_T, m.tr_max),
-            shown(m, units, Q_P, m.pr_min), shown(m, units, Q_P, m.pr_max)};
+            shown(m, units, Q_P, m.pr_min), shown(m, units, Q_P, m.pr_max),
+            shown(m, units, Q_V, reach(fm).v_lo), shown(m, units, Q_V, reach(fm).v_hi),
+            shown(m, units, Q_H, hb.lo),         shown(m, units, Q_H, hb.hi),
+            shown(m, units, Q_S, sb.lo),         shown(m, units, Q_S, sb.hi)};
 }
 
 // ---- the scalar calls -----------------------------------------------------------------

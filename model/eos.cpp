@@ -245,6 +245,26 @@ void both_cubics(const ModelEval &model, double tr, double pr, double a, double 
     }
 }
 
+// At reduced pressures near 1e-9 and below, the closed-form liquid root keeps few of its
+// digits (up to 14 % off, and the liquid then swells with pressure); the equation of state
+// itself still has them. Where one Newton step on the pressure would move the root by
+// more than 1e-8 of itself, Newton's method polishes it; elsewhere it is left to the bit.
+double polish_volume(const ModelEval &model, double tr, double pr, double v, bool always)
+{
+    double vmin = eos_min_volume(model, tr);
+    for (int pass = 0; pass < 30; pass++) {
+        double dpdv = eos_dpdv(model, tr, v);
+        if (!(dpdv < 0))
+            return v;
+        double step = (eos_pressure(model, tr, v) - pr) / dpdv;
+        if (!(std::fabs(step) > (pass == 0 && !always ? 1e-8 : 1e-15) * v))
+            return v;
+        double next = v - step;
+        v = next > vmin ? next : 0.5 * (v + vmin);
+    }
+    return v;
+}
+
 static bool three_positive(const CubicRoots &r)
 {
     return r.y[0] == 0 && r.y[1] == 0 && r.y[2] == 0 && r.x[0] > 0 && r.x[1] > 0 &&

@@ -81,6 +81,11 @@ inline double solve_tr_high(const SubstanceModel &m)
 // one search of the table.
 void sat_at(const ModelEval &model, double tr, double *pr, double *vl, double *zv);
 
+// A volume root at tr, pr, polished by Newton's method on the equation of state where
+// one step would move it by more than 1e-8 of itself (always: from any start); else v.
+double polish_volume(const ModelEval &model, double tr, double pr, double v,
+                     bool always = false);
+
 // The liquid-side cubic of Vs and volume_tp, in x = 1/vr, and the vapour-side cubic in
 // z = Zc pr vr / tr; roots as cubic_roots gives them.
 struct CubicRoots { double x[3], y[3]; };

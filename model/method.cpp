@@ -27,6 +27,23 @@ void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, doub
     *h = fh, *s = fs, *x = fx;
 }
 
+void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
+                  double *s, double *x)
+{
+    if (model->method != METHOD_PR_RACKETT) {
+        float fh, fs, fx;
+        caloric_tp(model, tr, vr, pr, &fh, &fs, &fx);
+        *h = fh, *s = fs, *x = fx;
+        return;
+    }
+    prr_caloric_tvp(model, tr, vr, pr, h, s, x);
+    if (*x >= 0 && *x <= 1 && pr != sat_pressure(model, tr)) {
+        *h = enthalpy_tvp(model, tr, vr, pr);
+        *s = entropy_tvp(model, tr, vr, pr);
+        *x = vr > critical_volume(model) ? 1e9 : -1e9;
+    }
+}
+
 void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
                      double *cv, double *d, double *k)
 {

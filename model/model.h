@@ -138,6 +138,11 @@ double volume_tp(const ModelEval &model, double tr, double pr);
 double pressure_tv(const ModelEval &model, double tr, double vr);
 void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,
                  float *s, float *x);
+// The same for a state of a temperature and a pressure, a root of volume_tp: one phase
+// unless the pressure is the saturation pressure (as the method holds them), though its
+// volume may fall between the splined saturated ones.
+void caloric_tp(const ModelEval &model, double tr, double vr, double pr, float *h, float *s,
+                float *x);
 
 // heat capacities, transport, sound speed
 double cp_tvp(const ModelEval &model, double tr, double vr, double pr);
@@ -159,6 +164,8 @@ double sound_speed_cv(const ModelEval &model, double tr, double vr, double cv);
 // they give the float results above widened; with METHOD_PR_RACKETT, full double results.
 void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
                    double *s, double *x);
+void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
+                  double *s, double *x);
 void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
                      double *cv, double *d, double *k);
 

@@ -104,6 +104,17 @@ void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float 
     *x = vr > 1 ? 1e9f : -1e9f;
 }
 
+void caloric_tp(const ModelEval &model, double tr, double vr, double pr, float *h, float *s,
+                float *x)
+{
+    caloric_tvp(model, tr, vr, pr, h, s, x);
+    if (*x >= 0 && *x <= 1 && (float)pr != (float)sat_pressure(model, tr)) {
+        *h = (float)enthalpy_tvp(model, tr, vr, pr);
+        *s = (float)entropy_tvp(model, tr, vr, pr);
+        *x = vr > 1 ? 1e9f : -1e9f;
+    }
+}
+
 // Roots above the saturation pressure may not be much larger than the saturated liquid,
 // roots below it not much smaller than the saturated vapour; of the admitted roots the one
 // that reproduces pr best wins.
@@ -166,6 +177,22 @@ double volume_tp(const ModelEval &model, double tr, double pr)
             best = v;
             pbest = pv;
         }
+    }
+    if (best > vmin)
+        return polish_volume(model, tr, pr, best);
+    // Below the critical temperature a phase is always there; where the closed form lost
+    // it (reduced pressures near 1e-9), or the splined saturated vapour at the coldest
+    // temperatures lies too far out for the admission test (twice the gas's volume for
+    // some records), Newton's method finds it on its own side: from the saturated liquid,
+    // or from the ideal gas (the pressure falls as 1/v there, and Newton's method on it
+    // overshoots from twice the root).
+    if (tr < 1) {
+        bool liquid = ps <= pr;
+        double v = polish_volume(model, tr, pr, liquid ? vl : tr / (model->Zc * pr), true);
+        double slack = 1e-9 * pr + 1e-12 * v * std::fabs(eos_dpdv(model, tr, v));
+        bool side = liquid ? v <= 1.1 * vl : v > 1;
+        if (v > vmin && side && std::fabs(pressure(v) - pr) <= slack)
+            return v;
     }
     return best;
 }

@@ -876,12 +876,16 @@ PYBIND11_MODULE(_quarn, m)
             [](Self f, const std::string &units) {
                 quarn::Limits l = quarn::limits(*f, units_of(units));
                 return py::dict("T_min"_a = l.T_min, "T_max"_a = l.T_max, "P_min"_a = l.P_min,
-                                "P_max"_a = l.P_max);
+                                "P_max"_a = l.P_max, "v_min"_a = l.v_min, "v_max"_a = l.v_max,
+                                "h_min"_a = l.h_min, "h_max"_a = l.h_max, "s_min"_a = l.s_min,
+                                "s_max"_a = l.s_max);
             },
             "units"_a = "SI",
             "The model's range: T_min, T_max (K, or degF) and P_min, P_max (Pa, or psia).\n"
             "Temperatures run from Tc/3 (raised where the saturation curve needed it) to 5 Tc,\n"
-            "pressures from the saturation pressure at T_min to 10 Pc.")
+            "pressures from the saturation pressure at T_min to 10 Pc. v_min, v_max, h_min,\n"
+            "h_max, s_min, s_max are those of the states inside them (in the fluid's\n"
+            "reference state): the bounds of the other inputs.")
         .def("state", &fluid_state, py::kw_only(), "units"_a = "SI", "sound_speed"_a = false,
              "outputs"_a = py::none(), state_doc().c_str())
         .def("saturation", &fluid_saturation, py::kw_only(), "T"_a = py::none(),

@@ -264,24 +264,28 @@ struct Options {
 
 // The critical point (x is NaN) and the range of the model: temperatures from Tc/3 (raised
 // where the saturation curve needed it) to 5 Tc, pressures from the saturation pressure at
-// the lowest temperature to 10 Pc.
+// the lowest temperature to 10 Pc; and the volumes, enthalpies and entropies of the states
+// inside those (in the fluid's reference state), the bounds of the other inputs.
 State critical(const Fluid &f, Options opt = {});
 struct Limits {
     double T_min, T_max, P_min, P_max;
+    double v_min, v_max, h_min, h_max, s_min, s_max;
 };
 Limits limits(const Fluid &f, Units units = Units::si);
 
 // The input pairs. Each throws RangeError for an input outside the model's range:
 // T within limits (a saturation temperature at most Tc), P within limits (a saturation
 // pressure at most Pc), v above the smallest volume of the equation of state at T,
-// 0 <= x <= 1, h and s between those of the saturated liquid at the lowest temperature and
-// of the gas at the highest temperature and lowest pressure. NaN is out of range.
+// 0 <= x <= 1, h and s within the bounds limits() gives. NaN is out of range. Every pair
+// reaches exactly the states inside the temperature and pressure limits: a (P, h) or
+// (P, s) beyond what the highest or lowest temperature reaches at that pressure is
+// refused, naming that bound.
 // A (T, v) state is refused, naming the gap, where the equation of state gives no stable
 // state: a pressure that is not positive, or on the liquid side (a volume a little below
 // the saturated liquid's) one below the saturation pressure; and where its pressure lies
 // outside limits(), the same range as for every other pair.
-// An (h, s) state is found on the isentrope s between the lowest and highest pressure;
-// outside that, RangeError. Where h(T) at fixed pressure is not monotonic (hydrogen near
+// An (h, s) state is found on the isentrope s between the lowest and highest pressure,
+// and is the state whose h and s are the inputs; outside that, RangeError. Where h(T) at fixed pressure is not monotonic (hydrogen near
 // its lowest temperature), a (P, h) or (h, s) state may be the other one of the same h.
 // Inputs are held as the Precision note at the top says.
 Saturation saturation_t(const Fluid &f, double T, Options opt = {});   // Tsat

@@ -143,9 +143,9 @@ TEST(ApiRange, AScalarOutsideTheModelRaisesNamingTheLimit)
         {P::tx, 300, 1.5, Units::english, "x = 1.5 is above the highest quality, 1"},
         {P::px, 300, -0.1, Units::english, "is below the lowest quality"},
         {P::px, 3300, 0.5, Units::english, "is above the critical pressure"},
-        {P::ph, 14.7, -1e4, Units::english, "is below the enthalpy of the saturated liquid"},
-        {P::ph, 14.7, 1e5, Units::english, "is above the enthalpy of the gas"},
-        {P::ps, 14.7, 100, Units::english, "is above the entropy of the gas"},
+        {P::ph, 14.7, -1e4, Units::english, "is below the lowest enthalpy of the model's range"},
+        {P::ph, 14.7, 1e5, Units::english, "is above the highest enthalpy of the model's range"},
+        {P::ps, 14.7, 100, Units::english, "is above the highest entropy of the model's range"},
         {P::ps, 14.7, 1.0, Units::english, ""},
     };
     for (const Case &c : cases) {
