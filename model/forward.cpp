@@ -26,6 +26,11 @@ double eos_dpdv(const ModelEval &model, double tr, double vr)
     return method_ops(model).dpdv(model, tr, vr);
 }
 
+double eos_dpdt(const ModelEval &model, double tr, double vr)
+{
+    return method_ops(model).dpdt(model, tr, vr);
+}
+
 double sat_pressure(const ModelEval &model, double tr)
 {
     return method_ops(model).sat_pressure(model, tr);
@@ -44,6 +49,16 @@ double sat_liquid_volume(const ModelEval &model, double tr)
 double sat_vapour_volume(const ModelEval &model, double tr)
 {
     return method_ops(model).sat_vapour_volume(model, tr);
+}
+
+double saturation_slope(const ModelEval &model, double tr, double pr)
+{
+    const MethodOps &m = method_ops(model);
+    if (m.sat_slope)
+        return m.sat_slope(model, tr, pr);
+    double d = 1e-5 * tr;
+    double hi = std::fmin(tr + d, 1.0), lo = hi - 2 * d;
+    return (m.sat_pressure(model, hi) - m.sat_pressure(model, lo)) / (hi - lo);
 }
 
 double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
@@ -136,6 +151,47 @@ void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, doub
 {
     const MethodOps &m = method_ops(model);
     (m.caloric ? m.caloric : shared_caloric)(model, tr, vr, pr, h, s, x);
+}
+
+// A (T, P) state, a root of volume_tp: one phase unless pr is the saturation pressure as
+// the method holds them, though its volume may fall between the saturated ones.
+static bool off_saturation(const MethodOps &m, const ModelEval &model, double tr, double pr)
+{
+    return held(m, pr) != held(m, m.sat_pressure(model, tr));
+}
+
+static double side_of(const MethodOps &m, const ModelEval &model, double vr)
+{
+    return vr > m.critical_volume(model) ? 1e9 : -1e9;
+}
+
+void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
+                  double *s, double *x)
+{
+    const MethodOps &m = method_ops(model);
+    caloric_tvp_d(model, tr, vr, pr, h, s, x);
+    if (*x >= 0 && *x <= 1 && off_saturation(m, model, tr, pr)) {
+        *h = held(m, m.h(model, tr, vr, pr));
+        *s = held(m, m.s(model, tr, vr, pr));
+        *x = side_of(m, model, vr);
+    }
+}
+
+double quality_tp(const ModelEval &model, double tr, double vr, double pr)
+{
+    const MethodOps &m = method_ops(model);
+    double x = quality_tvp(model, tr, vr, pr);
+    if (x >= 0 && x <= 1 && off_saturation(m, model, tr, pr))
+        x = side_of(m, model, vr);
+    return x;
+}
+
+void caloric_tp(const ModelEval &model, double tr, double vr, double pr, float *h, float *s,
+                float *x)
+{
+    double dh, ds, dx;
+    caloric_tp_d(model, tr, vr, pr, &dh, &ds, &dx);
+    *h = (float)dh, *s = (float)ds, *x = (float)dx;
 }
 
 void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,

@@ -45,6 +45,10 @@ struct MethodOps {
     // volumes); false where the method has no saturation state there.
     bool (*sat_t)(const ModelEval &, double tr, double *pr, double *vl, double *vv);
     bool (*sat_p)(const ModelEval &, double pr, double *tr, double *vl, double *vv);
+    // Optional: dpr/dtr along the saturation curve at tr (pr its pressure); null is a
+    // central difference of sat_pressure (one-sided at Tc), which a curve fitted for its
+    // own sake needs. A curve of equal fugacities has Clapeyron's slope exactly.
+    double (*sat_slope)(const ModelEval &, double tr, double pr);
     // The same one value at a time, as sat_pressure and the rest of model.h give them.
     double (*sat_pressure)(const ModelEval &, double tr);
     double (*sat_temperature)(const ModelEval &, double pr);
@@ -56,6 +60,7 @@ struct MethodOps {
     double (*min_volume)(const ModelEval &, double tr);
     double (*pressure)(const ModelEval &, double tr, double vr);
     double (*dpdv)(const ModelEval &, double tr, double vr);
+    double (*dpdt)(const ModelEval &, double tr, double vr);
     double (*volume_tp)(const ModelEval &, double tr, double pr);
     // One phase at (tr, vr, pr).
     double (*h)(const ModelEval &, double tr, double vr, double pr);

@@ -107,12 +107,17 @@ double sig_digits(double x, unsigned short n);
 double eos_min_volume(const ModelEval &model, double tr);
 double eos_pressure(const ModelEval &model, double tr, double vr);
 double eos_dpdv(const ModelEval &model, double tr, double vr);
+// (dpr/dtr) at constant vr, in double from the equation's own temperature functions;
+// -999.0 outside its domain, as eos_dpdv.
+double eos_dpdt(const ModelEval &model, double tr, double vr);
 
 // saturation
 double sat_pressure(const ModelEval &model, double tr);
 double sat_temperature(const ModelEval &model, double pr);
 double sat_liquid_volume(const ModelEval &model, double tr);
 double sat_vapour_volume(const ModelEval &model, double tr);
+// dpr/dtr along the saturation curve at tr (pr its pressure).
+double saturation_slope(const ModelEval &model, double tr, double pr);
 
 // single phase and caloric
 double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr);
@@ -121,9 +126,16 @@ double volume_tp(const ModelEval &model, double tr, double pr);
 double pressure_tv(const ModelEval &model, double tr, double vr);
 void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,
                  float *s, float *x);
-// Where (tr, vr, pr) lies against the dome, and the quality caloric_tvp_d gives it.
+// The same for a state of a temperature and a pressure, a root of volume_tp: one phase
+// unless the pressure is the saturation pressure (as the method holds them), though its
+// volume may fall between the splined saturated ones.
+void caloric_tp(const ModelEval &model, double tr, double vr, double pr, float *h, float *s,
+                float *x);
+// Where (tr, vr, pr) lies against the dome, and the quality caloric_tvp_d gives it; and
+// the quality caloric_tp_d gives a (T, P) state.
 DomeSplit dome_split(const ModelEval &model, double tr, double vr, double pr);
 double quality_tvp(const ModelEval &model, double tr, double vr, double pr);
+double quality_tp(const ModelEval &model, double tr, double vr, double pr);
 
 // heat capacities, transport, sound speed
 double cp_tvp(const ModelEval &model, double tr, double vr, double pr);
@@ -145,6 +157,8 @@ double sound_speed_cv(const ModelEval &model, double tr, double vr, double cv);
 // 4-byte reals gives the float results above widened, the others full double results.
 void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
                    double *s, double *x);
+void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
+                  double *s, double *x);
 void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
                      double *cv, double *d, double *k);
 

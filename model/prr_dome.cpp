@@ -62,6 +62,16 @@ DomeSplit prr_dome_split(const ModelEval &model, double tr, double vr, double pr
     return d;
 }
 
+// Its curve is its equation's own (equal fugacities): Clapeyron's slope exactly,
+// ds / (Zc dv) in reduced quantities, which costs two entropies instead of two
+// saturation solves.
+double prr_sat_slope(const ModelEval &model, double tr, double pr)
+{
+    double vl = prr_sat_liquid_volume(model, tr), vv = prr_sat_vapour_volume(model, tr);
+    return (prr_entropy_tvp(model, tr, vv, pr) - prr_entropy_tvp(model, tr, vl, pr)) /
+           ((double)model->Zc * (vv - vl));
+}
+
 double prr_critical_volume(const ModelEval &model)
 {
     return prr_of(model).vr_crit;

@@ -313,6 +313,13 @@ double prr_eos_dpdv(const ModelEval &model, double tr, double vr)
     return prr_dpdw(model, tr, vr * prr_of(model).zc) * prr_of(model).zc;
 }
 
+double prr_eos_dpdt(const ModelEval &model, double tr, double vr)
+{
+    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
+        return -999.0;
+    return prr_dpdt(model, tr, vr * prr_of(model).zc);
+}
+
 static bool in_domain(const ModelEval &model, double tr, double vr)
 {
     return tr > 0 && vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B;

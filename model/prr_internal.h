@@ -96,6 +96,7 @@ double prr_gas_conductivity(const ModelEval &model, double tr, double w);
 double prr_eos_min_volume(const ModelEval &model, double tr);
 double prr_eos_pressure(const ModelEval &model, double tr, double vr);
 double prr_eos_dpdv(const ModelEval &model, double tr, double vr);
+double prr_eos_dpdt(const ModelEval &model, double tr, double vr);
 double prr_sat_pressure(const ModelEval &model, double tr);
 double prr_sat_temperature(const ModelEval &model, double pr);
 double prr_sat_liquid_volume(const ModelEval &model, double tr);
@@ -103,6 +104,7 @@ double prr_sat_vapour_volume(const ModelEval &model, double tr);
 bool prr_saturation_t(const ModelEval &model, double tr, double *pr, double *vl, double *vv);
 bool prr_saturation_p(const ModelEval &model, double pr, double *tr, double *vl, double *vv);
 DomeSplit prr_dome_split(const ModelEval &model, double tr, double vr, double pr);
+double prr_sat_slope(const ModelEval &model, double tr, double pr);
 double prr_fugacity_coef(const ModelEval &model, double tr, double vr, double pr);
 double prr_enthalpy_departure(const ModelEval &model, double tr, double vr, double pr);
 double prr_entropy_departure(const ModelEval &model, double tr, double vr, double pr);
@@ -125,9 +127,9 @@ inline constexpr MethodOps PRR_METHOD = {
     "PR-RACKETT", "PR-RACKETT (Peng-Robinson, Rackett liquid volumes: for design)",
     method_data<PrrModel>(), false, false, true, true, prr_messages, PRR_MESSAGES,
     prr_build,
-    prr_saturation_t, prr_saturation_p, prr_sat_pressure, prr_sat_temperature,
+    prr_saturation_t, prr_saturation_p, prr_sat_slope, prr_sat_pressure, prr_sat_temperature,
     prr_sat_liquid_volume, prr_sat_vapour_volume, prr_dome_split,
-    prr_eos_min_volume, prr_eos_pressure, prr_eos_dpdv, prr_volume_tp,
+    prr_eos_min_volume, prr_eos_pressure, prr_eos_dpdv, prr_eos_dpdt, prr_volume_tp,
     prr_enthalpy_tvp, prr_entropy_tvp, prr_cp_tvp, prr_cv_tvp,
     prr_viscosity_ratio, prr_conductivity_ratio, prr_sound_speed_1phase,
     prr_critical_volume,

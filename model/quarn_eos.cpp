@@ -99,6 +99,17 @@ double quarn_eos_dpdv(const ModelEval &model, double tr, double vr)
            model->Zc;
 }
 
+// The derivative of eos_pressure in tr, from the temperature functions' own rates.
+double quarn_eos_dpdt(const ModelEval &model, double tr, double vr)
+{
+    double b = eos_b(model, tr);
+    if (tr <= 0 || vr <= b)
+        return -999.0;
+    const EosTerms &t = eos_terms(model, tr);
+    double vc = vr + t.c;
+    return (1 / (vr - b) - t.dadt / (vr * vc) + t.a * t.dcdt / (vr * vc * vc)) / model->Zc;
+}
+
 static double cube_root(double t)
 {
     if (t < 0)
@@ -223,6 +234,26 @@ void both_cubics(const ModelEval &model, double tr, double pr, double a, double 
         if (x[2] < x[1]) { w = x[1]; x[1] = x[2]; x[2] = w; }
         if (x[1] < x[0]) { w = x[0]; x[0] = x[1]; x[1] = w; }
     }
+}
+
+// At reduced pressures near 1e-9 and below, the closed-form liquid root keeps few of its
+// digits (up to 14 % off, and the liquid then swells with pressure); the equation of state
+// itself still has them. Where one Newton step on the pressure would move the root by
+// more than 1e-8 of itself, Newton's method polishes it; elsewhere it is left to the bit.
+double polish_volume(const ModelEval &model, double tr, double pr, double v, bool always)
+{
+    double vmin = eos_min_volume(model, tr);
+    for (int pass = 0; pass < 30; pass++) {
+        double dpdv = eos_dpdv(model, tr, v);
+        if (!(dpdv < 0))
+            return v;
+        double step = (eos_pressure(model, tr, v) - pr) / dpdv;
+        if (!(std::fabs(step) > (pass == 0 && !always ? 1e-8 : 1e-15) * v))
+            return v;
+        double next = v - step;
+        v = next > vmin ? next : 0.5 * (v + vmin);
+    }
+    return v;
 }
 
 static bool three_positive(const CubicRoots &r)

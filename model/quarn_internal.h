@@ -41,6 +41,7 @@ const char *quarn_build(SubstanceModel &model, const Substance &s, const ModelHo
 double quarn_eos_min_volume(const ModelEval &model, double tr);
 double quarn_eos_pressure(const ModelEval &model, double tr, double vr);
 double quarn_eos_dpdv(const ModelEval &model, double tr, double vr);
+double quarn_eos_dpdt(const ModelEval &model, double tr, double vr);
 double quarn_sat_pressure(const ModelEval &model, double tr);
 double quarn_sat_temperature(const ModelEval &model, double pr);
 double quarn_sat_liquid_volume(const ModelEval &model, double tr);
@@ -69,9 +70,9 @@ inline constexpr MethodOps QUARN_METHOD = {
     false,
     model_messages + MODEL_MESSAGES - 1, 1,
     quarn_build,
-    quarn_sat_t, quarn_sat_p, quarn_sat_pressure, quarn_sat_temperature,
+    quarn_sat_t, quarn_sat_p, nullptr, quarn_sat_pressure, quarn_sat_temperature,
     quarn_sat_liquid_volume, quarn_sat_vapour_volume, quarn_dome_split,
-    quarn_eos_min_volume, quarn_eos_pressure, quarn_eos_dpdv, quarn_volume_tp,
+    quarn_eos_min_volume, quarn_eos_pressure, quarn_eos_dpdv, quarn_eos_dpdt, quarn_volume_tp,
     quarn_enthalpy_tvp, quarn_entropy_tvp, quarn_cp_tvp, quarn_cv_tvp,
     quarn_viscosity_ratio, quarn_conductivity_ratio, quarn_sound_speed_1phase,
     quarn_critical_volume,
@@ -137,6 +138,11 @@ inline double solve_tr_high(const SubstanceModel &m)
 // tr_min <= tr < 1, as sat_pressure, sat_liquid_volume and the zv spline give them, from
 // one search of the table.
 void sat_at(const ModelEval &model, double tr, double *pr, double *vl, double *zv);
+
+// A volume root at tr, pr, polished by Newton's method on the equation of state where
+// one step would move it by more than 1e-8 of itself (always: from any start); else v.
+double polish_volume(const ModelEval &model, double tr, double pr, double v,
+                     bool always = false);
 
 // The liquid-side cubic of Vs and volume_tp, in x = 1/vr, and the vapour-side cubic in
 // z = Zc pr vr / tr; roots as cubic_roots gives them.

@@ -148,14 +148,74 @@ double quarn_sat_pressure(const ModelEval &model, double tr)
                                 tr, 0));
 }
 
+// ln of the saturation pressure at tr, as sat_pressure has it before the exponential.
+static double sat_lnpr_at(const SubstanceModel &m, double tr)
+{
+    return spline_eval(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, SAT_POINTS, quarn_of(m).lnpr_of_tr, tr, 0);
+}
+
+// The root of the saturation-pressure curve itself, so that sat_pressure gives back the
+// pressure: the inverse fit through the same table strays from it by kelvins at low
+// pressures. The root is bracketed on the table's nodes, found in double by Newton's
+// method kept inside the bracket (the inverse fit gives the first guess), and then held
+// as a 4-byte real as every number of the method is: of the floats either side of the
+// root, the one whose pressure is nearer.
 double quarn_sat_temperature(const ModelEval &model, double pr)
 {
     if (pr >= 1)
         return 1.0;
     if (pr < model->pr_min)
         return model->tr_min;
-    return spline_eval(quarn_of(model).sat_lnpr, quarn_of(model).sat_tr, SAT_POINTS, quarn_of(model).tr_of_lnpr,
-                       std::log(pr), 0);
+    const SubstanceModel &m = *model.rec;
+    double lnp = std::log(pr);
+    auto gap = [&](double t) { return sat_lnpr_at(m, t) - lnp; };
+    double lo = m.tr_min, hi = 1;
+    if (!(gap(lo) < 0))
+        return m.tr_min;
+    // The nodes whose pieces hold the root: the spline's own values, not the table's,
+    // decide, as the pieces' float coefficients need not meet the table exactly.
+    unsigned a = 0, b = SAT_POINTS - 1;
+    while (b - a > 1) {
+        unsigned mid = (a + b) / 2;
+        if (gap(quarn_of(m).sat_tr[mid]) < 0)
+            a = mid;
+        else
+            b = mid;
+    }
+    lo = dmax(lo, quarn_of(m).sat_tr[a]);
+    hi = quarn_of(m).sat_tr[b];
+    double t = spline_eval(quarn_of(m).sat_lnpr, quarn_of(m).sat_tr, SAT_POINTS, quarn_of(m).tr_of_lnpr, lnp, 0);
+    if (!(t > lo && t < hi))
+        t = 0.5 * (lo + hi);
+    for (int pass = 0; pass < 60 && hi - lo > 1e-15 * hi; pass++) {
+        double f = gap(t);
+        if (f == 0)
+            break;
+        if (f < 0)
+            lo = t;
+        else
+            hi = t;
+        double slope = spline_eval(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, SAT_POINTS, quarn_of(m).lnpr_of_tr, t, 1);
+        double next = t - f / slope;
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        if (std::fabs(next - t) <= 1e-16 * t) {
+            t = next;
+            break;
+        }
+        t = next;
+    }
+    float best = (float)t;
+    double best_gap = std::fabs(gap(best));
+    const float either[2] = {std::nextafter(best, 0.0f), std::nextafter(best, 2.0f)};
+    for (float f : either) {
+        if (f < m.tr_min || f > 1)
+            continue;
+        double g = std::fabs(gap(f));
+        if (g < best_gap)
+            best = f, best_gap = g;
+    }
+    return best;
 }
 
 double quarn_sat_liquid_volume(const ModelEval &model, double tr)

@@ -117,5 +117,21 @@ double quarn_volume_tp(const ModelEval &model, double tr, double pr)
             pbest = pv;
         }
     }
+    if (best > vmin)
+        return polish_volume(model, tr, pr, best);
+    // Below the critical temperature a phase is always there; where the closed form lost
+    // it (reduced pressures near 1e-9), or the splined saturated vapour at the coldest
+    // temperatures lies too far out for the admission test (twice the gas's volume for
+    // some records), Newton's method finds it on its own side: from the saturated liquid,
+    // or from the ideal gas (the pressure falls as 1/v there, and Newton's method on it
+    // overshoots from twice the root).
+    if (tr < 1) {
+        bool liquid = ps <= pr;
+        double v = polish_volume(model, tr, pr, liquid ? vl : tr / (model->Zc * pr), true);
+        double slack = 1e-9 * pr + 1e-12 * v * std::fabs(eos_dpdv(model, tr, v));
+        bool side = liquid ? v <= 1.1 * vl : v > 1;
+        if (v > vmin && side && std::fabs(pressure(v) - pr) <= slack)
+            return v;
+    }
     return best;
 }

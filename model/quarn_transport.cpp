@@ -11,6 +11,12 @@ static double t_step(double tr, double vr)
 double quarn_cp_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
     double t2 = t_step(tr, vr);
+    // A step out of the range finds no volume there (volume_tp answers with its limit
+    // volumes): within a step of either end the step goes inward.
+    if (t2 > model->tr_max)
+        t2 = tr / 1.001;
+    else if (t2 < model->tr_min)
+        t2 = tr * 1.001;
     double vstep = volume_tp(model, t2, pr);
     return dmax(2.5, (enthalpy_tvp(model, t2, vstep, pr) - enthalpy_tvp(model, tr, vr, pr)) /
                          (t2 - tr));

@@ -17,23 +17,14 @@
 
 static const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// (dpr/dtr) at constant vr: a central difference of the equation of state, which every
-// method evaluates in double and which is smooth in tr.
-static double eos_dpdt(const ModelEval &model, double tr, double vr)
-{
-    double d = 1e-5 * tr;
-    double up = eos_pressure(model, tr + d, vr), down = eos_pressure(model, tr - d, vr);
-    if (up == -999.0 || down == -999.0)
-        return NaN;
-    return (up - down) / (2 * d);
-}
-
 double sound_speed_cv(const ModelEval &model, double tr, double vr, double cv)
 {
     double dpdv = eos_dpdv(model, tr, vr);
     if (dpdv == -999.0 || !(dpdv <= 0))   // outside the equation's domain, or unstable
         return NaN;
     double dpdt = eos_dpdt(model, tr, vr);
+    if (dpdt == -999.0)
+        return NaN;
     double w2 = vr * vr * (-dpdv + model->Zc * tr * dpdt * dpdt / cv);
     if (!(w2 > 0) || !std::isfinite(w2))
         return NaN;

@@ -164,21 +164,27 @@ std::string choice_of(const char *what, const py::object &name)
 
 // The properties of a state, in the order of a result dict.
 enum Prop {
-    P_T, P_P, P_V, P_H, P_S, P_X, P_CP, P_CV, P_MU, P_K, P_W, P_PHASE, P_Z, P_RHO, P_U, PROPS
+    P_T, P_P, P_V, P_H, P_S, P_X, P_CP, P_CV, P_MU, P_K, P_W, P_PHASE, P_Z, P_RHO, P_U,
+    P_KAPPA, P_ALPHA, P_JT, P_SIGMA, PROPS
 };
 const char *const prop_names[PROPS] = {"T",  "P", "v", "h",     "s", "x",   "cp", "cv",
-                                       "mu", "k", "w", "phase", "z", "rho", "u"};
+                                       "mu", "k", "w", "phase", "z", "rho", "u",
+                                       "isothermal_compressibility", "isobaric_expansion",
+                                       "joule_thomson", "surface_tension"};
 const unsigned prop_bits[PROPS] = {
     quarn::OUT_T,  quarn::OUT_P,  quarn::OUT_V, quarn::OUT_H,     quarn::OUT_S,
     quarn::OUT_X,  quarn::OUT_CP, quarn::OUT_CV, quarn::OUT_MU,   quarn::OUT_K,
-    quarn::OUT_W,  quarn::OUT_PHASE, quarn::OUT_Z, quarn::OUT_RHO, quarn::OUT_U};
+    quarn::OUT_W,  quarn::OUT_PHASE, quarn::OUT_Z, quarn::OUT_RHO, quarn::OUT_U,
+    quarn::OUT_KAPPA, quarn::OUT_ALPHA, quarn::OUT_JT, quarn::OUT_SIGMA};
 // A phase by its code in Columns::phase; -1 (a point out of range) is the last, "".
 const char *const phase_names[4] = {"two-phase", "liquid", "vapour", ""};
 
 double *&slot(quarn::Columns &c, int p)
 {
     double **const slots[PROPS] = {&c.T,  &c.P, &c.v, &c.h,    &c.s, &c.x,   &c.cp, &c.cv,
-                                   &c.mu, &c.k, &c.w, nullptr, &c.z, &c.rho, &c.u};
+                                   &c.mu, &c.k, &c.w, nullptr, &c.z, &c.rho, &c.u,
+                                   &c.isothermal_compressibility, &c.isobaric_expansion,
+                                   &c.joule_thomson, &c.surface_tension};
     return *slots[p];
 }
 
@@ -238,7 +244,9 @@ quarn::Options options_of(const std::string &units, const Wanted &w)
 py::dict state_dict(const quarn::State &st, const Wanted &w)
 {
     const double vals[PROPS] = {st.T,  st.P, st.v, st.h, st.s, st.x,   st.cp, st.cv,
-                                st.mu, st.k, st.w, 0,    st.z, st.rho, st.u};
+                                st.mu, st.k, st.w, 0,    st.z, st.rho, st.u,
+                                st.isothermal_compressibility, st.isobaric_expansion,
+                                st.joule_thomson, st.surface_tension};
     py::dict d;
     for (int p : w.props)
         if (p == P_PHASE)
@@ -330,7 +338,8 @@ void warn_out_of_range(const std::vector<std::size_t> &bad, std::size_t n)
     if (bad.empty())
         return;
     std::string msg = std::to_string(bad.size()) + " of " + std::to_string(n) +
-                      " points outside the model's range give NaN (flat index";
+                      " points outside the model's range (or where T and h give two states) give NaN"
+                      " (flat index";
     msg += bad.size() > 1 ? "es " : " ";
     for (size_t i = 0; i < bad.size() && i < 10; i++)
         msg += (i ? ", " : "") + std::to_string(bad[i]);
@@ -346,12 +355,16 @@ struct PairName {
     const char *a, *b;
     quarn::Pair pair;
 };
-const PairName pair_names[7] = {
-    {"T", "P", quarn::Pair::tp}, {"T", "v", quarn::Pair::tv}, {"T", "x", quarn::Pair::tx},
-    {"P", "x", quarn::Pair::px}, {"P", "h", quarn::Pair::ph}, {"P", "s", quarn::Pair::ps},
-    {"h", "s", quarn::Pair::hs},
+const PairName pair_names[11] = {
+    {"T", "P", quarn::Pair::tp},     {"T", "v", quarn::Pair::tv},
+    {"T", "x", quarn::Pair::tx},     {"P", "x", quarn::Pair::px},
+    {"P", "h", quarn::Pair::ph},     {"P", "s", quarn::Pair::ps},
+    {"h", "s", quarn::Pair::hs},     {"T", "h", quarn::Pair::th},
+    {"T", "s", quarn::Pair::ts},     {"T", "rho", quarn::Pair::trho},
+    {"P", "rho", quarn::Pair::prho},
 };
-const char *const pair_list = "(T, P), (T, v), (T, x), (P, x), (P, h), (P, s) or (h, s)";
+const char *const pair_list = "(T, P), (T, v), (T, x), (P, x), (P, h), (P, s), (h, s), (T, h), "
+                              "(T, s), (T, rho) or (P, rho)";
 
 quarn::State scalar_state(const quarn::Fluid &f, quarn::Pair pair, double a, double b,
                           const quarn::Options &o)
@@ -363,6 +376,10 @@ quarn::State scalar_state(const quarn::Fluid &f, quarn::Pair pair, double a, dou
     case quarn::Pair::px: return quarn::state_px(f, a, b, o);
     case quarn::Pair::ph: return quarn::state_ph(f, a, b, o);
     case quarn::Pair::ps: return quarn::state_ps(f, a, b, o);
+    case quarn::Pair::th: return quarn::state_th(f, a, b, o);
+    case quarn::Pair::ts: return quarn::state_ts(f, a, b, o);
+    case quarn::Pair::trho: return quarn::state_trho(f, a, b, o);
+    case quarn::Pair::prho: return quarn::state_prho(f, a, b, o);
     case quarn::Pair::hs: break;
     }
     return quarn::state_hs(f, a, b, o);
@@ -642,20 +659,33 @@ py::dict all_accuracy(const py::object &reference, const py::object &path,
 const char *const units_doc =
     "Units: units=\"SI\" (the default) gives and takes SI base units: T in K, P in Pa, v in\n"
     "m3/kg, rho in kg/m3, h and u in J/kg, s, cp and cv in J/(kg K), mu in Pa s, k in\n"
-    "W/(m K), w in m/s. units=\"english\" gives the program's English units: degF, psia,\n"
-    "ft3/lbm, lbm/ft3, Btu/lbm, Btu/(lbm F), lbm/(hr ft), Btu/(hr ft F), ft/s.\n";
+    "W/(m K), w in m/s; isothermal_compressibility in 1/Pa, isobaric_expansion in 1/K,\n"
+    "joule_thomson in K/Pa, surface_tension in N/m. units=\"english\" gives the program's\n"
+    "English units: degF, psia, ft3/lbm, lbm/ft3, Btu/lbm, Btu/(lbm F), lbm/(hr ft),\n"
+    "Btu/(hr ft F), ft/s; 1/psia, 1/F, F/psia, lbf/ft.\n";
 
 const char *const keys_doc =
     "Keys: T, P, v, h, s, x (quality, NaN outside the two-phase dome), cp, cv, mu\n"
     "(viscosity), k (conductivity), phase (\"liquid\", \"vapour\" or \"two-phase\"; \"\" at a\n"
     "point out of range), z (compressibility P v / (R T)), rho (density 1/v, kg/m3 or\n"
-    "lbm/ft3), u (internal energy h - P v), and w (sound speed) with sound_speed=True.\n"
+    "lbm/ft3), u (internal energy h - P v), isothermal_compressibility (-(1/v) (dv/dP)_T),\n"
+    "isobaric_expansion ((1/v) (dv/dT)_P), joule_thomson ((dT/dP)_h), surface_tension,\n"
+    "and w (sound speed) with sound_speed=True.\n"
     "outputs=(\"T\", \"x\") gives only the keys named, and the library computes only what\n"
     "they need (name \"w\" for the sound speed): a (T, P) call for T, v, h, s costs about\n"
     "half a full one.\n\n"
     "In the dome, cp, cv, mu and k are the quality-weighted mix of the saturated liquid's\n"
     "and vapour's values, and w is the sound speed of that homogeneous mix (Wood's\n"
-    "relation): not properties of a two-phase mixture in any stricter sense.\n";
+    "relation): not properties of a two-phase mixture in any stricter sense.\n\n"
+    "The compressibility, expansion and Joule-Thomson coefficient come from the equation of\n"
+    "state's derivatives (the last with cp = cv + T (dP/dT)_v^2 / -(dP/dv)_T). Inside the\n"
+    "dome (0 < x < 1) the first two are NaN (an isotherm is an isobar there) and\n"
+    "joule_thomson is dT/dP along the saturation curve, where a throttled wet state stays;\n"
+    "at x = 0 and 1 all three are the saturated phase's own. surface_tension is that of\n"
+    "the liquid against its vapour at T, for saturated and wet states only (NaN for every\n"
+    "other): the corresponding-states estimate of Brock and Bird (1955) with Miller's\n"
+    "constant (1963) from Tb, Tc and Pc, within about 10 % for normal liquids, but some 50 %\n"
+    "high for water at 20 C and 60 to 100 % high for the alcohols.\n";
 
 const char *const precision_doc =
     "Precision: with a method that holds 4-byte reals ({floats}), inputs are held as the\n"
@@ -713,19 +743,27 @@ std::string state_doc()
     return std::string(
                "state(*, units=\"SI\", sound_speed=False, outputs=None, **pair)\n\n"
                "One state per point from one input pair given as two keywords: (T, P),\n"
-               "(T, v), (T, x), (P, x), (P, h), (P, s) or (h, s), e.g. state(P=1e5, h=2.5e6).\n"
+               "(T, v), (T, x), (P, x), (P, h), (P, s), (h, s), (T, h), (T, s), (T, rho) or\n"
+               "(P, rho), e.g. state(P=1e5, h=2.5e6) or state(T=300, rho=2.0).\n"
                "(T, x) and (P, x) are saturation temperature or pressure and quality; (h, s)\n"
                "is found on the isentrope between the lowest and highest pressure. Where h(T)\n"
                "at fixed pressure is not monotonic (hydrogen near its lowest temperature), a\n"
                "(P, h) or (h, s) state may be the other one of the same h.\n"
+               "(T, rho) is (T, v) with v = 1/rho. (P, rho) finds T along the isobar. (T, h) and\n"
+               "(T, s) search the isotherm from the lowest to the highest pressure, its dome by\n"
+               "the lever rule. s falls as P rises, but h need not: a compressed liquid may\n"
+               "have the h of a wet state of small quality at the same T, and above Tc a gas\n"
+               "below its inversion pressure that of a denser state. Where two states share T\n"
+               "and h, the call raises RangeError naming both pressures instead of returning\n"
+               "either: give P then.\n"
                "Scalars give a dict of floats; array-likes of numbers are broadcast against\n"
                "each other and give a dict of arrays of the broadcast shape, computed in C++\n"
                "without the GIL (Ctrl-C stops a long call). A string or bool input is a\n"
                "TypeError.\n\n") +
            keys_doc + "\n" + units_doc + "\n" + named(precision_doc) +
            "\nA scalar input outside the model's range raises RangeError (a ValueError)\n"
-           "naming the limit; in an array call such points are NaN and a RuntimeWarning\n"
-           "names them.";
+           "naming the limit (or the two states of a (T, h)); in an array call such points\n"
+           "are NaN and a RuntimeWarning names them.";
 }
 
 }   // namespace
@@ -865,12 +903,16 @@ PYBIND11_MODULE(_quarn, m)
             [](Self f, const std::string &units) {
                 quarn::Limits l = quarn::limits(*f, units_of(units));
                 return py::dict("T_min"_a = l.T_min, "T_max"_a = l.T_max, "P_min"_a = l.P_min,
-                                "P_max"_a = l.P_max);
+                                "P_max"_a = l.P_max, "v_min"_a = l.v_min, "v_max"_a = l.v_max,
+                                "h_min"_a = l.h_min, "h_max"_a = l.h_max, "s_min"_a = l.s_min,
+                                "s_max"_a = l.s_max);
             },
             "units"_a = "SI",
             "The model's range: T_min, T_max (K, or degF) and P_min, P_max (Pa, or psia).\n"
             "Temperatures run from Tc/3 (raised where the saturation curve needed it) to 5 Tc,\n"
-            "pressures from the saturation pressure at T_min to 10 Pc.")
+            "pressures from the saturation pressure at T_min to 10 Pc. v_min, v_max, h_min,\n"
+            "h_max, s_min, s_max are those of the states inside them (in the fluid's\n"
+            "reference state): the bounds of the other inputs.")
         .def("state", &fluid_state, py::kw_only(), "units"_a = "SI", "sound_speed"_a = false,
              "outputs"_a = py::none(), state_doc().c_str())
         .def("saturation", &fluid_saturation, py::kw_only(), "T"_a = py::none(),

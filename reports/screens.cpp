@@ -96,7 +96,7 @@ void props_from_tp()
         float pr = (float)clamp(enter_p(p), model.pr_min, model.pr_max);
         float vr = (float)volume_tp(model, tr, pr);
         float h, s, x;
-        caloric_tvp(model, tr, vr, pr, &h, &s, &x);
+        caloric_tp(model, tr, vr, pr, &h, &s, &x);
         state_block(tr, vr, pr, h, s, x);
     }
     prneject();

@@ -205,6 +205,25 @@ Constants constants(const Fluid &f, Units units = Units::si);
 // rho the density 1/v, u the internal energy h - P v. A value not computed (see
 // Options::outputs) is NaN.
 //
+// The derivatives of the equation of state, at the state's T and v:
+//   isothermal_compressibility  -(1/v) (dv/dP)_T, in 1/Pa (1/psia)
+//   isobaric_expansion           (1/v) (dv/dT)_P, in 1/K (1/F)
+//   joule_thomson                (dT/dP)_h = v (T isobaric_expansion - 1) / cp, in K/Pa
+//                                (F/psia), with cp = cv + T (dP/dT)_v^2 / -(dP/dv)_T
+//                                as the sound speed has it (the program's cp is a
+//                                difference over 0.1 % of T, a few per cent off near Tc)
+// Inside the dome (0 < x < 1) an isotherm is an isobar, so the first two are NaN, and the
+// Joule-Thomson coefficient is that of the wet mixture, which a throttle keeps on the
+// saturation curve: dT/dP along it (the model's own saturation pressure). At x = 0 and
+// x = 1 all three are those of the saturated liquid or vapour itself; they are NaN where
+// the equation gives no falling isotherm.
+// surface_tension (N/m, or lbf/ft) is that of the liquid against its vapour at the
+// state's temperature, for a state at saturation (0 <= x <= 1) and NaN for every other:
+// the corresponding-states estimate of Brock and Bird (1955) in Miller's form (1963)
+// from the record's Tb, Tc and Pc, the same for either method; within about 10 % for
+// normal liquids, far too high for water (+49 % at 20 C) and the alcohols (methanol's
+// twice the measured value; see the README).
+//
 // w is the thermodynamic sound speed of the model, w^2 = -(cp/cv) v^2 (dP/dv)_T, with the
 // equation of state's own derivatives (computed as v^2 (T (dP/dT)_v^2 / cv - (dP/dv)_T),
 // finite through the critical point); in the dome, Wood's relation over the two saturated
@@ -218,6 +237,7 @@ struct State {
     Phase phase;
     double z;
     double rho, u;
+    double isothermal_compressibility, isobaric_expansion, joule_thomson, surface_tension;
 };
 
 // The saturated liquid and vapour at one saturation temperature and pressure.
@@ -239,7 +259,11 @@ enum Output : unsigned {
     OUT_X = 1u << 5, OUT_CP = 1u << 6, OUT_CV = 1u << 7, OUT_MU = 1u << 8, OUT_K = 1u << 9,
     OUT_W = 1u << 10, OUT_PHASE = 1u << 11, OUT_Z = 1u << 12, OUT_RHO = 1u << 13,
     OUT_U = 1u << 14,
-    OUT_ALL = (1u << 15) - 1
+    OUT_KAPPA = 1u << 15,   // isothermal_compressibility
+    OUT_ALPHA = 1u << 16,   // isobaric_expansion
+    OUT_JT = 1u << 17,      // joule_thomson (computes cp and the transport on the way)
+    OUT_SIGMA = 1u << 18,   // surface_tension
+    OUT_ALL = (1u << 19) - 1
 };
 
 struct Options {
@@ -251,24 +275,28 @@ struct Options {
 
 // The critical point (x is NaN) and the range of the model: temperatures from Tc/3 (raised
 // where the saturation curve needed it) to 5 Tc, pressures from the saturation pressure at
-// the lowest temperature to 10 Pc.
+// the lowest temperature to 10 Pc; and the volumes, enthalpies and entropies of the states
+// inside those (in the fluid's reference state), the bounds of the other inputs.
 State critical(const Fluid &f, Options opt = {});
 struct Limits {
     double T_min, T_max, P_min, P_max;
+    double v_min, v_max, h_min, h_max, s_min, s_max;
 };
 Limits limits(const Fluid &f, Units units = Units::si);
 
 // The input pairs. Each throws RangeError for an input outside the model's range:
 // T within limits (a saturation temperature at most Tc), P within limits (a saturation
 // pressure at most Pc), v above the smallest volume of the equation of state at T,
-// 0 <= x <= 1, h and s between those of the saturated liquid at the lowest temperature and
-// of the gas at the highest temperature and lowest pressure. NaN is out of range.
+// 0 <= x <= 1, h and s within the bounds limits() gives. NaN is out of range. Every pair
+// reaches exactly the states inside the temperature and pressure limits: a (P, h) or
+// (P, s) beyond what the highest or lowest temperature reaches at that pressure is
+// refused, naming that bound.
 // A (T, v) state is refused, naming the gap, where the equation of state gives no stable
 // state: a pressure that is not positive, or on the liquid side (a volume a little below
 // the saturated liquid's) one below the saturation pressure; and where its pressure lies
 // outside limits(), the same range as for every other pair.
-// An (h, s) state is found on the isentrope s between the lowest and highest pressure;
-// outside that, RangeError. Where h(T) at fixed pressure is not monotonic (hydrogen near
+// An (h, s) state is found on the isentrope s between the lowest and highest pressure,
+// and is the state whose h and s are the inputs; outside that, RangeError. Where h(T) at fixed pressure is not monotonic (hydrogen near
 // its lowest temperature), a (P, h) or (h, s) state may be the other one of the same h.
 // Inputs are held as the Precision note at the top says.
 Saturation saturation_t(const Fluid &f, double T, Options opt = {});   // Tsat
@@ -281,8 +309,28 @@ State state_ph(const Fluid &f, double P, double h, Options opt = {});
 State state_ps(const Fluid &f, double P, double s, Options opt = {});
 State state_hs(const Fluid &f, double h, double s, Options opt = {});
 
+// A state at a temperature and an enthalpy or entropy, or a density with T or P. In the
+// dome the quality follows from the lever rule. (T, rho) is state_tv of v = 1/rho, with
+// its checks (its messages name rho and that v); a density that is a saturated phase's to
+// within rounding is that phase. (P, rho) finds the temperature on the isobar: the state
+// is the (T, P) state of that T, its v the one given; a density that no state of the
+// isobar has (beyond the liquid at the lowest temperature or the gas at the highest, or
+// in a gap beside the dome) is a RangeError. (T, h) and (T, s) search the whole isotherm
+// between the lowest and highest pressure: the liquid and vapour branches (each as
+// state_tp gives it) and the dome between them; any finite h or s is taken, and one that
+// no state of the isotherm has is a RangeError giving the isotherm's range. s falls as P
+// rises, but h need not: at a subcritical T a compressed liquid may have the enthalpy of
+// a wet state of small quality, and at a supercritical T the gas below the inversion
+// pressure that of a denser state. Where two states have the same T and h (or s, or P
+// and rho) the call refuses with a RangeError naming both, rather than return either
+// one: give P (T) then. The state's h (s) is the one given, as in state_ph (state_ps).
+State state_th(const Fluid &f, double T, double h, Options opt = {});
+State state_ts(const Fluid &f, double T, double s, Options opt = {});
+State state_trho(const Fluid &f, double T, double rho, Options opt = {});
+State state_prho(const Fluid &f, double P, double rho, Options opt = {});
+
 // Array forms: n points, the loop in C++. The pair says what a[i] and b[i] are.
-enum class Pair { tp, tv, tx, px, ph, ps, hs };
+enum class Pair { tp, tv, tx, px, ph, ps, hs, th, ts, trho, prho };
 
 // Output columns, each of n doubles, owned by the caller; a null column is not written.
 // phase, when given, gets the Phase of each point as an int (NaN points get -1).
@@ -292,6 +340,8 @@ struct Columns {
            *w = nullptr;
     int *phase = nullptr;
     double *z = nullptr, *rho = nullptr, *u = nullptr;
+    double *isothermal_compressibility = nullptr, *isobaric_expansion = nullptr,
+           *joule_thomson = nullptr, *surface_tension = nullptr;
 };
 
 // Evaluates n points of the pair; a point out of range gets NaN in every column and its

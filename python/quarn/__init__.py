@@ -5,6 +5,8 @@
 >>> water.state(T=373.15, P=101325.0)["h"]        # J/kg
 >>> water.state(P=1e5, h=[1e6, 2e6, 3e6])["x"]     # arrays broadcast
 >>> water.saturation(T=373.15)["vapour"]["v"]    # m3/kg
+>>> water.state(T=500.0, rho=2.0)["P"]            # also (T, h), (T, s), (P, rho)
+>>> water.saturation(T=293.15)["liquid"]["surface_tension"]   # N/m
 >>> quarn.props("H", "T", 300.0, "P", 101325.0, "R134A")   # one call, CoolProp's keys
 
 Errors are quarn.Error and below it: ValidationError (constants that fail a check of the
@@ -241,19 +243,6 @@ def _plain(value, key, label):
     return value, quantity, index
 
 
-def _reciprocal(label, value):
-    if value is None or isinstance(value, (bool, str, bytes, _np.bool_)):
-        raise TypeError(f"{label} must be a number or an array of numbers, not "
-                        f"{type(value).__name__}")
-    a = _np.asarray(value)
-    if a.dtype.kind not in "fiu":
-        raise TypeError(f"{label} must be a number or an array of numbers, not an array of "
-                        f"{a.dtype}")
-    with _np.errstate(divide="ignore"):
-        v = 1.0 / a.astype(float)
-    return v if v.ndim else float(v)
-
-
 def _no_pair(e):
     return str(e).startswith("state() takes one input pair")
 
@@ -310,24 +299,13 @@ def props(output, name1, value1, name2, value2, fluid, method=None):
             raise
         raise _no_key(output) from None
     except TypeError as e:
-        if not _no_pair(e):
-            raise
-        if "rho" not in pair:
+        if _no_pair(e):
             raise ValidationError(f"props() has no state from {name1} and {name2}: {e}") from None
-        # (T, D) as (T, v), where state() does not take the density itself
-        label = name1 if k1 == "rho" else name2
-        by_volume = {("v" if k == "rho" else k): (_reciprocal(label, x) if k == "rho" else x)
-                     for k, x in pair.items()}
-        try:
-            value = f.state(**by_volume, outputs=(out,))[out]
-        except ValueError as e2:
-            if not str(e2).startswith("no output"):
-                raise
-            raise _no_key(output) from None
-        except TypeError as e2:
-            if not _no_pair(e2):
-                raise
-            raise ValidationError(f"props() has no state from {name1} and {name2}: {e}") from None
+        # name the input as the caller wrote it, not as state() calls it
+        for k, name in ((k1, name1), (k2, name2)):
+            if str(e).startswith(k + " must"):
+                raise TypeError(name + str(e)[len(k):]) from None
+        raise
     quantity = qa or qb
     if quantity is not None and out in _UNITS:
         value = quantity(value, _UNITS[out])

@@ -58,6 +58,7 @@ class Fluid:
         x: _Input = ...,
         h: _Input = ...,
         s: _Input = ...,
+        rho: _Input = ...,
         units: _Units = "SI",
         sound_speed: bool = False,
         outputs: Iterable[str] | str | None = None,

@@ -15,7 +15,8 @@ import quarn
 # Water as data/QUARN.DAT holds it, in the English units of that file.
 WATER_ENGLISH = dict(Wm=18.0, Tz=32.0, Tb=212.0, Tc=705.0, Pc=3200.0, Zc=0.229, Cp=0.445,
                      Dc=-0.02395, Kc=-0.01069)
-KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k", "phase", "z", "rho", "u"}
+KEYS = {"T", "P", "v", "h", "s", "x", "cp", "cv", "mu", "k", "phase", "z", "rho", "u",
+        "isothermal_compressibility", "isobaric_expansion", "joule_thomson", "surface_tension"}
 
 
 def bundled_line(name):
@@ -174,7 +175,7 @@ def test_saturation_gives_liquid_and_vapour(water):
         water.saturation()
 
 
-@pytest.mark.parametrize("pair", [dict(T=300.0), dict(T=1.0, h=2.0), dict(P=1.0, v=1.0),
+@pytest.mark.parametrize("pair", [dict(T=300.0), dict(v=1.0, h=2.0), dict(P=1.0, v=1.0),
                                   dict(T=1.0, P=1.0, h=1.0), dict(T=300.0, Q=1.0)])
 def test_a_wrong_pair_of_keywords_is_a_type_error(water, pair):
     with pytest.raises(TypeError, match=r"\(T, P\)"):

@@ -1,4 +1,5 @@
 """The README's Python examples run as they stand (the dask one without dask)."""
+import ast
 import pathlib
 import re
 import subprocess
@@ -100,3 +101,20 @@ def test_the_database_section_counts_the_bundled_records():
     names = quarn.substances(README.parent / "data" / "QUARN.DAT")
     assert int(held.group(1)) == len(names)
     assert int(common.group(1)) + int(common.group(2)) == len(names)
+
+
+def test_the_pairs_example_runs_and_prints_its_figures():
+    block = next(b for b in python_blocks() if "rho=20.0" in b)
+    out = subprocess.run([sys.executable, "-W", "error", "-c", block], capture_output=True,
+                         text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    lines = out.stdout.splitlines()
+    # each figure the comments give, to the digits they give
+    assert round(float(lines[0])) == 446355
+    assert round(float(lines[1]), 2) == 288.96
+    assert round(float(lines[2]), 3) == 0.512
+    assert round(float(lines[3])) == 32308
+    derived = ast.literal_eval(lines[4])
+    assert [float(f"{derived[k]:.3g}") for k in ("isothermal_compressibility",
+            "isobaric_expansion", "joule_thomson")] == [2.24e-6, 4.52e-3, 1.77e-5]
+    assert round(float(lines[5]), 4) == 0.0085

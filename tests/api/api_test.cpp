@@ -143,9 +143,9 @@ TEST(ApiRange, AScalarOutsideTheModelRaisesNamingTheLimit)
         {P::tx, 300, 1.5, Units::english, "x = 1.5 is above the highest quality, 1"},
         {P::px, 300, -0.1, Units::english, "is below the lowest quality"},
         {P::px, 3300, 0.5, Units::english, "is above the critical pressure"},
-        {P::ph, 14.7, -1e4, Units::english, "is below the enthalpy of the saturated liquid"},
-        {P::ph, 14.7, 1e5, Units::english, "is above the enthalpy of the gas"},
-        {P::ps, 14.7, 100, Units::english, "is above the entropy of the gas"},
+        {P::ph, 14.7, -1e4, Units::english, "is below the lowest enthalpy of the model's range"},
+        {P::ph, 14.7, 1e5, Units::english, "is above the highest enthalpy of the model's range"},
+        {P::ps, 14.7, 100, Units::english, "is above the highest entropy of the model's range"},
         {P::ps, 14.7, 1.0, Units::english, ""},
     };
     for (const Case &c : cases) {
@@ -161,6 +161,10 @@ TEST(ApiRange, AScalarOutsideTheModelRaisesNamingTheLimit)
             case P::ph: quarn::state_ph(f, c.a, c.b, opt); break;
             case P::ps: quarn::state_ps(f, c.a, c.b, opt); break;
             case P::hs: quarn::state_hs(f, c.a, c.b, opt); break;
+            case P::th: quarn::state_th(f, c.a, c.b, opt); break;
+            case P::ts: quarn::state_ts(f, c.a, c.b, opt); break;
+            case P::trho: quarn::state_trho(f, c.a, c.b, opt); break;
+            case P::prho: quarn::state_prho(f, c.a, c.b, opt); break;
             }
         });
         if (!*c.says)

@@ -136,7 +136,21 @@ TEST_P(Conformance, EveryPairGivesBackTheOneStateItCameFrom)
     for (const quarn::State &st : one_phase()) {
         SCOPED_TRACE("T " + std::to_string(st.T) + " P " + std::to_string(st.P));
         ASSERT_TRUE(std::isnan(st.x));
-        expect_near_rel(quarn::state_tv(f, st.T, st.v).P, st.P, 10 * tol->round_trip, "tv P");
+        // The pressure (T, v) gives is the one whose volume is v: compared in v, since a
+        // liquid's pressure moves by its bulk modulus over the last bit of a held volume.
+        // A volume between the method's saturated ones is wet at (T, v), whatever the
+        // pressure it came from (a compressed liquid's, with saturated volumes of a fit).
+        quarn::State tv = quarn::state_tv(f, st.T, st.v);
+        quarn::Saturation sat{};
+        bool wet = st.T < c.Tc && (sat = quarn::saturation_t(f, st.T)).liquid.v <= st.v &&
+                   st.v <= sat.vapour.v;
+        if (wet) {
+            EXPECT_EQ(tv.phase, quarn::Phase::two_phase);
+            expect_near_rel(tv.P, sat.liquid.P, tol->round_trip, "tv P in the dome");
+        } else {
+            expect_near_rel(quarn::state_tp(f, st.T, tv.P).v, st.v, tol->round_trip, "tv v");
+            EXPECT_EQ(tv.phase, st.phase);
+        }
         expect_near_rel(quarn::state_ph(f, st.P, st.h).T, st.T, tol->round_trip, "ph T");
         expect_near_rel(quarn::state_ps(f, st.P, st.s).T, st.T, tol->round_trip, "ps T");
         expect_hs_returns(st, st.h, st.s);
@@ -405,7 +419,7 @@ TEST(ConformanceTable, EveryEntryIsWholeAndFoundByItsName)
             (const void *)m.sat_pressure, (const void *)m.sat_temperature,
             (const void *)m.sat_liquid_volume, (const void *)m.sat_vapour_volume,
             (const void *)m.dome_split, (const void *)m.min_volume, (const void *)m.pressure,
-            (const void *)m.dpdv, (const void *)m.volume_tp, (const void *)m.h,
+            (const void *)m.dpdv, (const void *)m.dpdt, (const void *)m.volume_tp, (const void *)m.h,
             (const void *)m.s, (const void *)m.cp, (const void *)m.cv,
             (const void *)m.visc_ratio, (const void *)m.cond_ratio,
             (const void *)m.sound_1phase, (const void *)m.critical_volume,

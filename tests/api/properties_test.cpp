@@ -122,7 +122,8 @@ TEST(ApiSound, TheIdealGasLimitIsSqrtGammaRT)
 }
 
 // In the vapour the program's own estimate (the nozzle screen's) is sound; there the two
-// agree.
+// agree to its resolution: it finds its isentropic states to 1e-4 in s, which over its
+// step of 0.1 % in pressure leaves about 1 % in the speed.
 TEST(ApiSound, AgreesWithTheProgramsValueInTheVapour)
 {
     for (const char *name : {"WATER", "NITROGEN", "R134A", "ACETONE"}) {
@@ -145,7 +146,7 @@ TEST(ApiSound, AgreesWithTheProgramsValueInTheVapour)
                 double v = (float)volume_tp(m, t, p);
                 double old = std::sqrt(m.Pc * m.vc * SOUND_SQ_PER_PV) *
                              sound_speed(m, t, v, p) * si[UF_U];
-                EXPECT_NEAR(st.w / old, 1, 1e-3) << T << " " << P;
+                EXPECT_NEAR(st.w / old, 1, 1.5e-2) << T << " " << P;
             }
     }
 }
@@ -270,7 +271,7 @@ TEST(ApiHs, OutsideTheRangeIsARangeErrorNamingIt)
 {
     quarn::Fluid f = fluid("WATER");
     quarn::State a = quarn::state_tp(f, 500, 1e5);
-    EXPECT_TRUE(has(range_error([&] { quarn::state_hs(f, a.h, 1e9); }), "above the entropy"));
+    EXPECT_TRUE(has(range_error([&] { quarn::state_hs(f, a.h, 1e9); }), "above the highest entropy"));
     EXPECT_TRUE(has(range_error([&] { quarn::state_hs(f, NAN, a.s); }), "h is not a finite"));
     // on the isentrope of this s, an h below what the lowest pressure reaches
     EXPECT_TRUE(has(range_error([&] { quarn::state_hs(f, a.h - 3e6, a.s + 3e3); }),

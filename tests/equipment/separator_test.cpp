@@ -1,25 +1,36 @@
 #include "tests/equipment/equip_support.h"
 
-// A typed enthalpy (Btu/lbm) at which water at 100 psia is exactly saturated vapour.
-static float saturated_vapour_h()
+// A typed enthalpy (Btu/lbm) at which water at p psia is exactly saturated vapour, if one
+// is: the lever rule gives x = 1 in a band narrower than a typed float's step at some
+// pressures, so the caller tries a few.
+static bool saturated_vapour_h(double p, float *out)
 {
-    float pr = (float)clamp(enter_p(100), model.pr_min, model.pr_max);
-    float typed = (float)wet_h(100, 1.0);
+    float pr = (float)clamp(enter_p(p), model.pr_min, model.pr_max);
+    float typed = (float)wet_h(p, 1.0);
     for (int i = 0; i < 2000; i++) {
         float tr, vr, x, s;
         float h = (float)clamp(enter_h(typed), model.h_min, model.h_max);
         state_ph(model, pr, h, &tr, &vr, &x, &s);
-        if (x == 1.0f)
-            return typed;
+        if (x == 1.0f) {
+            *out = typed;
+            return true;
+        }
         typed = std::nextafter(typed, x > 1 ? -1e9f : 1e9f);
     }
-    ADD_FAILURE() << "no enthalpy gives x = 1";
-    return typed;
+    return false;
 }
 
 TEST_F(EquipTest, SeparatorSaturatedVapourExtractsNothing)
 {
-    run_lines(solve_separator, {fmt("100 %.9g 1000 50", saturated_vapour_h()), ""});
+    double p = 0;
+    float h = 0;
+    for (double tried : {100.0, 101.0, 102.0, 103.0, 104.0, 105.0})
+        if (saturated_vapour_h(tried, &h)) {
+            p = tried;
+            break;
+        }
+    ASSERT_GT(p, 0) << "no enthalpy gives x = 1";
+    run_lines(solve_separator, {fmt("%g %.9g 1000 50", p, h), ""});
     Row in = row("1: "), liquid = row("2: "), rest = row("3: ");
     EXPECT_EQ(in.x, 1);
     EXPECT_EQ(liquid.f, 0);

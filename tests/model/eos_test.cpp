@@ -131,6 +131,23 @@ TEST_P(EosFit, TemperatureFunctionsTakeEachPowerWithPow)
     }
 }
 
+// The pressure's temperature derivative is the slope of the pressure itself, liquid, gas
+// and dense fluid alike, and outside the domain the marker.
+TEST_P(EosFit, PressureSlopeInTemperatureIsTheDerivativeOfThePressure)
+{
+    for (double tr : {0.5, 0.8, 1.0, 2.0, 4.5})
+        for (double vr : {0.45, 1.0, 3.0, 300.0}) {
+            if (eos_pressure(model, tr, vr) == -999.0)
+                continue;
+            double d = 1e-5 * tr;
+            double fd = (eos_pressure(model, tr + d, vr) - eos_pressure(model, tr - d, vr)) /
+                        (2 * d);
+            EXPECT_NEAR(eos_dpdt(model, tr, vr), fd, 1e-7 * (1 + std::fabs(fd)))
+                << tr << " " << vr;
+        }
+    EXPECT_EQ(eos_dpdt(model, 0.8, 0.5 * quarn_of(model).eos_b_coef), -999.0);
+}
+
 TEST_P(EosFit, VolumeRootsSolveTheEquationOfState)
 {
     double tr = 0.7, pr = sat_pressure(model, tr);

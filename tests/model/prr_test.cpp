@@ -357,6 +357,19 @@ TEST_P(Prr, TransportIsPositiveAndJoinsTheGasSmoothly)
     }
 }
 
+TEST_P(Prr, PressureSlopeInTemperatureIsTheDerivativeOfThePressure)
+{
+    for (double tr : {0.5, 0.8, 1.0, 2.0, 4.5})
+        for (double vr : {0.3, 1.0, 3.0, 300.0}) {
+            if (eos_pressure(m, tr, vr) == -999.0)
+                continue;
+            double d = 1e-5 * tr;
+            double fd = (eos_pressure(m, tr + d, vr) - eos_pressure(m, tr - d, vr)) / (2 * d);
+            EXPECT_NEAR(eos_dpdt(m, tr, vr), fd, 1e-7 * (1 + std::fabs(fd))) << tr << " " << vr;
+        }
+    EXPECT_EQ(eos_dpdt(m, 0.8, 0.5 * eos_min_volume(m, 0.8)), -999.0);
+}
+
 TEST_P(Prr, SoundSpeedIsTheThermodynamicOne)
 {
     double tr = 1.5, pr = 2.0, v = volume_tp(m, tr, pr);
