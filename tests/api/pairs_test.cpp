@@ -244,15 +244,19 @@ TEST(ApiPairs, WetStatesHaveTheQualityOfTheLeverRule)
 
 // At its lowest pressures the program's method has (T, P) vapours a little below its
 // fitted saturation temperature; their densities come back too.
-TEST(ApiPairs, AVapourBelowTheFittedSaturationTemperatureComesBackFromPAndRho)
+// At the lowest pressures the saturation temperature is the root of the saturation curve
+// itself: a degree either side of it is one phase or the other, and (P, rho) finds each.
+TEST(ApiPairs, EitherSideOfSaturationAtALowPressureComesBackFromPAndRho)
 {
     quarn::Fluid f = fluid("234TRIMEPENT", "QUARN");
     double P = 5.4, Ts = quarn::saturation_p(f, P).vapour.T;
-    State st = quarn::state_tp(f, Ts - 1, P);
-    ASSERT_EQ(st.phase, Phase::vapour);
-    State back = quarn::state_prho(f, P, st.rho);
-    EXPECT_NEAR(back.T, Ts - 1, 1e-4);
-    EXPECT_EQ(back.phase, Phase::vapour);
+    for (double dT : {-1.0, 1.0}) {
+        State st = quarn::state_tp(f, Ts + dT, P);
+        ASSERT_EQ(st.phase, dT < 0 ? Phase::liquid : Phase::vapour) << dT;
+        State back = quarn::state_prho(f, P, st.rho);
+        EXPECT_NEAR(back.T, Ts + dT, 1e-4) << dT;
+        EXPECT_EQ(back.phase, st.phase) << dT;
+    }
 }
 
 // What no state has is refused, naming the value and the limit.
