@@ -389,12 +389,10 @@ double prr_volume_tp(const ModelEval &model, double tr, double pr)
 
 double prr_pressure_tv(const ModelEval &model, double tr, double vr)
 {
-    if (tr < 1) {
-        PrrSat s;
-        double w = vr * model->prr.zc;
-        if (prr_sat_t(model, tr, &s) && s.wl <= w && w <= s.wv)
-            return std::exp(s.lnpr);
-    }
+    PrrSat s;
+    double q;
+    if (prr_dome(model, tr, vr * model->prr.zc, &s, &q))
+        return std::exp(s.lnpr);
     return prr_eos_pressure(model, tr, vr);
 }
 
@@ -411,18 +409,15 @@ void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, do
                      double *s, double *x)
 {
     double w = vr * model->prr.zc;
-    if (tr < 1) {
-        PrrSat st;
-        if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv &&
-            !off_saturation((w - st.wl) / (st.wv - st.wl), pr, st.lnpr)) {
-            double q = (w - st.wl) / (st.wv - st.wl);
-            double hl = prr_h(model, tr, st.wl), hv = prr_h(model, tr, st.wv);
-            double sl = prr_s(model, tr, st.wl), sv = prr_s(model, tr, st.wv);
-            *h = hl + q * (hv - hl);
-            *s = sl + q * (sv - sl);
-            *x = q;
-            return;
-        }
+    PrrSat st;
+    double q;
+    if (prr_dome(model, tr, w, &st, &q) && !off_saturation(q, pr, st.lnpr)) {
+        double hl = prr_h(model, tr, st.wl), hv = prr_h(model, tr, st.wv);
+        double sl = prr_s(model, tr, st.wl), sv = prr_s(model, tr, st.wv);
+        *h = hl + q * (hv - hl);
+        *s = sl + q * (sv - sl);
+        *x = q;
+        return;
     }
     *h = prr_h(model, tr, w);
     *s = prr_s(model, tr, w);
@@ -453,15 +448,13 @@ double prr_sound_speed_1phase(const ModelEval &model, double tr, double vr, doub
 // Wood's relation in the dome.
 double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr)
 {
-    if (tr < 1) {
-        PrrSat st;
-        double w = vr * model->prr.zc;
-        if (prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
-            double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
-            double cl = prr_sound_speed_1phase(model, tr, vl, pr);
-            double cv = prr_sound_speed_1phase(model, tr, vv, pr);
-            return wood_speed(vr, vl, vv, cl, cv);
-        }
+    PrrSat st;
+    double q;
+    if (prr_dome(model, tr, vr * model->prr.zc, &st, &q)) {
+        double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
+        double cl = prr_sound_speed_1phase(model, tr, vl, pr);
+        double cv = prr_sound_speed_1phase(model, tr, vv, pr);
+        return wood_speed(vr, vl, vv, cl, cv);
     }
     return prr_sound_speed_1phase(model, tr, vr, pr);
 }
