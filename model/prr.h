@@ -55,7 +55,7 @@ struct PrrMemo {
     double alpha_tr;
     PrrAlphaCoef alpha_coef;
     PrrAlpha alpha;
-    double sat_tr, sat_m, sat_shift, sat_tau_max, sat_lnpr, sat_wl, sat_wv;
+    double sat_tr, sat_m, sat_shift, sat_tau_max, sat_lnpr, sat_wl, sat_wv, sat_pr;
     bool alpha_set, sat_set;
 };
 

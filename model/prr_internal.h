@@ -27,8 +27,8 @@ int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3]);
 double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z);
 double prr_hres_z(const ModelEval &model, double tr, double pr, double z);
 
-// A saturation state: true volumes wl, wv (units of R Tc / Pc) and ln pr.
-struct PrrSat { double tr, lnpr, wl, wv; };
+// A saturation state: true volumes wl, wv (units of R Tc / Pc), ln pr and pr.
+struct PrrSat { double tr, lnpr, wl, wv, pr; };
 // The saturation table's nodes: the interval lo, lo + 1 of an ascending column x (of
 // PRR_SAT_POINTS values) that holds u, for u inside the column; and the cubic Hermite
 // piece through (x0, y0) and (x1, y1) with the slopes d0 and d1 there.

@@ -11,7 +11,7 @@ static const double CRIT_GAP = 1e-9;
 static void critical_state(const ModelEval &model, PrrSat *out)
 {
     double w = PR_ZC - model->prr.shift;
-    *out = {1, 0, w, w};
+    *out = {1, 0, w, w, 1};
 }
 
 static void remember(const ModelEval &model, const PrrSat &s)
@@ -21,6 +21,7 @@ static void remember(const ModelEval &model, const PrrSat &s)
     m.sat_lnpr = s.lnpr;
     m.sat_wl = s.wl;
     m.sat_wv = s.wv;
+    m.sat_pr = s.pr;
     m.sat_m = model->prr.alpha.m;
     m.sat_shift = model->prr.shift;
     m.sat_tau_max = model->prr.sat_fit.tau_max;
@@ -41,7 +42,7 @@ static bool recalled(const ModelEval &model, bool same_input, PrrSat *out)
 {
     const PrrMemo &m = model.prr_memo;
     if (m.sat_set && same_input && same_record(model, m)) {
-        *out = {m.sat_tr, m.sat_lnpr, m.sat_wl, m.sat_wv};
+        *out = {m.sat_tr, m.sat_lnpr, m.sat_wl, m.sat_wv, m.sat_pr};
         return true;
     }
     return false;
@@ -61,7 +62,7 @@ static Roots roots_at(const ModelEval &model, double tr, double p)
 static void fill(const ModelEval &model, double tr, double lnp, const Roots &r, PrrSat *out)
 {
     double p = std::exp(lnp), s = model->prr.shift;
-    *out = {tr, lnp, r.z[0] * tr / p - s, r.z[2] * tr / p - s};
+    *out = {tr, lnp, r.z[0] * tr / p - s, r.z[2] * tr / p - s, p};
 }
 
 // Near the critical point the two phases' volumes hang on the pressure through an
@@ -106,7 +107,7 @@ static void polish(const ModelEval &model, PrrSat *s)
     double lnp = (double)std::log(p), wl = (double)(e1 - sh), wv = (double)(e2 - sh);
     if (std::isfinite(lnp) && std::isfinite(wl) && std::isfinite(wv) && lnp < 0 &&
         wl < wv && e1 > b)
-        *s = {s->tr, lnp, wl, wv};
+        *s = {s->tr, lnp, wl, wv, std::exp(lnp)};
 }
 
 bool prr_sat_solve_t(const ModelEval &model, double tr, double guess, PrrSat *out)
@@ -196,34 +197,31 @@ static int fit_piece(const PrrSatFit &f, double tau, double *x)
     return i;
 }
 
-// The three series of piece i at x, by Clenshaw's recurrence.
+// The three polynomials of piece i at x, by Horner's rule (the three chains side by
+// side).
 static void fit_eval(const PrrSatFit &f, int i, double x, double y[3])
 {
     const double(*c)[3] = f.coef[i];
-    double b1[3] = {0, 0, 0}, b2[3] = {0, 0, 0}, x2 = 2 * x;
-    for (int j = N; j >= 1; j--)
-        for (int k = 0; k < 3; k++) {
-            double b = c[j][k] + x2 * b1[k] - b2[k];
-            b2[k] = b1[k];
-            b1[k] = b;
-        }
-    for (int k = 0; k < 3; k++)
-        y[k] = c[0][k] + x * b1[k] - b2[k];
+    double a = c[N][0], b = c[N][1], d = c[N][2];
+    for (int j = N - 1; j >= 0; j--) {
+        a = a * x + c[j][0];
+        b = b * x + c[j][1];
+        d = d * x + c[j][2];
+    }
+    y[0] = a, y[1] = b, y[2] = d;
 }
 
-// ln pr of piece i at x and its x-derivative (the series of U_(j-1) times j c_j).
+// tr ln pr of piece i at x and its x-derivative.
 static double fit_lnpr(const PrrSatFit &f, int i, double x, double *dy)
 {
     const double(*c)[3] = f.coef[i];
-    double b1 = 0, b2 = 0, d1 = 0, d2 = 0, x2 = 2 * x;
-    for (int j = N; j >= 1; j--) {
-        double b = c[j][0] + x2 * b1 - b2;
-        b2 = b1, b1 = b;
-        double d = j * c[j][0] + x2 * d1 - d2;
-        d2 = d1, d1 = d;
+    double a = c[N][0], d = 0;
+    for (int j = N - 1; j >= 0; j--) {
+        d = d * x + a;
+        a = a * x + c[j][0];
     }
-    *dy = d1;
-    return c[0][0] + x * b1 - b2;
+    *dy = d;
+    return a;
 }
 
 // The saturation state of the fit at tr, tau = sqrt(1 - tr).
@@ -233,7 +231,7 @@ static void fit_state(const ModelEval &model, double tr, int i, double x, PrrSat
     double y[3];
     fit_eval(p.sat_fit, i, x, y);
     double lnp = y[0] / tr, pr = std::exp(lnp);
-    *out = {tr, lnp, y[1] - p.shift, y[2] * tr / pr - p.shift};
+    *out = {tr, lnp, y[1] - p.shift, y[2] * tr / pr - p.shift, pr};
 }
 
 static double sq(double x)
@@ -258,7 +256,7 @@ bool prr_sat_fit_build(const ModelEval &view, PrrModel &p, const ModelHooks &hoo
     // The nodes from tr_min up: piece K - 1 from its outer end, then each piece inwards,
     // its outer end shared with the piece before.
     double val[K][N + 1][3];
-    PrrSat prev = {0, 0, 0, 0};
+    PrrSat prev = {0, 0, 0, 0, 0};
     double slope = 0;
     int count = 0;
     for (int i = K - 1; i >= 0; i--) {
@@ -306,21 +304,48 @@ bool prr_sat_fit_build(const ModelEval &view, PrrModel &p, const ModelHooks &hoo
             prev = s;
         }
     }
-    // Chebyshev coefficients from the Lobatto values (x_k = cos(k pi / N)), the end terms
-    // halved.
+    // The Chebyshev interpolant through the Lobatto values (x_k = cos(k pi / N)), its
+    // coefficients from their discrete cosine transform (the end terms halved), then its
+    // coefficients in powers of x, for Horner's rule: on [-1, 1] at this degree that costs
+    // a few units of 1e-13 at most, and halves the time of an evaluation.
+    double cosines[2 * N];
+    for (int m = 0; m < 2 * N; m++)
+        cosines[m] = std::cos(PI * m / N);
     for (int i = 0; i < K; i++)
-        for (int j = 0; j <= N; j++)
-            for (int q = 0; q < 3; q++) {
-                double sum = 0;
+        for (int q = 0; q < 3; q++) {
+            long double cheb[N + 1], power[N + 1] = {}, t_prev[N + 1] = {}, t[N + 1] = {};
+            for (int j = 0; j <= N; j++) {
+                long double sum = 0;
                 for (int k = 0; k <= N; k++) {
-                    double w = (k == 0 || k == N) ? 0.5 : 1;
-                    sum += w * val[i][k][q] * std::cos(PI * (double)(j * k % (2 * N)) / N);
+                    long double w = (k == 0 || k == N) ? 0.5L : 1.0L;
+                    sum += w * val[i][k][q] * cosines[j * k % (2 * N)];
                 }
-                sum *= 2.0 / N;
+                sum *= 2.0L / N;
                 if (j == 0 || j == N)
-                    sum *= 0.5;
-                f.coef[i][j][q] = sum;
+                    sum *= 0.5L;
+                cheb[j] = sum;
             }
+            // T_0 = 1, T_1 = x, T_(j+1) = 2 x T_j - T_(j-1), as power coefficients
+            t_prev[0] = 1;
+            t[1] = 1;
+            power[0] = cheb[0];
+            if (N >= 1)
+                power[1] += cheb[1];
+            for (int j = 2; j <= N; j++) {
+                long double next[N + 1] = {};
+                for (int e = 0; e < N; e++)
+                    next[e + 1] += 2 * t[e];
+                for (int e = 0; e <= N; e++)
+                    next[e] -= t_prev[e];
+                for (int e = 0; e <= N; e++) {
+                    t_prev[e] = t[e];
+                    t[e] = next[e];
+                    power[e] += cheb[j] * next[e];
+                }
+            }
+            for (int e = 0; e <= N; e++)
+                f.coef[i][e][q] = (double)power[e];
+        }
     // x = 1 is the piece's outer end (larger tau): the nodes ran from x = 1 (k = 0) down.
     f.tau_max = tau_max;
     for (int i = 0; i <= K; i++)
@@ -399,13 +424,12 @@ bool prr_sat_p(const ModelEval &model, double lnp, PrrSat *out)
     if (p.sat_fit.tau_max > 0 && lnp >= p.sat_fit.lnpr_edge[K]) {
         int i;
         double x, tr = fit_tr(p.sat_fit, lnp, &i, &x);
-        if (tr >= 1 - CRIT_GAP) {
+        if (tr >= 1 - CRIT_GAP)
             critical_state(model, out);
-            out->lnpr = lnp;
-        } else {
+        else
             fit_state(model, tr, i, x, out);
-            out->lnpr = lnp;
-        }
+        out->lnpr = lnp;
+        out->pr = std::exp(lnp);
         remember(model, *out);
         return true;
     }

@@ -129,3 +129,4 @@ TEST(PrrSaturationFit, BelowTheFittedRangeTheStateIsSolved)
     EXPECT_LT(rel(f.wv, s.wv), 1e-12);
     EXPECT_LT(f.lnpr, std::log(m.pr_min));
 }
+
