@@ -187,7 +187,7 @@ static double z_one_root(double A, double B, bool vapour, double near = 0)
     const Cubic f = {-(1 - B), A - 3 * B * B - 2 * B, -(A * B - B * B - B * B * B)};
     double x = vapour ? 1 + B : B, bend = (1 - B) / 3;
     if (vapour && near == 0)
-        near = 1 + B - A;   // the second virial coefficient's gas
+        near = 1 + B - A + A * (4 * B - A);   // the gas of the equation's virial series
     // without extrema the cubic rises everywhere and any start above B will do
     bool rising = f.c2 * f.c2 - 3 * f.c1 <= 0;
     if (near > B && (rising || (vapour ? near > bend && near < x : near < bend)) &&
@@ -197,16 +197,12 @@ static double z_one_root(double A, double B, bool vapour, double near = 0)
         double d = f.slope(x), fx = f(x);
         if (!(d > 0) || fx == 0)
             break;
-        double step = fx / d;
+        double step = fx / d, curve = 6 * x + 2 * f.c2;   // f'' at x
         x -= step;
-        // quadratic convergence: a step this small leaves an error that one more step
-        // takes below rounding
-        if (std::fabs(step) <= 1e-12 * x) {
-            double d2 = f.slope(x);
-            if (d2 > 0)
-                x -= f(x) / d2;
+        // Newton's error after a step is about (f'' / 2 f') step^2: once that is below
+        // rounding the root is found
+        if (std::fabs(curve) * step * step <= 2e-17 * d * std::fabs(x))
             break;
-        }
     }
     return x;
 }
@@ -341,12 +337,11 @@ double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
         bool liq = liquid <= 0 && pr > ps * (1 + SIDE_MARGIN);
         bool vap = liquid >= 0 && pr < ps * (1 - SIDE_MARGIN);
         if (liq || vap) {
-            double A = PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr);
-            double B = PR_OMEGA_B * pr / tr;
+            double q = pr / tr;
+            double A = PR_OMEGA_A * prr_alpha(model, tr).a * q / tr, B = PR_OMEGA_B * q;
             // the compressed liquid is smaller than the saturated one, the vapour below
             // the saturation pressure larger (far below it, nearer the ideal gas's)
-            double near = liq ? (st.wl + p.shift) * pr / tr
-                          : pr > 0.3 * ps ? (st.wv + p.shift) * pr / tr : 0;
+            double near = liq ? (st.wl + p.shift) * q : pr > 0.3 * ps ? (st.wv + p.shift) * q : 0;
             return z_one_root(A, B, vap, near) * tr / pr - p.shift;
         }
     } else if (liquid == 0 && tr >= 1) {
@@ -354,8 +349,8 @@ double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
         // root. Which side of the inflection it lies on says where to start: left of it
         // the cubic is concave and rising from B to the root (any maximum lies beyond
         // it); right of it, convex and rising from the root on (any minimum lies before).
-        double A = PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr);
-        double B = PR_OMEGA_B * pr / tr;
+        double q = pr / tr;
+        double A = PR_OMEGA_A * prr_alpha(model, tr).a * q / tr, B = PR_OMEGA_B * q;
         double c2 = -(1 - B), c1 = A - 3 * B * B - 2 * B;
         const Cubic f = {c2, c1, -(A * B - B * B - B * B * B)};
         double bend = (1 - B) / 3;
