@@ -311,40 +311,29 @@ bool prr_sat_fit_build(const ModelEval &view, PrrModel &p, const ModelHooks &hoo
     double cosines[2 * N];
     for (int m = 0; m < 2 * N; m++)
         cosines[m] = std::cos(PI * m / N);
+    // T_j in powers of x (integers, exact): T_0 = 1, T_1 = x, T_(j+1) = 2 x T_j - T_(j-1)
+    double power_of[N + 1][N + 1] = {};
+    power_of[0][0] = 1;
+    power_of[1][1] = 1;
+    for (int j = 2; j <= N; j++)
+        for (int e = 0; e <= N; e++)
+            power_of[j][e] = (e > 0 ? 2 * power_of[j - 1][e - 1] : 0) - power_of[j - 2][e];
     for (int i = 0; i < K; i++)
         for (int q = 0; q < 3; q++) {
-            long double cheb[N + 1], power[N + 1] = {}, t_prev[N + 1] = {}, t[N + 1] = {};
+            double cheb[N + 1];
             for (int j = 0; j <= N; j++) {
+                double sum = 0;
+                for (int k = 0; k <= N; k++)
+                    sum += ((k == 0 || k == N) ? 0.5 : 1.0) * val[i][k][q] * cosines[j * k % (2 * N)];
+                cheb[j] = sum * (2.0 / N) * (j == 0 || j == N ? 0.5 : 1.0);
+            }
+            // the terms cancel by up to (1 + sqrt 2)^N: summed in extended precision
+            for (int e = 0; e <= N; e++) {
                 long double sum = 0;
-                for (int k = 0; k <= N; k++) {
-                    long double w = (k == 0 || k == N) ? 0.5L : 1.0L;
-                    sum += w * val[i][k][q] * cosines[j * k % (2 * N)];
-                }
-                sum *= 2.0L / N;
-                if (j == 0 || j == N)
-                    sum *= 0.5L;
-                cheb[j] = sum;
+                for (int j = e; j <= N; j++)
+                    sum += (long double)cheb[j] * power_of[j][e];
+                f.coef[i][e][q] = (double)sum;
             }
-            // T_0 = 1, T_1 = x, T_(j+1) = 2 x T_j - T_(j-1), as power coefficients
-            t_prev[0] = 1;
-            t[1] = 1;
-            power[0] = cheb[0];
-            if (N >= 1)
-                power[1] += cheb[1];
-            for (int j = 2; j <= N; j++) {
-                long double next[N + 1] = {};
-                for (int e = 0; e < N; e++)
-                    next[e + 1] += 2 * t[e];
-                for (int e = 0; e <= N; e++)
-                    next[e] -= t_prev[e];
-                for (int e = 0; e <= N; e++) {
-                    t_prev[e] = t[e];
-                    t[e] = next[e];
-                    power[e] += cheb[j] * next[e];
-                }
-            }
-            for (int e = 0; e <= N; e++)
-                f.coef[i][e][q] = (double)power[e];
         }
     // x = 1 is the piece's outer end (larger tau): the nodes ran from x = 1 (k = 0) down.
     f.tau_max = tau_max;
