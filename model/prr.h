@@ -11,17 +11,17 @@ enum { PRR_SAT_POINTS = 64 };
 
 // The saturation curve, fitted once when the method is built: in tau = sqrt(1 - tr), in
 // which the two volumes lose the square-root corner they have at the critical point,
-// PRR_FIT_PIECES Chebyshev series of degree PRR_FIT_DEGREE on equal spans of tau from
-// the critical point (tau 0) to tr_min, interpolating solved equilibria at each span's
-// Chebyshev-Lobatto points. Three functions of tau: ln pr; the liquid's untranslated
-// volume wl + shift; the vapour's untranslated Z, pr (wv + shift) / tr (which stays near
-// 1 where wv itself grows as 1 / pr).
+// PRR_FIT_PIECES polynomials of degree PRR_FIT_DEGREE in x (-1 to 1 across a piece) from
+// the critical point (tau 0) to tr_min, the pieces shorter towards tr_min where ln pr
+// steepens, each interpolating solved equilibria at its Chebyshev-Lobatto points. Three
+// functions of tau: tr ln pr; the liquid's untranslated volume wl + shift; the vapour's
+// untranslated Z, pr (wv + shift) / tr (which stays near 1 where wv itself grows as 1 / pr).
 enum { PRR_FIT_PIECES = 5, PRR_FIT_DEGREE = 12, PRR_FIT_NODES = PRR_FIT_PIECES * PRR_FIT_DEGREE + 1 };
 struct PrrSatFit {
     double tau_max;                                          // sqrt(1 - tr_min)
     double tau_edge[PRR_FIT_PIECES + 1];                     // the pieces' ends, rising
     double lnpr_edge[PRR_FIT_PIECES + 1];                    // ln pr there, falling
-    double coef[PRR_FIT_PIECES][PRR_FIT_DEGREE + 1][3];      // per piece, per degree
+    double coef[PRR_FIT_PIECES][PRR_FIT_DEGREE + 1][3];      // per piece, per power of x
 };
 
 // The alpha function: Soave's, sqrt(alpha) = 1 + m (1 - sqrt(tr)) up to Tc, and

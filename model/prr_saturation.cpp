@@ -183,6 +183,8 @@ double prr_hermite(double x0, double x1, double y0, double y1, double d0, double
 // ---- the fitted curve -----------------------------------------------------------------
 
 constexpr int N = PRR_FIT_DEGREE, K = PRR_FIT_PIECES;
+// The pieces end at tau_max (i / K)^FIT_SPREAD: with equal spans the piece next to tr_min
+// held the largest error, with spans even in tr the one next to Tc.
 static const double FIT_SPREAD = 0.7;
 static const double PI = 3.14159265358979323846;
 
