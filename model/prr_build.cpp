@@ -61,35 +61,22 @@ static double node_tr(double tr_min, int i)
     return 1 - (1 - tr_min) * u * u;
 }
 
-// The table from tr_min up, each node started from the last; false when a node cannot be
-// solved or the curve does not rise (pressure and liquid volume up, vapour volume down).
+// The fitted curve from tr_min up, then the table read from it; false when the fit's
+// solves fail or the curve does not rise.
 static bool sat_table(const ModelEval &view, PrrModel &p, const ModelHooks &hooks,
                       double guess, bool *broken)
 {
-    PrrSat prev = {0, 0, 0, 0};
-    double slope = 0;
+    if (!prr_sat_fit_build(view, p, hooks, guess, broken))
+        return false;
     for (int i = 0; i < PRR_SAT_POINTS; i++) {
-        if (hooks.poll_key && hooks.poll_key()) {
-            *broken = true;
-            return false;
-        }
-        if (hooks.bar_step && i % 2 == 0)
-            hooks.bar_step();
-        double tr = node_tr(p.tr_min, i);
-        double g = i == 0 ? guess : prev.lnpr + slope * (tr - prev.tr);
         PrrSat s;
-        if (!prr_sat_solve_t(view, tr, g, &s) || !(s.wl < s.wv))
-            return false;
-        if (i > 0 && !(s.lnpr > prev.lnpr && s.wl > prev.wl && s.wv < prev.wv))
-            return false;
-        slope = clapeyron(view, s);
-        if (!(slope > 0) || !std::isfinite(slope))
+        double tr = node_tr(p.tr_min, i);
+        if (!prr_sat_t(view, tr, &s))
             return false;
         p.sat_tr[i] = tr;
         p.sat_lnpr[i] = s.lnpr;
-        p.sat_dlnpr[i] = slope;
+        p.sat_dlnpr[i] = clapeyron(view, s);
         p.sat_wl[i] = s.wl;
-        prev = s;
     }
     return true;
 }
@@ -195,7 +182,7 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
         return msg;
 
     if (hooks.bar_start)
-        hooks.bar_start("initializing properties", PRR_SAT_POINTS / 2 + 1);
+        hooks.bar_start("initializing properties", (PRR_FIT_NODES + 3) / 4);
 
     // The translation brings the saturated liquid at tr = 0.7 (or the lowest temperature,
     // if that is higher) to the Rackett volume; the vapour pressure does not see it.

@@ -27,19 +27,28 @@ int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3]);
 double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z);
 double prr_hres_z(const ModelEval &model, double tr, double pr, double z);
 
-// A saturation state: true volumes wl, wv (units of R Tc / Pc) and ln pr.
-struct PrrSat { double tr, lnpr, wl, wv; };
+// A saturation state: true volumes wl, wv (units of R Tc / Pc), ln pr and pr.
+struct PrrSat { double tr, lnpr, wl, wv, pr; };
 // The saturation table's nodes: the interval lo, lo + 1 of an ascending column x (of
 // PRR_SAT_POINTS values) that holds u, for u inside the column; and the cubic Hermite
 // piece through (x0, y0) and (x1, y1) with the slopes d0 and d1 there.
 int prr_table_interval(const double *x, double u);
 double prr_hermite(double x0, double x1, double y0, double y1, double d0, double d1,
                    double x);
-// Solved from tr (1/3 Tc .. Tc) or from ln pr; false when it cannot be solved.
+// At tr or at ln pr: the fitted curve from tr_min to Tc, solved below it; false when it
+// cannot be solved.
 bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out);
 bool prr_sat_p(const ModelEval &model, double lnpr, PrrSat *out);
-// The same without the table's starting point, for the build (from a guess of ln pr).
+// Whether the true volume w at tr lies in the dome, the saturated volumes themselves
+// included to rounding; if so, its saturation state and vapour share q, 0 to 1.
+bool prr_dome(const ModelEval &model, double tr, double w, PrrSat *st, double *q);
+// The definition: equal fugacities solved at tr from a guess of ln pr.
 bool prr_sat_solve_t(const ModelEval &model, double tr, double lnpr_guess, PrrSat *out);
+// Fits p.sat_fit from tr_min (p.tr_min) to Tc, solving at its nodes from tr_min up (the
+// first from guess); false when a node cannot be solved or the curve does not rise
+// (pressure and liquid volume up, vapour volume down with tr), *broken on BREAK.
+bool prr_sat_fit_build(const ModelEval &view, PrrModel &p, const ModelHooks &hooks,
+                       double guess, bool *broken);
 
 // Single-phase properties at (tr, w) of the translated equation.
 double prr_pressure_w(const ModelEval &model, double tr, double w);

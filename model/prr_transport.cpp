@@ -278,13 +278,12 @@ void prr_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
 {
     double r[4];
     PrrSat st;
-    double w = vr * model->prr.zc;
-    if (tr < 1 && prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
+    double x;
+    if (prr_dome(model, tr, vr * model->prr.zc, &st, &x)) {
         double l[4], v[4];
         double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
         transport_1phase(model, tr, vl, pr, l);
         transport_1phase(model, tr, vv, pr, v);
-        double x = (vr - vl) / (vv - vl);
         for (int i = 0; i < 4; i++)
             r[i] = l[i] + x * (v[i] - l[i]);
     } else {
