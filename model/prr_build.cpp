@@ -162,22 +162,24 @@ static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, d
 // How far the liquid is associated (hydrogen-bonded), from the entropy of vaporization
 // at the normal boiling point against that of a normal liquid boiling there. Breaking a
 // liquid's hydrogen bonds on boiling costs entropy a normal liquid does not pay, so
-// water, the alcohols, the acids, glycols and amines lie 2 to 4.7 R above the normal
-// value, polar but unassociated liquids (ketones, esters, ethers, refrigerants, CO2, SO2)
-// within 1.6 R of it and the hydrocarbons within 0.5 R. The normal liquid's is
-//   dS / R = 4.4 + ln Tb (Tb in K)
-// (G. B. Kistiakowsky, "Über Verdampfungswärme und einige Gleichungen, welche die
-// Eigenschaften der unassoziierten Flüssigkeiten bestimmen", Zeitschrift für physikalische
-// Chemie 107 (1923) 65-73), and the liquid's own from Tb, Tc and Pc alone,
-//   dS / R = 1.093 (ln Pc - 1) / (0.930 - Tbr), Pc in bar
-// (L. Riedel, "Eine neue universelle Dampfdruckformel", Chemie-Ingenieur-Technik 26 (1954)
-// 83-89, in the form of B. E. Poling, J. M. Prausnitz and J. P. O'Connell, The Properties
-// of Gases and Liquids, 5th ed., McGraw-Hill, 2001, eq. 7-11.1). The share rises from 0 at
-// 1.5 R, the top of the unassociated liquids, to 1 at 4.5 R, where the most strongly
-// associated (the diols and alkanolamines) lie.
-static double association_share(double tbr, double tc_k, double pc_bar)
+// water, the alcohols, the acids, glycols and primary amines lie 2 to 4.7 R above the
+// normal value, polar but unassociated liquids (ketones, esters, ethers, refrigerants,
+// CO2, SO2) within 1.6 R of it and the hydrocarbons within 0.5 R. The normal liquid's is
+//   dS / R = 4.4 + ln Tb, Tb in K (8.75 + R ln Tb cal/(mol K): W. Kistiakowsky,
+//   Zeitschrift fuer physikalische Chemie 107 (1923) 65),
+// and the liquid's own follows from Tb, Tc and Pc alone,
+//   dS / R = 1.093 (ln Pc - 1) / (0.930 - Tbr), Pc in atm (L. Riedel, Chemie-Ingenieur-
+//   Technik 26 (1954) 679; R. C. Reid, J. M. Prausnitz and B. E. Poling, The Properties
+//   of Gases and Liquids, 4th ed., McGraw-Hill, 1987, chapter 7).
+// The share rises from 0 at 1.5 R, the top of the unassociated liquids, to 1 at 4.5 R,
+// where the most strongly associated (the diols and alkanolamines) lie.
+static double association_share(double tbr, double tc_k, double pc_atm)
 {
-    double ds = 1.093 * (std::log(pc_bar) - 1) / (0.930 - tbr);
+    // Riedel's form has its pole at Tbr = 0.93; real liquids boil far below (water at
+    // 0.58, the heaviest at 0.8), and a record near it is taken as unassociated.
+    if (!(tbr < 0.85))
+        return 0;
+    double ds = 1.093 * (std::log(pc_atm) - 1) / (0.930 - tbr);
     double excess = ds - (4.4 + std::log(tbr * tc_k));
     return dmax(0.0, dmin(1.0, (excess - 1.5) / 3.0));
 }
@@ -310,7 +312,7 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     // by a factor of two or more.
     double zn = 0.291 - 0.080 * p.omega;
     p.cond_gamma = 0.5777893 / (gamma * std::pow(zn, 5));   // W/(m K) to Btu/(hr ft F)
-    p.cond_assoc = association_share(tb, tc_k, pc_bar);
+    p.cond_assoc = association_share(tb, tc_k, pc_atm);
     p.cond_latini = 0.5777893 * latini_a(tb * tc_k, tc_k, s.Wm);
     p.tc_k = tc_k;
     p.wm = s.Wm;
