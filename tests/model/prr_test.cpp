@@ -338,7 +338,7 @@ TEST_P(Prr, TheReferenceStateAndLimitsFollowTheProgramsConvention)
 TEST_P(Prr, TransportIsPositiveAndJoinsTheGasSmoothly)
 {
     for (double tr : grid(m.tr_min, m.tr_max, 21, true)) {
-        double prev_mu = 0, prev_rho = 0;
+        double prev_mu = 0, prev_k = 0, prev_rho = 0;
         double vmin = eos_min_volume(m, tr);
         for (double vr : grid(1e4, vmin * 1.01, 120, true)) {
             double pr = eos_pressure(m, tr, vr);
@@ -350,8 +350,10 @@ TEST_P(Prr, TransportIsPositiveAndJoinsTheGasSmoothly)
             // no jump between neighbouring volumes 4 % apart
             if (prev_mu > 0 && 1 / vr / prev_rho < 1.05) {
                 EXPECT_NEAR(mu / prev_mu, 1, 0.25) << tr << " " << vr;
+                EXPECT_NEAR(k / prev_k, 1, 0.25) << tr << " " << vr;
             }
             prev_mu = mu;
+            prev_k = k;
             prev_rho = 1 / vr;
         }
     }
