@@ -51,6 +51,9 @@ struct PrrModel {
     double visc_xi;      // lbm/(hr ft) per unit of mu xi
     double visc_rho_j;
     double cond_gamma;   // Btu/(hr ft F) per unit of the Stiel-Thodos (k - k0) Gamma Zc^5
+    // The associated liquid's conductivity: Latini's A, Btu/(hr ft F), and the share of
+    // it (0 for a normal liquid, 1 for a fully associated one).
+    double cond_latini, cond_assoc;
     // Chung et al.'s constants: Tc in K, M in g/mol, Vc = Zc R Tc / Pc in cm3/mol.
     double tc_k, wm, vc_cm3;
     double sat_tr[PRR_SAT_POINTS], sat_lnpr[PRR_SAT_POINTS], sat_dlnpr[PRR_SAT_POINTS];

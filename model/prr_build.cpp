@@ -146,6 +146,43 @@ static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, d
     return nullptr;
 }
 
+// How far the liquid is associated (hydrogen-bonded), from the entropy of vaporization
+// at the normal boiling point against that of a normal liquid boiling there. Breaking a
+// liquid's hydrogen bonds on boiling costs entropy a normal liquid does not pay, so
+// water, the alcohols, the acids, glycols and primary amines lie 2 to 4.7 R above the
+// normal value, polar but unassociated liquids (ketones, esters, ethers, refrigerants,
+// CO2, SO2) within 1.6 R of it and the hydrocarbons within 0.5 R. The normal liquid's is
+//   dS / R = 4.4 + ln Tb, Tb in K (8.75 + R ln Tb cal/(mol K): W. Kistiakowsky,
+//   Zeitschrift fuer physikalische Chemie 107 (1923) 65),
+// and the liquid's own follows from Tb, Tc and Pc alone,
+//   dS / R = 1.093 (ln Pc - 1) / (0.930 - Tbr), Pc in atm (L. Riedel, Chemie-Ingenieur-
+//   Technik 26 (1954) 679; R. C. Reid, J. M. Prausnitz and B. E. Poling, The Properties
+//   of Gases and Liquids, 4th ed., McGraw-Hill, 1987, chapter 7).
+// The share rises from 0 at 1.5 R, the top of the unassociated liquids, to 1 at 4.5 R,
+// where the most strongly associated (the diols and alkanolamines) lie.
+static double association_share(double tbr, double tc_k, double pc_atm)
+{
+    // Riedel's form has its pole at Tbr = 0.93; real liquids boil far below (water at
+    // 0.58, the heaviest at 0.8), and a record near it is taken as unassociated.
+    if (!(tbr < 0.85))
+        return 0;
+    double ds = 1.093 * (std::log(pc_atm) - 1) / (0.930 - tbr);
+    double excess = ds - (4.4 + std::log(tbr * tc_k));
+    return dmax(0.0, dmin(1.0, (excess - 1.5) / 3.0));
+}
+
+// The saturated liquid's conductivity, W/(m K), of the alcohols' class,
+//   k = A (1 - Tr)^0.38 / Tr^(1/6), A = 0.00339 Tb^1.2 / (M^0.5 Tc^(1/6)), Tb and Tc in K
+// (C. Baroncini, P. Di Filippo, G. Latini and M. Pacetti, "Organic liquid thermal
+// conductivity: a prediction method in the reduced temperature range 0.3 to 0.8",
+// International Journal of Thermophysics 2 (1981) 21-38; as given by R. C. Reid, J. M.
+// Prausnitz and B. E. Poling, The Properties of Gases and Liquids, 4th ed., McGraw-Hill,
+// 1987, section 10-9): this is A.
+static double latini_a(double tb_k, double tc_k, double wm)
+{
+    return 0.00339 * std::pow(tb_k, 1.2) / (std::sqrt(wm) * std::pow(tc_k, 0.167));
+}
+
 const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
                       const Molecule &molecule)
 {
@@ -262,6 +299,8 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     // by a factor of two or more.
     double zn = 0.291 - 0.080 * p.omega;
     p.cond_gamma = 0.5777893 / (gamma * std::pow(zn, 5));   // W/(m K) to Btu/(hr ft F)
+    p.cond_assoc = association_share(tb, tc_k, pc_atm);
+    p.cond_latini = 0.5777893 * latini_a(tb * tc_k, tc_k, s.Wm);
     p.tc_k = tc_k;
     p.wm = s.Wm;
     p.vc_cm3 = (double)s.Zc * 83.14462618 * tc_k / pc_bar;
