@@ -217,8 +217,7 @@ class _Frame:
 def _unwrapped(what, values, units, keys=None, series=True):
     """values ({label: value}) as the compiled calls take them, magnitudes in the call's
     units, and the _Frame they came in. keys maps a label to its unit's key (the label
-    itself when absent); series=False leaves a Series for the compiled call to refuse, in a
-    call that takes scalars only."""
+    itself when absent); series=False refuses a Series, in a call that takes scalars only."""
     frame = _Frame()
     out = {}
     index_label = None
@@ -231,7 +230,9 @@ def _unwrapped(what, values, units, keys=None, series=True):
             raise TypeError(f"{what} takes a DataFrame's column (df[{label!r}]) as {label}, "
                             "not the DataFrame")
         index = None
-        if series and Series is not None and isinstance(value, Series):
+        if Series is not None and isinstance(value, Series):
+            if not series:
+                raise TypeError(f"{what} takes a number as {label}, not a Series")
             index, value = value.index, value.to_numpy()
         if _is_quantity(value):
             if frame.table is None:
@@ -335,7 +336,7 @@ def _fluid_saturation(self, *, T=None, P=None, units="SI", sound_speed=False, ou
 
 
 _fluid_init.__doc__ = _c_init.__doc__ + _QUANTITIES_DOC + (
-    " A Series is refused: the constants are numbers.")
+    " A Series is a TypeError: the constants are numbers.")
 _fluid_state.__doc__ = _c_state.__doc__ + _QUANTITIES_DOC + _FRAMES_DOC
 _fluid_saturation.__doc__ = _c_saturation.__doc__ + _QUANTITIES_DOC + _FRAMES_DOC + (
     " The result is {\"liquid\": ..., \"vapour\": ...} of such dicts.")
