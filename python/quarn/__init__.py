@@ -8,6 +8,12 @@
 >>> water.state(T=500.0, rho=2.0)["P"]            # also (T, h), (T, s), (P, rho)
 >>> water.saturation(T=293.15)["liquid"]["surface_tension"]   # N/m
 >>> quarn.props("H", "T", 300.0, "P", 101325.0, "R134A")   # one call, CoolProp's keys
+>>> water.state(T=ureg.Quantity(350, "degC"), P=10 * ureg.bar)["h"]   # pint: J/kg out
+
+Every call that takes numbers takes pint quantities (anything with .to() and .magnitude),
+converted to the call's units (SI base units, or units="english"), and then gives
+quantities; a pandas Series gives Series on its index (a state: a dict of Series, which
+pandas.DataFrame() makes a frame of). Neither library is imported by this module.
 
 Errors are quarn.Error and below it: ValidationError (constants that fail a check of the
 model, with the program's message) and RangeError (a scalar input outside the model's
@@ -20,6 +26,7 @@ Fluids are values: they compare equal, copy and pickle (by name, constants, meth
 reference state), and so go to process pools and distributed schedulers; the functions of
 this module pickle by reference.
 """
+import inspect
 import sys
 import threading
 
@@ -285,7 +292,10 @@ def _dressed_state(what, state, frame):
 # load(), Fluid() or a pickle takes quantities and Series alike. Plain numbers and arrays go
 # straight through (a type test per input).
 _c_init, _c_state, _c_saturation = Fluid.__init__, Fluid.state, Fluid.saturation
-_NUMBERS = (float, int, _np.ndarray)
+# What goes straight to the compiled calls: numbers, arrays and the other keywords' types.
+# (bool is a TypeError there; a list goes as numpy reads it.)
+_NUMBERS = (float, int, _np.ndarray, _np.float64)
+_PLAIN = frozenset(_NUMBERS + (str, bool, type(None), tuple, list))
 _QUANTITIES_DOC = """
 
 Quantities and frames: any number may be a pint quantity (anything with .to() and
@@ -313,23 +323,28 @@ def _fluid_init(self, name, *, Wm=None, Tz=None, Tb=None, Tc=None, Pc=None, Zc=N
             **constants)
 
 
-def _fluid_state(self, *, units="SI", sound_speed=False, outputs=None, **pair):
-    for value in pair.values():
-        if type(value) not in _NUMBERS:
+def _fluid_state(self, **given):
+    # The keywords as given, so that the compiled call parses no defaults; a type test each.
+    for value in given.values():
+        if type(value) not in _PLAIN:
             break
     else:
-        return _c_state(self, units=units, sound_speed=sound_speed, outputs=outputs, **pair)
-    pair, frame = _unwrapped("state()", pair, units)
-    state = _c_state(self, units=units, sound_speed=sound_speed, outputs=outputs, **pair)
+        return _c_state(self, **given)
+    call = {k: given.pop(k) for k in ("units", "sound_speed", "outputs") if k in given}
+    pair, frame = _unwrapped("state()", given, call.get("units", "SI"))
+    state = _c_state(self, **call, **pair)
     return state if frame.plain() else _dressed_state("state()", state, frame)
 
 
-def _fluid_saturation(self, *, T=None, P=None, units="SI", sound_speed=False, outputs=None):
-    if type(T) in _NUMBERS or type(P) in _NUMBERS:   # one is None, or the call refuses both
-        return _c_saturation(self, T=T, P=P, units=units, sound_speed=sound_speed,
-                             outputs=outputs)
-    given, frame = _unwrapped("saturation()", {"T": T, "P": P}, units)
-    both = _c_saturation(self, units=units, sound_speed=sound_speed, outputs=outputs, **given)
+def _fluid_saturation(self, **given):
+    for value in given.values():
+        if type(value) not in _PLAIN:
+            break
+    else:
+        return _c_saturation(self, **given)
+    call = {k: given.pop(k) for k in ("units", "sound_speed", "outputs") if k in given}
+    given, frame = _unwrapped("saturation()", given, call.get("units", "SI"))
+    both = _c_saturation(self, **call, **given)
     if frame.plain():
         return both
     return {phase: _dressed_state("saturation()", state, frame) for phase, state in both.items()}
@@ -340,6 +355,18 @@ _fluid_init.__doc__ = _c_init.__doc__ + _QUANTITIES_DOC + (
 _fluid_state.__doc__ = _c_state.__doc__ + _QUANTITIES_DOC + _FRAMES_DOC
 _fluid_saturation.__doc__ = _c_saturation.__doc__ + _QUANTITIES_DOC + _FRAMES_DOC + (
     " The result is {\"liquid\": ..., \"vapour\": ...} of such dicts.")
+_KW = inspect.Parameter.KEYWORD_ONLY
+_fluid_state.__signature__ = inspect.Signature(
+    [inspect.Parameter("self", inspect.Parameter.POSITIONAL_OR_KEYWORD),
+     inspect.Parameter("units", _KW, default="SI"),
+     inspect.Parameter("sound_speed", _KW, default=False),
+     inspect.Parameter("outputs", _KW, default=None),
+     inspect.Parameter("pair", inspect.Parameter.VAR_KEYWORD)])
+_fluid_saturation.__signature__ = inspect.Signature(
+    [inspect.Parameter("self", inspect.Parameter.POSITIONAL_OR_KEYWORD)]
+    + [inspect.Parameter(k, _KW, default=d) for k, d in
+       (("T", None), ("P", None), ("units", "SI"), ("sound_speed", False), ("outputs", None))])
+del _KW
 for _name, _call in (("__init__", _fluid_init), ("state", _fluid_state),
                      ("saturation", _fluid_saturation)):
     _call.__name__ = _name
@@ -449,11 +476,14 @@ def props(output, name1, value1, name2, value2, fluid, method=None):
     if "phase" in (k1, k2):
         raise ValidationError("props() cannot take Phase as an input")
     f = _fluid_of(fluid, method)
-    plain, frame = _unwrapped("props()", {name1: value1, name2: value2}, "SI",
-                              {name1: k1, name2: k2})
-    pair = {k1: plain[name1], k2: plain[name2]}
+    if type(value1) in _NUMBERS and type(value2) in _NUMBERS:   # the loop of scalar calls
+        pair, frame = {k1: value1, k2: value2}, None
+    else:
+        plain, frame = _unwrapped("props()", {name1: value1, name2: value2}, "SI",
+                                  {name1: k1, name2: k2})
+        pair = {k1: plain[name1], k2: plain[name2]}
     try:
-        value = f.state(**pair, outputs=(out,))[out]
+        value = _c_state(f, **pair, outputs=(out,))[out]   # plain now: no second look
     except ValueError as e:
         if not str(e).startswith("no output"):
             raise
@@ -466,5 +496,4 @@ def props(output, name1, value1, name2, value2, fluid, method=None):
             if str(e).startswith(k + " must"):
                 raise TypeError(name + str(e)[len(k):]) from None
         raise
-    value = _dressed("props()", value, out, frame, output)
-    return value
+    return value if frame is None else _dressed("props()", value, out, frame, output)

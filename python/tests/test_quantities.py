@@ -265,3 +265,17 @@ def test_plain_calls_give_what_they_gave_and_import_neither_library():
                          timeout=60)
     assert out.returncode == 0, out.stderr
     assert out.stdout.split() == ["float", "ndarray", "False", "False"]
+
+
+def test_the_wrapped_calls_show_their_keywords_as_the_stubs_do():
+    import ast
+    import inspect
+    import pathlib
+    stub = ast.parse((pathlib.Path(quarn.__file__).parent / "__init__.pyi").read_text())
+    fluid = next(n for n in stub.body if isinstance(n, ast.ClassDef) and n.name == "Fluid")
+    stubbed = {n.name: n.args for n in fluid.body if isinstance(n, ast.FunctionDef)}
+    for name in ("__init__", "saturation", "state"):
+        params = inspect.signature(getattr(quarn.Fluid, name)).parameters.values()
+        kw = [p.name for p in params if p.kind is p.KEYWORD_ONLY]
+        assert set(kw) <= {a.arg for a in stubbed[name].kwonlyargs}, name
+        assert len(kw) >= 3, name
