@@ -208,6 +208,23 @@ def _pandas_type(name):
     return getattr(pandas, name, None) if pandas is not None else None
 
 
+def _listed_quantities(value):
+    # A list or tuple of quantities ([10 * bar, 20 * bar]), told by its first item
+    return (type(value) is list or type(value) is tuple) and len(value) > 0 and \
+        _is_quantity(value[0])
+
+
+def _converted(what, value, unit, label):
+    if not _is_quantity(value):
+        raise TypeError(f"{what} {label} mixes quantities and plain numbers: give all its "
+                        "items as quantities, or one quantity of an array")
+    try:
+        return value.to(unit).magnitude
+    except Exception as e:   # pint's DimensionalityError and the like, said plainly
+        raise ValidationError(f"{what} {label} = {value!r} is not a quantity of "
+                              f"{unit}: {e}") from None
+
+
 class _Frame:
     """What the inputs of one call came in: the quantity class of the first quantity among
     them (outputs are built by it, in its registry), the index of their Series, and the unit
@@ -241,20 +258,19 @@ def _unwrapped(what, values, units, keys=None, series=True):
             if not series:
                 raise TypeError(f"{what} takes a number as {label}, not a Series")
             index, value = value.index, value.to_numpy()
-        if _is_quantity(value):
+        listed = _listed_quantities(value)
+        if listed or _is_quantity(value):
             if frame.table is None:
                 frame.table = _system(units)
             key = keys.get(label, label) if keys else label
             unit = frame.table.get(key)
             if unit is not None:      # else not an input: the compiled call names the fault
-                try:
-                    converted = value.to(unit).magnitude
-                except Exception as e:   # pint's DimensionalityError and the like, said plainly
-                    raise ValidationError(f"{what} {label} = {value!r} is not a quantity of "
-                                          f"{unit}: {e}") from None
                 if frame.quantity is None:
-                    frame.quantity = type(value)
-                value = converted
+                    frame.quantity = type(value[0] if listed else value)
+                if listed:   # numpy would strip each item's unit: convert each
+                    value = [_converted(what, item, unit, label) for item in value]
+                else:
+                    value = _converted(what, value, unit, label)
         if index is not None:
             if frame.index is not None and not frame.index.equals(index):
                 raise ValueError(f"{what} was given two Series of different indexes as "
@@ -293,9 +309,11 @@ def _dressed_state(what, state, frame):
 # straight through (a type test per input).
 _c_init, _c_state, _c_saturation = Fluid.__init__, Fluid.state, Fluid.saturation
 # What goes straight to the compiled calls: numbers, arrays and the other keywords' types.
-# (bool is a TypeError there; a list goes as numpy reads it.)
+# (bool is a TypeError there; a list goes as numpy reads it, unless of quantities.)
 _NUMBERS = (float, int, _np.ndarray, _np.float64)
-_PLAIN = frozenset(_NUMBERS + (str, bool, type(None), tuple, list))
+_FLAT = frozenset(_NUMBERS + (str, bool, type(None)))
+
+_SEQUENCES = frozenset((list, tuple))
 _QUANTITIES_DOC = """
 
 Quantities and frames: any number may be a pint quantity (anything with .to() and
@@ -326,7 +344,8 @@ def _fluid_init(self, name, *, Wm=None, Tz=None, Tb=None, Tc=None, Pc=None, Zc=N
 def _fluid_state(self, **given):
     # The keywords as given, so that the compiled call parses no defaults; a type test each.
     for value in given.values():
-        if type(value) not in _PLAIN:
+        t = type(value)
+        if t not in _FLAT and (t not in _SEQUENCES or value and _is_quantity(value[0])):
             break
     else:
         return _c_state(self, **given)
@@ -338,7 +357,8 @@ def _fluid_state(self, **given):
 
 def _fluid_saturation(self, **given):
     for value in given.values():
-        if type(value) not in _PLAIN:
+        t = type(value)
+        if t not in _FLAT and (t not in _SEQUENCES or value and _is_quantity(value[0])):
             break
     else:
         return _c_saturation(self, **given)

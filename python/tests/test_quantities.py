@@ -279,3 +279,20 @@ def test_the_wrapped_calls_show_their_keywords_as_the_stubs_do():
         kw = [p.name for p in params if p.kind is p.KEYWORD_ONLY]
         assert set(kw) <= {a.arg for a in stubbed[name].kwonlyargs}, name
         assert len(kw) >= 3, name
+
+
+def test_a_list_of_quantities_is_converted_item_by_item(Q):
+    water = quarn.load("WATER")
+    want = water.state(T=[Q(300.0, "K").to("K").magnitude, Q(30.0, "degC").to("K").magnitude],
+                       P=1e5)
+    got = water.state(T=[Q(300.0, "K"), Q(30.0, "degC")], P=(Q(1.0, "bar"), Q(1.0, "bar")))
+    np.testing.assert_array_equal(got["h"].magnitude, want["h"])
+    sat = water.saturation(P=[Q(1.0, "bar"), Q(2.0, "bar")])
+    np.testing.assert_array_equal(sat["liquid"]["T"].magnitude,
+                                  water.saturation(P=[1e5, 2e5])["liquid"]["T"])
+    assert quarn.props("H", "T", [Q(30.0, "degC")], "P", 1e5, water).magnitude[0] == \
+        want["h"][1]
+    with pytest.raises(TypeError, match=r"state\(\) T mixes quantities and plain numbers"):
+        water.state(T=[Q(300.0, "K"), 310.0], P=1e5)
+    with pytest.raises(quarn.ValidationError, match=r"state\(\) P = .* is not a quantity of Pa"):
+        water.state(T=300.0, P=[Q(1.0, "bar"), Q(1.0, "K")])
