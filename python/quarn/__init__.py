@@ -165,7 +165,7 @@ def _rebuild(name, constants, method, reference, formula=""):
 
 # The unit of each key in each unit system, as pint spells it: what a quantity is converted to
 # before the compiled call, and what an output is given back in. "Btu_it" is the International
-# Table Btu, the library's (pint's "Btu" is the ISO one, 3e-7 larger); "delta_degF" is a
+# Table Btu, the library's (pint's "Btu" is the ISO one, 1.4e-7 larger); "delta_degF" is a
 # Fahrenheit degree as a difference, the degree of Btu/(lbm F). The constants of Fluid() and
 # estimate_transport() are keyed by their own names.
 _UNITS = {"T": "K", "P": "Pa", "v": "m**3/kg", "rho": "kg/m**3", "h": "J/kg", "u": "J/kg",
@@ -312,7 +312,6 @@ _c_init, _c_state, _c_saturation = Fluid.__init__, Fluid.state, Fluid.saturation
 # (bool is a TypeError there; a list goes as numpy reads it, unless of quantities.)
 _NUMBERS = (float, int, _np.ndarray, _np.float64)
 _FLAT = frozenset(_NUMBERS + (str, bool, type(None)))
-
 _SEQUENCES = frozenset((list, tuple))
 _QUANTITIES_DOC = """
 
