@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -124,11 +126,10 @@ template <class Each> static void read_lines(FILE *fp, const std::string &file, 
     std::fclose(fp);
 }
 
-// Calls each(record) for every line that parses, in file order, until it returns true.
-// Returns the file read. A file without a single record is not a database.
-template <class Each> static std::string read_database(const std::string &path, Each each)
+// Calls each(record) for every line of the database file that parses, in file order, until
+// it returns true. A file without a single record is not a database.
+template <class Each> static void read_database(const std::string &file, Each each)
 {
-    std::string file = database_path(path);
     FILE *fp = open_text(file, "datafile ");
     Substance s;
     bool any = false;
@@ -140,7 +141,84 @@ template <class Each> static std::string read_database(const std::string &path, 
     });
     if (!any)
         throw FileError("datafile " + file + " holds no substance record");
-    return file;
+}
+
+// ---- each file parsed once per process -----------------------------------------------
+
+// A file's parsed contents are kept for as long as the file is the same version: the same
+// inode (a save renames a new file over the old), size and change times. A file whose last
+// change is less than two seconds old may change again within the same tick of the file
+// system's clock and keep its stamp; such a version is parsed again on every call until it
+// has settled. Parsed versions are shared read-only between threads.
+static const long long SETTLE_NS = 2000000000LL;
+enum { CACHED_FILES = 32 };
+
+static bool same_version(const PlatFileStamp &a, const PlatFileStamp &b)
+{
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime_ns == b.mtime_ns &&
+           a.ctime_ns == b.ctime_ns;
+}
+
+static bool settled(const PlatFileStamp &s)
+{
+    return s.read_ns - std::max(s.mtime_ns, s.ctime_ns) > SETTLE_NS;
+}
+
+template <class T> struct Parsed {
+    std::mutex lock;
+    std::unordered_map<std::string, std::shared_ptr<const T>> files;
+};
+
+// What parse(file) makes of the file as it is now, from the cache when it holds this
+// version. parse throws FileError as a fresh read would.
+template <class T, class Parse>
+static std::shared_ptr<const T> parsed(Parsed<T> &cache, const std::string &file, Parse parse)
+{
+    PlatFileStamp now;
+    if (!plat_file_stamp(file.c_str(), &now))
+        return parse(file);   // no plain file: the read says why
+    {
+        std::lock_guard<std::mutex> hold(cache.lock);
+        auto it = cache.files.find(file);
+        if (it != cache.files.end() && same_version(it->second->stamp, now) &&
+            settled(it->second->stamp))
+            return it->second;
+    }
+    std::shared_ptr<T> fresh = parse(file);
+    fresh->stamp = now;
+    std::lock_guard<std::mutex> hold(cache.lock);
+    if (cache.files.size() >= CACHED_FILES)
+        cache.files.clear();
+    cache.files[file] = fresh;
+    return fresh;
+}
+
+// A database's records in file order, where each name (case ignored) first stands, and
+// each name once in file order.
+struct DatabaseIndex {
+    PlatFileStamp stamp;
+    std::vector<Substance> records;
+    std::unordered_map<std::string, size_t> first;
+    std::vector<std::string> names;
+};
+
+static std::shared_ptr<DatabaseIndex> parse_database(const std::string &file)
+{
+    auto ix = std::make_shared<DatabaseIndex>();
+    read_database(file, [&](const Substance &s) {
+        std::string key = upper(s.name);
+        if (ix->first.emplace(key, ix->records.size()).second)
+            ix->names.push_back(s.name);
+        ix->records.push_back(s);
+        return false;
+    });
+    return ix;
+}
+
+static std::shared_ptr<const DatabaseIndex> database_index(const std::string &file)
+{
+    static Parsed<DatabaseIndex> cache;
+    return parsed(cache, file, parse_database);
 }
 
 static bool same_name(const char *a, const std::string &b)
@@ -158,6 +236,7 @@ static bool same_name(const char *a, const std::string &b)
 
 struct Row {
     std::string name, cas, common_name, formula, licence;
+    std::string common_upper;   // the common name in capitals, for the look-up
     std::vector<std::pair<std::string, std::string>> sources;
 };
 
@@ -197,18 +276,20 @@ std::string companion_path(const std::string &database, const char *name)
     return "";
 }
 
-// The rows of the companion file; none when there is no such file.
-static std::vector<Row> companion(const std::string &database)
-{
+struct CompanionIndex {
+    PlatFileStamp stamp;
     std::vector<Row> rows;
-    std::string file = companion_path(database, COMPANION_FILE);
-    if (file.empty())
-        return rows;
+};
+
+static std::shared_ptr<CompanionIndex> parse_companion(const std::string &file)
+{
+    auto ix = std::make_shared<CompanionIndex>();
+    std::vector<Row> &rows = ix->rows;
     std::string text = slurp(file);
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;   // a byte-order mark
     std::vector<std::string> head, f;
     if (!csv_record(text, &at, &head))
-        return rows;
+        return ix;
     auto column = [&](const std::string &name) {
         for (size_t i = 0; i < head.size(); i++)
             if (trimmed(head[i]) == name)
@@ -230,6 +311,7 @@ static std::vector<Row> companion(const std::string &database)
             continue;   // a blank line
         r.cas = get(c_cas);
         r.common_name = get(c_common);
+        r.common_upper = upper(r.common_name);
         r.formula = get(c_formula);
         r.licence = get(c_licence);
         for (int k = 0; k < 9; k++)
@@ -237,7 +319,17 @@ static std::vector<Row> companion(const std::string &database)
                 r.sources.emplace_back(CONSTANT_NAMES[k], get(c_src[k]));
         rows.push_back(std::move(r));
     }
-    return rows;
+    return ix;
+}
+
+// The rows of the companion file; none when there is no such file.
+static std::shared_ptr<const CompanionIndex> companion(const std::string &database)
+{
+    static Parsed<CompanionIndex> cache;
+    std::string file = companion_path(database, COMPANION_FILE);
+    if (file.empty())
+        return std::make_shared<const CompanionIndex>();
+    return parsed(cache, file, parse_companion);
 }
 
 // ---- finding a substance ----------------------------------------------------------------
@@ -310,9 +402,8 @@ static std::string not_found(const std::string &name, const std::vector<std::str
 
 struct Lookup {
     Substance record;
-    std::string database;   // the file it came from
-    std::vector<Row> rows;  // the companion, when it was read
-    bool rows_read = false;
+    std::string database;                          // the file it came from
+    std::shared_ptr<const CompanionIndex> rows;    // the companion, when it was read
 };
 
 // The record a user's name for it means: a record's name (case ignored), else a CAS number
@@ -322,42 +413,29 @@ static Lookup find(const std::string &given, const std::string &path)
 {
     Lookup out;
     std::string name = trimmed(given);
-    std::vector<Substance> records;
-    bool have = false;
-    out.database = read_database(path, [&](const Substance &s) {
-        have = same_name(s.name, name);
-        if (have)
-            out.record = s;
-        else
-            records.push_back(s);
-        return have;
-    });
-    if (have)
+    out.database = database_path(path);
+    std::shared_ptr<const DatabaseIndex> ix = database_index(out.database);
+    auto record = [&](const std::string &n, Substance *s) {
+        auto it = ix->first.find(upper(n));
+        if (it == ix->first.end())
+            return false;
+        *s = ix->records[it->second];
+        return true;
+    };
+    if (record(name, &out.record))
         return out;
     out.rows = companion(out.database);
-    out.rows_read = true;
     std::string wanted = upper(name);
-    for (const Row &r : out.rows) {
-        if (name.empty() || (r.cas != name && upper(r.common_name) != wanted))
+    for (const Row &r : out.rows->rows) {
+        if (name.empty() || (r.cas != name && r.common_upper != wanted))
             continue;
-        for (const Substance &s : records)
-            if (same_name(s.name, r.name)) {
-                out.record = s;
-                return out;
-            }
+        if (record(r.name, &out.record))
+            return out;
     }
     std::string aliased = alias_record(out.database, name);
-    for (const Substance &s : records)
-        if (!aliased.empty() && same_name(s.name, aliased)) {
-            out.record = s;
-            return out;
-        }
-    std::vector<std::string> names;
-    std::unordered_set<std::string> seen;
-    for (const Substance &s : records)
-        if (seen.insert(s.name).second)
-            names.push_back(s.name);
-    throw FileError(not_found(name, names, out.rows));
+    if (!aliased.empty() && record(aliased, &out.record))
+        return out;
+    throw FileError(not_found(name, ix->names, out.rows->rows));
 }
 
 Fluid load(const std::string &name, const std::string &path, const std::string &method)
@@ -369,13 +447,14 @@ Fluid load(const std::string &name, const std::string &path, const std::string &
     std::string formula;
     // A companion that cannot be read costs only that shape, not the record found by name.
     if (method_table[id]->uses_molecule) {
+        std::shared_ptr<const CompanionIndex> rows = found.rows;
         try {
-            if (!found.rows_read)
-                found.rows = companion(found.database);
+            if (!rows)
+                rows = companion(found.database);
         } catch (const FileError &) {
-            found.rows.clear();
+            rows = nullptr;
         }
-        for (const Row &r : found.rows)
+        for (const Row &r : rows ? rows->rows : std::vector<Row>{})
             if (same_name(found.record.name, r.name)) {
                 Molecule m;
                 if (molecule_from_formula(r.formula.c_str(), &m))   // else: not known
@@ -388,14 +467,7 @@ Fluid load(const std::string &name, const std::string &path, const std::string &
 
 std::vector<std::string> substances(const std::string &path)
 {
-    std::vector<std::string> names;
-    std::unordered_set<std::string> seen;   // a database may hold 100,000 records
-    read_database(path, [&](const Substance &s) {
-        if (seen.insert(s.name).second)
-            names.push_back(s.name);
-        return false;
-    });
-    return names;
+    return database_index(database_path(path))->names;
 }
 
 int detail::installed_data(const char *dir)
@@ -407,11 +479,11 @@ int detail::installed_data(const char *dir)
 Info info(const std::string &name, const std::string &path)
 {
     Lookup found = find(name, path);
-    if (!found.rows_read)
+    if (!found.rows)
         found.rows = companion(found.database);
     Info out;
     out.name = found.record.name;
-    for (const Row &r : found.rows)
+    for (const Row &r : found.rows->rows)
         if (same_name(found.record.name, r.name)) {
             out.common_name = r.common_name;
             out.cas = r.cas;

@@ -34,6 +34,31 @@ static void BM_build_api(benchmark::State &state)
 }
 BENCHMARK(BM_build_api);
 
+// Loading a bundled substance by its name, CAS number or common name (range 0: 0, 1, 2:
+// water, water, carbon dioxide), with either method (range 1), beside building the same
+// fluid from its constants (range 2): the database is parsed once per process, so what a
+// load adds to the build is finding the file and seeing that it has not changed.
+static void BM_load_api(benchmark::State &state)
+{
+    const std::string db = QUARN_DATA_DIR "/QUARN.DAT";
+    const char *const keys[] = {"WATER", "7732-18-5", "carbon dioxide"};
+    const char *key = keys[state.range(0)];
+    std::string method = state.range(1) ? "PR-RACKETT" : "QUARN";
+    if (state.range(2)) {
+        quarn::Fluid f = quarn::load(key, db, method);
+        quarn::Constants c = quarn::constants(f, quarn::Units::english);
+        std::string name = quarn::name(f);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(quarn::make_fluid(name, c, quarn::Units::english, method));
+    } else {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(quarn::load(key, db, method));
+    }
+}
+BENCHMARK(BM_load_api)
+    ->ArgNames({"by", "pr_rackett", "from_constants"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}});
+
 // A (P, h) state, reduced.
 struct Point { double pr, h; };
 

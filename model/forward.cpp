@@ -110,6 +110,8 @@ double critical_volume(const ModelEval &model)
 double pressure_tv(const ModelEval &model, double tr, double vr)
 {
     const MethodOps &m = method_ops(model);
+    if (m.pressure_tv)
+        return m.pressure_tv(model, tr, vr);
     double ps, vl, vv;
     if (tr < 1 && m.sat_t(model, tr, &ps, &vl, &vv) && vl <= vr && vr <= vv)
         return ps;
@@ -222,9 +224,8 @@ void shared_transport(const ModelEval &model, double tr, double vr, double pr, d
         double l[4], v[4];
         transport_1phase(m, model, tr, ds.vl, pr, l);
         transport_1phase(m, model, tr, ds.vv, pr, v);
-        double x = (vr - ds.vl) / (ds.vv - ds.vl);
         for (int i = 0; i < 4; i++)
-            r[i] = l[i] + x * (v[i] - l[i]);
+            r[i] = l[i] + ds.x * (v[i] - l[i]);
     } else {
         transport_1phase(m, model, tr, vr, pr, r);
     }

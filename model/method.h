@@ -73,7 +73,10 @@ struct MethodOps {
     double (*critical_volume)(const ModelEval &);
 
     // Optional: null is the shared form over the primitives above (forward.cpp, solve.cpp).
-    // h, s and x at (tr, vr, pr); cp, cv and the transport ratios there.
+    // The pressure at (tr, vr): the saturation pressure inside the dome, the equation's
+    // elsewhere. h, s and x at (tr, vr, pr), by the method's dome_split; cp, cv and the
+    // transport ratios there.
+    double (*pressure_tv)(const ModelEval &, double tr, double vr);
     void (*caloric)(const ModelEval &, double tr, double vr, double pr, double *h, double *s,
                     double *x);
     void (*transport)(const ModelEval &, double tr, double vr, double pr, double *cp,

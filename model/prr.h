@@ -1,8 +1,8 @@
 // The data of the PR-RACKETT method, all in double. Filled by its build, read by its routines.
 #pragma once
 
-// Nodes of the saturation table, denser towards the critical point. The table only
-// starts the solvers: every saturation state is solved from the equation of state.
+// Nodes of the saturation table, denser towards the critical point, read from the fitted
+// curve below (the transport's liquid-volume inverse reads it).
 enum { PRR_SAT_POINTS = 64 };
 // The oscillators of the ideal-gas heat capacity: the X-H stretches, then two bands of
 // three.
@@ -10,6 +10,21 @@ enum { PRR_CP0_MODES = 7 };
 // The highest temperature of the method's range is this or 5 Tc, whichever is higher:
 // 1,500 K in degrees R.
 constexpr double PRR_T_HIGH_R = 2700.0;
+
+// The saturation curve, fitted once when the method is built: in tau = sqrt(1 - tr), in
+// which the two volumes lose the square-root corner they have at the critical point,
+// PRR_FIT_PIECES polynomials of degree PRR_FIT_DEGREE in x (-1 to 1 across a piece) from
+// the critical point (tau 0) to tr_min, the pieces shorter towards tr_min where ln pr
+// steepens, each interpolating solved equilibria at its Chebyshev-Lobatto points. Three
+// functions of tau: tr ln pr; the liquid's untranslated volume wl + shift; the vapour's
+// untranslated Z, pr (wv + shift) / tr (which stays near 1 where wv itself grows as 1 / pr).
+enum { PRR_FIT_PIECES = 5, PRR_FIT_DEGREE = 12, PRR_FIT_NODES = PRR_FIT_PIECES * PRR_FIT_DEGREE + 1 };
+struct PrrSatFit {
+    double tau_max;                                          // sqrt(1 - tr_min)
+    double tau_edge[PRR_FIT_PIECES + 1];                     // the pieces' ends, rising
+    double lnpr_edge[PRR_FIT_PIECES + 1];                    // ln pr there, falling
+    double coef[PRR_FIT_PIECES][PRR_FIT_DEGREE + 1][3];      // per piece, per power of x
+};
 
 // The alpha function: Soave's, sqrt(alpha) = 1 + m (1 - sqrt(tr)) up to Tc, and
 // exp(sc (1 - tr^sd)) above.
@@ -31,10 +46,14 @@ struct PrrModel {
     double visc_xi;      // lbm/(hr ft) per unit of mu xi
     double visc_rho_j;
     double cond_gamma;   // Btu/(hr ft F) per unit of the Stiel-Thodos (k - k0) Gamma Zc^5
+    // The associated liquid's conductivity: Latini's A, Btu/(hr ft F), and the share of
+    // it (0 for a normal liquid, 1 for a fully associated one).
+    double cond_latini, cond_assoc;
     // Chung et al.'s constants: Tc in K, M in g/mol, Vc = Zc R Tc / Pc in cm3/mol.
     double tc_k, wm, vc_cm3;
     double sat_tr[PRR_SAT_POINTS], sat_lnpr[PRR_SAT_POINTS], sat_dlnpr[PRR_SAT_POINTS];
     double sat_wl[PRR_SAT_POINTS];   // the saturated liquid's w at the nodes
+    PrrSatFit sat_fit;
 };
 
 // What a view keeps of the method's last evaluations: the alpha function at one
@@ -44,6 +63,6 @@ struct PrrMemo {
     double alpha_tr;
     PrrAlphaCoef alpha_coef;
     PrrAlpha alpha;
-    double sat_tr, sat_m, sat_shift, sat_lnpr, sat_wl, sat_wv;
+    double sat_tr, sat_m, sat_shift, sat_tau_max, sat_lnpr, sat_wl, sat_wv, sat_pr;
     bool alpha_set, sat_set;
 };

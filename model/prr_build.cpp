@@ -61,35 +61,22 @@ static double node_tr(double tr_min, int i)
     return 1 - (1 - tr_min) * u * u;
 }
 
-// The table from tr_min up, each node started from the last; false when a node cannot be
-// solved or the curve does not rise (pressure and liquid volume up, vapour volume down).
+// The fitted curve from tr_min up, then the table read from it; false when the fit's
+// solves fail or the curve does not rise.
 static bool sat_table(const ModelEval &view, PrrModel &p, const ModelHooks &hooks,
                       double guess, bool *broken)
 {
-    PrrSat prev = {0, 0, 0, 0};
-    double slope = 0;
+    if (!prr_sat_fit_build(view, p, hooks, guess, broken))
+        return false;
     for (int i = 0; i < PRR_SAT_POINTS; i++) {
-        if (hooks.poll_key && hooks.poll_key()) {
-            *broken = true;
-            return false;
-        }
-        if (hooks.bar_step && i % 2 == 0)
-            hooks.bar_step();
-        double tr = node_tr(p.tr_min, i);
-        double g = i == 0 ? guess : prev.lnpr + slope * (tr - prev.tr);
         PrrSat s;
-        if (!prr_sat_solve_t(view, tr, g, &s) || !(s.wl < s.wv))
-            return false;
-        if (i > 0 && !(s.lnpr > prev.lnpr && s.wl > prev.wl && s.wv < prev.wv))
-            return false;
-        slope = clapeyron(view, s);
-        if (!(slope > 0) || !std::isfinite(slope))
+        double tr = node_tr(p.tr_min, i);
+        if (!prr_sat_t(view, tr, &s))
             return false;
         p.sat_tr[i] = tr;
         p.sat_lnpr[i] = s.lnpr;
-        p.sat_dlnpr[i] = slope;
+        p.sat_dlnpr[i] = clapeyron(view, s);
         p.sat_wl[i] = s.wl;
-        prev = s;
     }
     return true;
 }
@@ -159,6 +146,43 @@ static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, d
     return nullptr;
 }
 
+// How far the liquid is associated (hydrogen-bonded), from the entropy of vaporization
+// at the normal boiling point against that of a normal liquid boiling there. Breaking a
+// liquid's hydrogen bonds on boiling costs entropy a normal liquid does not pay, so
+// water, the alcohols, the acids, glycols and primary amines lie 2 to 4.7 R above the
+// normal value, polar but unassociated liquids (ketones, esters, ethers, refrigerants,
+// CO2, SO2) within 1.6 R of it and the hydrocarbons within 0.5 R. The normal liquid's is
+//   dS / R = 4.4 + ln Tb, Tb in K (8.75 + R ln Tb cal/(mol K): W. Kistiakowsky,
+//   Zeitschrift fuer physikalische Chemie 107 (1923) 65),
+// and the liquid's own follows from Tb, Tc and Pc alone,
+//   dS / R = 1.093 (ln Pc - 1) / (0.930 - Tbr), Pc in atm (L. Riedel, Chemie-Ingenieur-
+//   Technik 26 (1954) 679; R. C. Reid, J. M. Prausnitz and B. E. Poling, The Properties
+//   of Gases and Liquids, 4th ed., McGraw-Hill, 1987, chapter 7).
+// The share rises from 0 at 1.5 R, the top of the unassociated liquids, to 1 at 4.5 R,
+// where the most strongly associated (the diols and alkanolamines) lie.
+static double association_share(double tbr, double tc_k, double pc_atm)
+{
+    // Riedel's form has its pole at Tbr = 0.93; real liquids boil far below (water at
+    // 0.58, the heaviest at 0.8), and a record near it is taken as unassociated.
+    if (!(tbr < 0.85))
+        return 0;
+    double ds = 1.093 * (std::log(pc_atm) - 1) / (0.930 - tbr);
+    double excess = ds - (4.4 + std::log(tbr * tc_k));
+    return dmax(0.0, dmin(1.0, (excess - 1.5) / 3.0));
+}
+
+// The saturated liquid's conductivity, W/(m K), of the alcohols' class,
+//   k = A (1 - Tr)^0.38 / Tr^(1/6), A = 0.00339 Tb^1.2 / (M^0.5 Tc^(1/6)), Tb and Tc in K
+// (C. Baroncini, P. Di Filippo, G. Latini and M. Pacetti, "Organic liquid thermal
+// conductivity: a prediction method in the reduced temperature range 0.3 to 0.8",
+// International Journal of Thermophysics 2 (1981) 21-38; as given by R. C. Reid, J. M.
+// Prausnitz and B. E. Poling, The Properties of Gases and Liquids, 4th ed., McGraw-Hill,
+// 1987, section 10-9): this is A.
+static double latini_a(double tb_k, double tc_k, double wm)
+{
+    return 0.00339 * std::pow(tb_k, 1.2) / (std::sqrt(wm) * std::pow(tc_k, 0.167));
+}
+
 const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
                       const Molecule &molecule)
 {
@@ -195,7 +219,7 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
         return msg;
 
     if (hooks.bar_start)
-        hooks.bar_start("initializing properties", PRR_SAT_POINTS / 2 + 1);
+        hooks.bar_start("initializing properties", (PRR_FIT_NODES + 3) / 4);
 
     // The translation brings the saturated liquid at tr = 0.7 (or the lowest temperature,
     // if that is higher) to the Rackett volume; the vapour pressure does not see it.
@@ -275,6 +299,8 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     // by a factor of two or more.
     double zn = 0.291 - 0.080 * p.omega;
     p.cond_gamma = 0.5777893 / (gamma * std::pow(zn, 5));   // W/(m K) to Btu/(hr ft F)
+    p.cond_assoc = association_share(tb, tc_k, pc_atm);
+    p.cond_latini = 0.5777893 * latini_a(tb * tc_k, tc_k, s.Wm);
     p.tc_k = tc_k;
     p.wm = s.Wm;
     p.vc_cm3 = (double)s.Zc * 83.14462618 * tc_k / pc_bar;

@@ -1,5 +1,6 @@
 // PR-RACKETT's saturation states for the table, and its rule for the dome: in w, the
-// volume of its own equation, with the phase edge below.
+// volume of its own equation (prr_dome), with the phase edge below; every phase and
+// quality of the method comes from prr_split.
 #include "model/prr_internal.h"
 #include <cmath>
 
@@ -44,20 +45,22 @@ static bool off_saturation(double q, double pr, double lnps)
     return (q < 1e-9 && pr > ps * (1 + 1e-6)) || (q > 1 - 1e-9 && pr < ps * (1 - 1e-6));
 }
 
+bool prr_split(const ModelEval &model, double tr, double w, double pr, PrrSat *st, double *q)
+{
+    return prr_dome(model, tr, w, st, q) && !off_saturation(*q, pr, st->lnpr);
+}
+
 DomeSplit prr_dome_split(const ModelEval &model, double tr, double vr, double pr)
 {
     const PrrModel &p = prr_of(model);
     DomeSplit d = {false, vr > p.vr_crit ? 1 : -1, vr > p.vr_crit ? 1e9 : -1e9, 0, 0};
-    double w = vr * p.zc;
     PrrSat st;
-    if (tr < 1 && prr_sat_t(model, tr, &st) && st.wl <= w && w <= st.wv && st.wl < st.wv) {
-        double q = (w - st.wl) / (st.wv - st.wl);
-        if (!off_saturation(q, pr, st.lnpr)) {
-            d.inside = true;
-            d.x = q;
-            d.vl = st.wl / p.zc;
-            d.vv = st.wv / p.zc;
-        }
+    double q;
+    if (prr_split(model, tr, vr * p.zc, pr, &st, &q)) {
+        d.inside = true;
+        d.x = q;
+        d.vl = st.wl / p.zc;
+        d.vv = st.wv / p.zc;
     }
     return d;
 }

@@ -172,6 +172,41 @@ static int z_roots_ab(double A, double B, double z[3])
     return k;
 }
 
+// One root of the cubic of z_roots_ab alone, where it is known to be the stable one:
+// the liquid's, the smallest above the covolume B, where the cubic is -2 B^2 and rises,
+// concave, to the root (left of its maximum, if it has one); or the vapour's, the largest,
+// below 1 + B (Z (Z - B) <= Z, since the attraction only lowers the pressure), where the
+// cubic is convex and rising down to the root (right of its minimum). Newton's steps from
+// there approach the root from one side; a liquid root beyond the inflection (a cubic
+// without extrema) is overshot once and then approached from the other. A start nearer
+// the root (from the saturated phase, or the dilute gas's) is taken when it lies on the same arc: rising, on
+// the root's side of the inflection; a step from it lands on the far side of the root,
+// and the steps then close in from there.
+static double z_one_root(double A, double B, bool vapour, double near = 0)
+{
+    const Cubic f = {-(1 - B), A - 3 * B * B - 2 * B, -(A * B - B * B - B * B * B)};
+    double x = vapour ? 1 + B : B, bend = (1 - B) / 3;
+    if (vapour && near == 0)
+        near = 1 + B - A + A * (4 * B - A);   // the gas of the equation's virial series
+    // without extrema the cubic rises everywhere and any start above B will do
+    bool rising = f.c2 * f.c2 - 3 * f.c1 <= 0;
+    if (near > B && (rising || (vapour ? near > bend && near < x : near < bend)) &&
+        f.slope(near) > 0)
+        x = near;
+    for (int k = 0; k < 200; k++) {
+        double d = f.slope(x), fx = f(x);
+        if (!(d > 0) || fx == 0)
+            break;
+        double step = fx / d, curve = 6 * x + 2 * f.c2;   // f'' at x
+        x -= step;
+        // Newton's error after a step is about (f'' / 2 f') step^2: once that is below
+        // rounding the root is found
+        if (std::fabs(curve) * step * step <= 2e-17 * d * std::fabs(x))
+            break;
+    }
+    return x;
+}
+
 int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3])
 {
     return z_roots_ab(PR_OMEGA_A * prr_alpha(model, tr).a * pr / (tr * tr),
@@ -274,8 +309,40 @@ double prr_cp(const ModelEval &model, double tr, double w)
     return pw < 0 ? dmin(1e10, cv - tr * pt * pt / pw) : 1e10;
 }
 
+// Clear of the fitted saturation pressure by this much, the stable root is told by the
+// side of it the pressure is on, and only that root is found.
+static const double SIDE_MARGIN = 1e-8;
+
 double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
 {
+    const PrrModel &p = prr_of(model);
+    PrrSat st;
+    if (tr >= p.tr_min && tr < 1 && p.sat_fit.tau_max > 0 && prr_sat_t(model, tr, &st)) {
+        double ps = st.pr;
+        bool liq = liquid <= 0 && pr > ps * (1 + SIDE_MARGIN);
+        bool vap = liquid >= 0 && pr < ps * (1 - SIDE_MARGIN);
+        if (liq || vap) {
+            double q = pr / tr;
+            double A = PR_OMEGA_A * prr_alpha(model, tr).a * q / tr, B = PR_OMEGA_B * q;
+            // the compressed liquid is smaller than the saturated one, the vapour below
+            // the saturation pressure larger (far below it, nearer the ideal gas's)
+            double near = liq ? (st.wl + p.shift) * q : pr > 0.3 * ps ? (st.wv + p.shift) * q : 0;
+            return z_one_root(A, B, vap, near) * tr / pr - p.shift;
+        }
+    } else if (liquid == 0 && tr >= 1) {
+        // Above Tc alpha / tr falls below its critical value and the cubic has one real
+        // root. Which side of the inflection it lies on says where to start: left of it
+        // the cubic is concave and rising from B to the root (any maximum lies beyond
+        // it); right of it, convex and rising from the root on (any minimum lies before).
+        double q = pr / tr;
+        double A = PR_OMEGA_A * prr_alpha(model, tr).a * q / tr, B = PR_OMEGA_B * q;
+        double c2 = -(1 - B), c1 = A - 3 * B * B - 2 * B;
+        const Cubic f = {c2, c1, -(A * B - B * B - B * B * B)};
+        double bend = (1 - B) / 3;
+        bool dense = bend > B && f(bend) > 0;
+        double near = dense && c2 * c2 - 3 * c1 <= 0 ? bend * (1 - 1e-9) : 0;
+        return z_one_root(A, B, !dense, near) * tr / pr - p.shift;
+    }
     double z[3];
     int n = prr_z_roots(model, tr, pr, z);
     double shift = prr_of(model).shift;
@@ -377,6 +444,45 @@ double prr_volume_tp(const ModelEval &model, double tr, double pr)
     if (tr > model->tr_max || pr < model->pr_min)
         return model->vr_max;
     return prr_w_tp(model, tr, pr, 0) / prr_of(model).zc;
+}
+
+double prr_pressure_tv(const ModelEval &model, double tr, double vr)
+{
+    PrrSat s;
+    double q;
+    if (prr_dome(model, tr, vr * prr_of(model).zc, &s, &q))
+        return std::exp(s.lnpr);
+    return prr_eos_pressure(model, tr, vr);
+}
+
+// prr_h and prr_s at once, the terms they share computed once (to the same bits).
+static void hs_1phase(const ModelEval &model, double tr, double w, double *h, double *s)
+{
+    const PrrModel &p = prr_of(model);
+    const PrrAlpha &al = prr_alpha(model, tr);
+    double e = w + p.shift, lt = log_term(e);
+    double pw = tr / (e - PR_OMEGA_B) - PR_OMEGA_A * al.a / denom(e);
+    *h = prr_h0(p, tr) - tr + K_ENERGY * (tr * al.da - al.a) * lt + p.h_offset + pw * w;
+    *s = prr_s0(p, tr) + std::log((e - PR_OMEGA_B) / tr) + K_ENERGY * al.da * lt + p.s_offset;
+}
+
+// Its own caloric entry, by its dome rule (prr_split), for h and s of one phase at once.
+void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, double *h,
+                     double *s, double *x)
+{
+    double w = vr * prr_of(model).zc;
+    PrrSat st;
+    double q;
+    if (prr_split(model, tr, w, pr, &st, &q)) {
+        double hl = prr_h(model, tr, st.wl), hv = prr_h(model, tr, st.wv);
+        double sl = prr_s(model, tr, st.wl), sv = prr_s(model, tr, st.wv);
+        *h = hl + q * (hv - hl);
+        *s = sl + q * (sv - sl);
+        *x = q;
+        return;
+    }
+    hs_1phase(model, tr, w, h, s);
+    *x = vr > prr_of(model).vr_crit ? 1e9 : -1e9;
 }
 
 double prr_cp_tvp(const ModelEval &model, double tr, double vr, double)

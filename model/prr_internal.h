@@ -53,19 +53,28 @@ int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3]);
 double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z);
 double prr_hres_z(const ModelEval &model, double tr, double pr, double z);
 
-// A saturation state: true volumes wl, wv (units of R Tc / Pc) and ln pr.
-struct PrrSat { double tr, lnpr, wl, wv; };
+// A saturation state: true volumes wl, wv (units of R Tc / Pc), ln pr and pr.
+struct PrrSat { double tr, lnpr, wl, wv, pr; };
 // The saturation table's nodes: the interval lo, lo + 1 of an ascending column x (of
 // PRR_SAT_POINTS values) that holds u, for u inside the column; and the cubic Hermite
 // piece through (x0, y0) and (x1, y1) with the slopes d0 and d1 there.
 int prr_table_interval(const double *x, double u);
 double prr_hermite(double x0, double x1, double y0, double y1, double d0, double d1,
                    double x);
-// Solved from tr (1/3 Tc .. Tc) or from ln pr; false when it cannot be solved.
+// At tr or at ln pr: the fitted curve from tr_min to Tc, solved below it; false when it
+// cannot be solved.
 bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out);
 bool prr_sat_p(const ModelEval &model, double lnpr, PrrSat *out);
-// The same without the table's starting point, for the build (from a guess of ln pr).
+// Whether the true volume w at tr lies in the dome, the saturated volumes themselves
+// included to rounding; if so, its saturation state and vapour share q, 0 to 1.
+bool prr_dome(const ModelEval &model, double tr, double w, PrrSat *st, double *q);
+// The definition: equal fugacities solved at tr from a guess of ln pr.
 bool prr_sat_solve_t(const ModelEval &model, double tr, double lnpr_guess, PrrSat *out);
+// Fits p.sat_fit from tr_min (p.tr_min) to Tc, solving at its nodes from tr_min up (the
+// first from guess); false when a node cannot be solved or the curve does not rise
+// (pressure and liquid volume up, vapour volume down with tr), *broken on BREAK.
+bool prr_sat_fit_build(const ModelEval &view, PrrModel &p, const ModelHooks &hooks,
+                       double guess, bool *broken);
 
 // Single-phase properties at (tr, w) of the translated equation.
 double prr_pressure_w(const ModelEval &model, double tr, double w);
@@ -104,6 +113,10 @@ double prr_sat_vapour_volume(const ModelEval &model, double tr);
 bool prr_saturation_t(const ModelEval &model, double tr, double *pr, double *vl, double *vv);
 bool prr_saturation_p(const ModelEval &model, double pr, double *tr, double *vl, double *vv);
 DomeSplit prr_dome_split(const ModelEval &model, double tr, double vr, double pr);
+// The method's one rule for the dome: prr_dome and, at its edges, the pressure given
+// (a state within 1e-9 of a saturated volume but off the saturation pressure is that
+// phase); the saturation state and the quality in w when inside.
+bool prr_split(const ModelEval &model, double tr, double w, double pr, PrrSat *st, double *q);
 double prr_sat_slope(const ModelEval &model, double tr, double pr);
 double prr_fugacity_coef(const ModelEval &model, double tr, double vr, double pr);
 double prr_enthalpy_departure(const ModelEval &model, double tr, double vr, double pr);
@@ -111,6 +124,9 @@ double prr_entropy_departure(const ModelEval &model, double tr, double vr, doubl
 double prr_enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr);
 double prr_entropy_tvp(const ModelEval &model, double tr, double vr, double pr);
 double prr_volume_tp(const ModelEval &model, double tr, double pr);
+double prr_pressure_tv(const ModelEval &model, double tr, double vr);
+void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, double *h,
+                     double *s, double *x);
 double prr_cp_tvp(const ModelEval &model, double tr, double vr, double pr);
 double prr_cv_tvp(const ModelEval &model, double tr, double vr, double pr);
 double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double pr);
@@ -133,5 +149,5 @@ inline constexpr MethodOps PRR_METHOD = {
     prr_enthalpy_tvp, prr_entropy_tvp, prr_cp_tvp, prr_cv_tvp,
     prr_viscosity_ratio, prr_conductivity_ratio, prr_sound_speed_1phase,
     prr_critical_volume,
-    nullptr, nullptr, prr_state_ph, prr_state_ps,
+    prr_pressure_tv, prr_caloric_tvp, nullptr, prr_state_ph, prr_state_ps,
 };

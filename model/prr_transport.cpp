@@ -237,13 +237,35 @@ static double conductivity_excess(const ModelEval &model, double rho)
 }
 
 
+// Stiel and Thodos's correlation was made on nonpolar liquids; for an associated one
+// (water, the alcohols) its density form puts the cold liquid two to four times too
+// high. There Latini's form for the alcohols takes over by the liquid's association share
+// (a geometric blend), in its range below tr = 0.8; towards Tc the hydrogen bonds break
+// up and the liquid is a normal one again, so the share fades out by tr = 0.98, where the
+// liquid correlation begins to give way to the dense gas.
+static double association_fade(double ts)
+{
+    double x = (0.98 - ts) / (0.98 - 0.8);
+    if (x <= 0)
+        return 0;
+    if (x >= 1)
+        return 1;
+    return x * x * (3 - 2 * x);
+}
+
 // The liquid's conductivity at ts and the volume w, Btu/(hr ft F): Stiel and Thodos's
-// excess over Chung's dilute gas at the density by the record's critical density.
+// excess over Chung's dilute gas at the density by the record's critical density, and
+// Latini's for the associated share.
 static double liquid_conductivity(const ModelEval &model, double ts, double w)
 {
     const PrrModel &p = prr_of(model);
     double rho = p.zc / w;
-    return gas_conductivity(model, ts, 1e9) * model->cond_scale + conductivity_excess(model, rho);
+    double k = gas_conductivity(model, ts, 1e9) * model->cond_scale + conductivity_excess(model, rho);
+    double s = p.cond_assoc * association_fade(ts);
+    if (s <= 0)
+        return k;
+    double kl = p.cond_latini * std::pow(1 - ts, 0.38) / std::pow(ts, 1.0 / 6.0);
+    return std::exp((1 - s) * std::log(k) + s * std::log(kl));
 }
 
 // Conductivity: Chung's form, joined in the liquid to the liquid correlation the same way

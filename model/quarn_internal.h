@@ -76,7 +76,7 @@ inline constexpr MethodOps QUARN_METHOD = {
     quarn_enthalpy_tvp, quarn_entropy_tvp, quarn_cp_tvp, quarn_cv_tvp,
     quarn_viscosity_ratio, quarn_conductivity_ratio, quarn_sound_speed_1phase,
     quarn_critical_volume,
-    nullptr, nullptr, quarn_state_ph, quarn_state_ps,
+    nullptr, nullptr, nullptr, quarn_state_ph, quarn_state_ps,
 };
 
 // Builds the saturation table and its splines from the vapour-pressure correlation

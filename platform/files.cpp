@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +30,18 @@ bool plat_is_regular(const char *path)
 {
     struct stat st;
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool plat_file_stamp(const char *path, PlatFileStamp *out)
+{
+    struct stat st;
+    struct timespec now;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    auto ns = [](const struct timespec &t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; };
+    *out = {(unsigned long long)st.st_dev, (unsigned long long)st.st_ino,
+            (unsigned long long)st.st_size, ns(st.st_mtim), ns(st.st_ctim), ns(now)};
+    return true;
 }
 
 bool plat_remove(const char *path)

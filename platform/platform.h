@@ -22,6 +22,15 @@ const char *plat_getenv(const char *name);   // null when unset
 bool plat_exists(const char *path);          // any file system object that can be stat'ed
 bool plat_is_dir(const char *path);
 bool plat_is_regular(const char *path);      // a plain file (through links), not a FIFO or device
+// What tells one version of a plain file (through links) from the next: its device and
+// inode (a rewrite renamed over it is a new inode), size, and the times of its last change
+// of contents and of its entry, with the clock's time when they were read (all times in
+// ns since the epoch). False when path is no plain file.
+struct PlatFileStamp {
+    unsigned long long dev, ino, size;
+    long long mtime_ns, ctime_ns, read_ns;
+};
+bool plat_file_stamp(const char *path, PlatFileStamp *out);
 // Finds in directory dir (null or "" = current) an entry whose name equals name without
 // regard to case; writes the real absolute path to out. Exact match preferred.
 bool plat_find_nocase(const char *dir, const char *name, char *out, size_t size);

@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Any, Iterable, Literal
+from typing import Any, Iterable, Literal, Protocol
 
 import numpy as np
 import numpy.typing as npt
@@ -9,8 +9,17 @@ __version__: str
 _Path = str | bytes | PathLike[str] | PathLike[bytes]
 _Units = Literal["SI", "si", "english", "English"]
 _Number = float | int | np.floating[Any] | np.integer[Any]
-_Input = _Number | npt.ArrayLike
-# A state: floats (and phase a str) for scalar inputs, arrays for array inputs.
+# A pint quantity, or anything with .to() and .magnitude; a pandas Series. Neither library is
+# a dependency, so they are typed by what is used of them.
+class _Quantity(Protocol):
+    @property
+    def magnitude(self) -> Any: ...
+    def to(self, unit: Any, /) -> Any: ...
+
+_Scalar = _Number | _Quantity
+_Input = _Number | npt.ArrayLike | _Quantity | Any   # Any: a pandas Series
+# A state: floats (and phase a str) for scalar inputs, arrays for array inputs; quantities
+# when an input was one, pandas Series on its index when an input was one.
 _State = dict[str, Any]
 
 class Error(Exception): ...
@@ -23,15 +32,15 @@ class Fluid:
         self,
         name: str,
         *,
-        Wm: float,
-        Tz: float,
-        Tb: float,
-        Tc: float,
-        Pc: float,
-        Zc: float,
-        Cp: float,
-        Dc: float | None = None,
-        Kc: float | None = None,
+        Wm: _Scalar,
+        Tz: _Scalar,
+        Tb: _Scalar,
+        Tc: _Scalar,
+        Pc: _Scalar,
+        Zc: _Scalar,
+        Cp: _Scalar,
+        Dc: _Scalar | None = None,
+        Kc: _Scalar | None = None,
         units: _Units = "SI",
         method: str | None = None,
         reference: str | None = None,
@@ -91,16 +100,16 @@ def search(text: str, path: _Path | None = None, *, limit: int | None = 10) -> l
 def substances(path: _Path | None = None) -> list[str]: ...
 def methods() -> list[str]: ...
 def estimate_transport(
-    Wm: float,
-    Tb: float,
-    Tc: float,
-    Pc: float,
-    Cp: float,
+    Wm: _Scalar,
+    Tb: _Scalar,
+    Tc: _Scalar,
+    Pc: _Scalar,
+    Cp: _Scalar,
     *,
-    Zc: float | None = None,
-    Vc: float | None = None,
+    Zc: _Scalar | None = None,
+    Vc: _Scalar | None = None,
     units: _Units = "SI",
-) -> dict[str, float]: ...
+) -> dict[str, Any]: ...   # floats, or quantities when an input was one
 def references() -> list[str]: ...
 def accuracy(
     reference: _Path | None = None,
@@ -113,7 +122,7 @@ def accuracy(
 # props(): a float (a str for "Phase") for scalar inputs, an array for array-likes, a pint
 # quantity when an input was one, a pandas Series when an input was one.
 _PropsResult = Any
-_PropsInput = _Input | Any   # also a pint quantity or a pandas Series
+_PropsInput = _Input
 
 def props(
     output: str,

@@ -2,12 +2,12 @@
 pandas Series in and out (with stand-ins for both where they are not installed)."""
 import sys
 import threading
-import types
 
 import numpy as np
 import pytest
 
 import quarn
+from standins import FakeQuantity
 
 # Every key props() knows, to the key of state() it reads.
 KEYS = [("T", "T"), ("P", "P"), ("D", "rho"), ("Dmass", "rho"), ("DMASS", "rho"), ("H", "h"),
@@ -170,27 +170,6 @@ def test_array_points_out_of_range_are_nan_with_a_warning():
 
 # ---- pint quantities -------------------------------------------------------------------
 
-class FakeQuantity:
-    """What props() may rely on of a pint quantity: .to(unit).magnitude, and the class built
-    from a magnitude and a unit. Knows the few units the tests use."""
-    TO_SI = {"K": (1.0, 0.0), "degC": (1.0, 273.15), "Pa": (1.0, 0.0), "bar": (1e5, 0.0),
-             "J/kg": (1.0, 0.0), "kJ/kg": (1e3, 0.0), "kg/m**3": (1.0, 0.0),
-             "dimensionless": (1.0, 0.0), "m/s": (1.0, 0.0)}
-    DIMENSION = {"K": "T", "degC": "T", "Pa": "P", "bar": "P", "J/kg": "E", "kJ/kg": "E",
-                 "kg/m**3": "D", "dimensionless": "1", "m/s": "V"}
-
-    def __init__(self, magnitude, units):
-        self.magnitude, self.units = magnitude, units
-
-    def to(self, units):
-        if self.DIMENSION[units] != self.DIMENSION[self.units]:
-            raise ValueError(f"cannot convert from {self.units} to {units}")
-        scale, offset = self.TO_SI[self.units]
-        si = (np.asarray(self.magnitude) + offset) * scale
-        scale, offset = self.TO_SI[units]
-        return FakeQuantity(si / scale - offset, units)
-
-
 def test_quantities_are_converted_and_the_result_is_one():
     water = quarn.load("WATER")
     h = quarn.props("H", "T", FakeQuantity(350.0, "degC"), "P", FakeQuantity(10.0, "bar"), water)
@@ -221,36 +200,6 @@ def test_real_pint_quantities():
 
 
 # ---- pandas Series -----------------------------------------------------------------------
-
-def fake_pandas():
-    """A stand-in for pandas with what props() uses: Series (index, to_numpy, the
-    constructor) and DataFrame (only to be refused)."""
-    class Index(list):
-        def equals(self, other):
-            return list(self) == list(other)
-
-    class Series:
-        def __init__(self, values, index=None, name=None):
-            self.values = np.asarray(values)
-            self.index = Index(index if index is not None else range(len(self.values)))
-            self.name = name
-
-        def to_numpy(self):
-            return self.values
-
-    class DataFrame(dict):
-        pass
-    return types.SimpleNamespace(Series=Series, DataFrame=DataFrame)
-
-
-@pytest.fixture(params=["stand-in", "pandas"])
-def pandas(request, monkeypatch):
-    if request.param == "pandas":
-        return pytest.importorskip("pandas")
-    fake = fake_pandas()
-    monkeypatch.setitem(sys.modules, "pandas", fake)
-    return fake
-
 
 def test_series_in_give_series_out_with_the_index(pandas):
     water = quarn.load("WATER")

@@ -57,13 +57,32 @@ def test_the_props_example_runs_and_says_what_it_prints():
 def test_the_pint_and_pandas_example_runs_where_both_are_installed():
     pytest.importorskip("pint")
     pytest.importorskip("pandas")
-    code = block_with("ureg = pint.UnitRegistry()")
+    code = block_with('quarn.props("H", "T", ureg.Quantity(350, "degC")')
     # pint's own modules warn of deprecated calls: not the example's to mend
     out = subprocess.run([sys.executable, "-c", code + "\nprint(frame['h'].index.tolist())"],
                          capture_output=True, text=True, timeout=60)
     assert out.returncode == 0, out.stderr
     lines = out.stdout.splitlines()
     assert lines[0].endswith("kilojoule / kilogram") and lines[1] == "['in', 'out']"
+
+
+def test_the_quantities_example_runs_and_says_what_it_prints():
+    pytest.importorskip("pint")
+    pytest.importorskip("pandas")
+    code = block_with("steam = water.state(T=ureg.Quantity(350")
+    out = subprocess.run([sys.executable, "-c", code + "\nprint(propane == quarn.Fluid("
+                          "'MYPROPANE', Wm=44.1, Tz=233.15, Tb=231.0, Tc=369.8, Pc=4.248e6, "
+                          "Zc=0.276, Cp=1670.0))"], capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    lines = out.stdout.splitlines()
+    assert lines[0].startswith("3231.") and lines[0].endswith("kilojoule / kilogram vapour")
+    h, rest = lines[1].split(" ", 1)
+    unit, T, T_unit = rest.rsplit(" ", 2)
+    assert h.startswith("1389.") and unit == "international_british_thermal_unit / pound"
+    assert float(T) == pytest.approx(662.0) and T_unit == "degree_Fahrenheit"
+    assert lines[2].startswith("[99.6") and "151.1" in lines[2] and "degree_Celsius" in lines[2]
+    assert lines[3].split() == ["rho", "h"] and [l.split()[0] for l in lines[4:7]] == ["a", "b", "c"]
+    assert lines[7] == "True"
 
 
 def test_the_dask_example_runs_on_a_stand_in_for_dask():

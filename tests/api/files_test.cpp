@@ -4,6 +4,9 @@
 #include "api/quarn/quarn.h"
 #include "tests/support/scratch.h"
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -316,6 +319,52 @@ TEST(ApiFiles, AnUnknownNameSuggestsTheNearestNames)
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
+}
+
+// ---- the database parsed once per process -------------------------------------------------
+
+// A database's name for a load: its only record's (the rest of every record is water's).
+std::string loaded(const std::string &name, const std::string &db)
+{
+    try {
+        return quarn::name(quarn::load(name, db, "QUARN"));
+    } catch (const quarn::FileError &e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+TEST(ApiFiles, ASavedChangeIsSeenAtOnce)
+{
+    Scratch scratch;
+    write_file("mine.dat", record("ALPHA"));
+    // Old enough that its version is kept: what follows must be told from it by its stamp.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    ASSERT_EQ(loaded("alpha", "mine.dat"), "ALPHA");
+    EXPECT_EQ(quarn::substances("mine.dat"), std::vector<std::string>{"ALPHA"});
+    // written over in place, the same size, at once
+    write_file("mine.dat", record("BRAVO"));
+    EXPECT_EQ(loaded("bravo", "mine.dat"), "BRAVO");
+    EXPECT_EQ(loaded("alpha", "mine.dat"), "error: can't find substance in database: alpha");
+    // and with its modification time put back as it was
+    struct stat before;
+    ASSERT_EQ(stat("mine.dat", &before), 0);
+    write_file("mine.dat", record("CHARL"));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, "mine.dat", times, 0), 0);
+    EXPECT_EQ(loaded("charl", "mine.dat"), "CHARL");
+    // a new file renamed over it, as the program saves
+    write_file("new.dat", record("DELTA") + record("ECHO"));
+    ASSERT_EQ(std::rename("new.dat", "mine.dat"), 0);
+    EXPECT_EQ(loaded("echo", "mine.dat"), "ECHO");
+    EXPECT_EQ(quarn::substances("mine.dat"), (std::vector<std::string>{"DELTA", "ECHO"}));
+    // a record added to the companion beside it
+    write_file("quarnsrc.csv", "name,cas,common_name\nECHO,1-11-1,echo fluid\n");
+    EXPECT_EQ(loaded("1-11-1", "mine.dat"), "ECHO");
+    write_file("quarnsrc.csv", "name,cas,common_name\nDELTA,1-11-1,echo fluid\n");
+    EXPECT_EQ(loaded("echo fluid", "mine.dat"), "DELTA");
+    // and a database that is gone is an error, not the version last read
+    std::remove("mine.dat");
+    EXPECT_EQ(loaded("echo", "mine.dat"), "error: can't find datafile mine.dat");
 }
 
 TEST(ApiFiles, ManyThreadsSearchAndLookUpAtOnce)

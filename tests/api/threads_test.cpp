@@ -4,6 +4,8 @@
 #include "model/model.h"
 #include "tests/support/scratch.h"
 #include <cmath>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
@@ -103,6 +105,50 @@ TEST(Threads, ManySubstancesOnManyThreadsGiveWhatEachGivesAlone)
         EXPECT_TRUE(identical(together[i], alone[i])) << jobs[i].first << " job " << i;
     for (int t = 0; t < THREADS; t++)
         EXPECT_TRUE(shared_ok[t]) << "thread " << t;
+}
+
+// Loads by name, CAS number and common name on many threads at once, from the bundled
+// database (parsed once, then shared) and from one that another thread keeps saving anew
+// (each save renamed over the last, as the program saves): every load finds a record of
+// the version it read, whole.
+TEST(Threads, LoadsByNameWhileTheDatabaseIsSavedAgain)
+{
+    Scratch scratch;
+    const std::string bundled = QUARN_DATA_DIR "/QUARN.DAT";
+    // two versions of one database: the same substances in another order, and a record
+    // whose constants differ between them
+    const std::string water = "WATER          18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01069\n";
+    const std::string a = water + "VERSION        18.0   32  212  705 3200 0.229 0.445 -0.02395 -0.01069\n";
+    const std::string b = "VERSION        18.0   32  212  700 3200 0.229 0.445 -0.02395 -0.01069\n" + water;
+    write_file("mine.dat", a);
+    ASSERT_EQ(quarn::constants(quarn::load("version", "mine.dat", "QUARN"), quarn::Units::english).Tc, 705);
+    std::atomic<bool> stop{false};
+    std::thread saver([&] {
+        for (int i = 0; i < 200; i++) {
+            write_file("next.dat", i % 2 ? a : b);
+            std::rename("next.dat", "mine.dat");
+        }
+        stop = true;
+    });
+    const int THREADS = 6;
+    std::vector<int> bad(THREADS, 0), done(THREADS, 0);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < THREADS; t++)
+        pool.emplace_back([&, t] {
+            const char *const keys[] = {"WATER", "7732-18-5", "carbon dioxide"};
+            const char *const names[] = {"WATER", "WATER", "CO2"};
+            while (!stop || done[t] < 30) {
+                int k = done[t] % 3;
+                bad[t] += quarn::name(quarn::load(keys[k], bundled, "QUARN")) != names[k];
+                double tc = quarn::constants(quarn::load("version", "mine.dat", "QUARN"), quarn::Units::english).Tc;
+                bad[t] += tc != 705 && tc != 700;
+                done[t]++;
+            }
+        });
+    saver.join();
+    for (std::thread &th : pool)
+        th.join();
+    EXPECT_EQ(bad, std::vector<int>(THREADS, 0));
 }
 
 // The records themselves, through the model's routines: calls on one record in between calls

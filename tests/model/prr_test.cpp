@@ -338,7 +338,7 @@ TEST_P(Prr, TheReferenceStateAndLimitsFollowTheProgramsConvention)
 TEST_P(Prr, TransportIsPositiveAndJoinsTheGasSmoothly)
 {
     for (double tr : grid(m.tr_min, m.tr_max, 21, true)) {
-        double prev_mu = 0, prev_rho = 0;
+        double prev_mu = 0, prev_k = 0, prev_rho = 0;
         double vmin = eos_min_volume(m, tr);
         for (double vr : grid(1e4, vmin * 1.01, 120, true)) {
             double pr = eos_pressure(m, tr, vr);
@@ -350,8 +350,10 @@ TEST_P(Prr, TransportIsPositiveAndJoinsTheGasSmoothly)
             // no jump between neighbouring volumes 4 % apart
             if (prev_mu > 0 && 1 / vr / prev_rho < 1.05) {
                 EXPECT_NEAR(mu / prev_mu, 1, 0.25) << tr << " " << vr;
+                EXPECT_NEAR(k / prev_k, 1, 0.25) << tr << " " << vr;
             }
             prev_mu = mu;
+            prev_k = k;
             prev_rho = 1 / vr;
         }
     }
@@ -476,4 +478,49 @@ TEST(PrrBuild, AViewKeptAcrossRebuildsGivesTheNewRecordsStates)
     ASSERT_EQ(model_build(fresh, other, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
     EXPECT_EQ(sat_liquid_volume(view, 0.7), sat_liquid_volume(fresh, 0.7));
     EXPECT_NE(sat_liquid_volume(view, 0.7), before);
+}
+
+// The associated liquids' conductivity: the share follows the liquid's hydrogen bonding
+// (its excess entropy of vaporization), not its polarity or its size.
+TEST(PrrTransport, OnlyTheHydrogenBondedLiquidsTakeTheAssociatedConductivity)
+{
+    const struct { Substance s; double lo, hi; } cases[] = {
+        {water(), 0.4, 1},   {methanol(), 0.4, 1}, {n_decane(), 0, 0},
+        {r134a(), 0, 0},     {nitrogen(), 0, 0},   {hydrogen(), 0, 0},
+    };
+    for (const auto &c : cases) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, c.s, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
+        EXPECT_GE(prr_of(m).cond_assoc, c.lo) << c.s.name;
+        EXPECT_LE(prr_of(m).cond_assoc, c.hi) << c.s.name;
+    }
+}
+
+// Along the saturated liquid the conductivity falls smoothly through the range where the
+// associated share fades out (tr 0.8 to 0.98), and liquid water at 300 K is near its
+// 0.610 W/(m K) (the nonpolar correlation alone gave 1.54).
+TEST(PrrTransport, TheAssociatedLiquidsConductivityIsSmoothAndNearWaters)
+{
+    for (const Substance &s : {water(), methanol()}) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, s, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
+        double prev = 0;
+        for (double tr = 0.7; tr < 0.985; tr += 0.0025) {
+            double vl = sat_liquid_volume(m, tr) * (1 - 1e-9);
+            double k = conductivity_ratio(m, tr, vl, sat_pressure(m, tr));
+            ASSERT_GT(k, 0) << s.name << " " << tr;
+            if (prev > 0) {
+                EXPECT_LT(k, prev * 1.01) << s.name << " " << tr;
+                EXPECT_GT(k, prev * 0.96) << s.name << " " << tr;
+            }
+            prev = k;
+        }
+    }
+    SubstanceModel m;
+    ASSERT_EQ(model_build(m, water(), ModelHooks{}, method_find("PR-RACKETT")), nullptr);
+    double tr = 300 * 1.8 / m.tc_abs, pr = 1.01325e5 / 6894.757 / m.Pc;
+    double v = volume_tp(m, tr, pr);
+    double k = conductivity_ratio(m, tr, v, pr) * m.cond_scale / 0.5777893;
+    EXPECT_GT(k, 0.61 * 0.75);
+    EXPECT_LT(k, 0.61 * 1.25);
 }
