@@ -242,12 +242,12 @@ void both_cubics(const ModelEval &model, double tr, double pr, double a, double 
 // more than 1e-8 of itself, Newton's method polishes it; elsewhere it is left to the bit.
 double polish_volume(const ModelEval &model, double tr, double pr, double v, bool always)
 {
-    double vmin = eos_min_volume(model, tr);
+    double vmin = quarn_eos_min_volume(model, tr);
     for (int pass = 0; pass < 30; pass++) {
-        double dpdv = eos_dpdv(model, tr, v);
+        double dpdv = quarn_eos_dpdv(model, tr, v);
         if (!(dpdv < 0))
             return v;
-        double step = (eos_pressure(model, tr, v) - pr) / dpdv;
+        double step = (quarn_eos_pressure(model, tr, v) - pr) / dpdv;
         if (!(std::fabs(step) > (pass == 0 && !always ? 1e-8 : 1e-15) * v))
             return v;
         double next = v - step;
@@ -267,7 +267,7 @@ double Vs(const ModelEval &model, double tr, double pr, double a, double b, doub
 {
     if (!(tr > 0 && tr < 1))
         model_fatal(model, "illegal call to Vs");
-    double vmin = eos_min_volume(model, tr);
+    double vmin = quarn_eos_min_volume(model, tr);
     double tol = 1e-5 * pr;
     CubicRoots r;
     double v = 0;
@@ -279,12 +279,12 @@ double Vs(const ModelEval &model, double tr, double pr, double a, double b, doub
         double lo = vmin, hi = 1.0;
         for (int pass = 0; pass < 25; pass++) {
             v = std::sqrt(lo * hi);
-            double pv = eos_pressure(model, tr, v);
+            double pv = quarn_eos_pressure(model, tr, v);
             if (std::fabs(pv - pr) < tol)
                 return v;
             if (pv < pr)
                 hi = v;
-            else if (eos_dpdv(model, tr, v) < 0)
+            else if (quarn_eos_dpdv(model, tr, v) < 0)
                 lo = v;
             else
                 hi = v;
@@ -297,12 +297,12 @@ double Vs(const ModelEval &model, double tr, double pr, double a, double b, doub
     double lo = 1.0, hi = model->vr_max;
     for (int pass = 0; pass < 25; pass++) {
         v = std::sqrt(lo * hi);
-        double pv = eos_pressure(model, tr, v);
+        double pv = quarn_eos_pressure(model, tr, v);
         if (std::fabs(pv - pr) < tol)
             return v;
         if (pv > pr)
             lo = v;
-        else if (eos_dpdv(model, tr, v) < 0)
+        else if (quarn_eos_dpdv(model, tr, v) < 0)
             hi = v;
         else
             lo = v;

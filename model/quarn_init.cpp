@@ -50,7 +50,7 @@ static double scale_from(const SubstanceModel &model, float given,
 {
     if (given > 0)
         return given / ratio(model, 1, 1, 1);
-    double p77 = eos_pressure(model, t77, model.vr_max);
+    double p77 = quarn_eos_pressure(model, t77, model.vr_max);
     return -given / ratio(model, t77, model.vr_max, p77);
 }
 
@@ -93,26 +93,26 @@ const char *quarn_build(SubstanceModel &model, const Substance &s, const ModelHo
     quarn_of(model).cp0_b = (float)(0.3 * model.omega * quarn_of(model).cp0_a);
 
     // Saturated liquid at the reference temperature: internal energy 0, entropy 0.
-    double vz = sat_liquid_volume(model, model.tz_red), pz = sat_pressure(model, model.tz_red);
+    double vz = quarn_sat_liquid_volume(model, model.tz_red), pz = quarn_sat_pressure(model, model.tz_red);
     quarn_of(model).h_offset = 0;
-    quarn_of(model).h_offset = (float)(model.Zc * pz * vz - enthalpy_tvp(model, model.tz_red, vz, pz));
+    quarn_of(model).h_offset = (float)(model.Zc * pz * vz - quarn_enthalpy_tvp(model, model.tz_red, vz, pz));
     quarn_of(model).s_offset = 0;
-    quarn_of(model).s_offset = (float)(-entropy_tvp(model, model.tz_red, vz, pz));
+    quarn_of(model).s_offset = (float)(-quarn_entropy_tvp(model, model.tz_red, vz, pz));
 
-    model.h_crit = (float)enthalpy_tvp(model, 1, 1, 1);
-    model.s_crit = (float)entropy_tvp(model, 1, 1, 1);
+    model.h_crit = (float)quarn_enthalpy_tvp(model, 1, 1, 1);
+    model.s_crit = (float)quarn_entropy_tvp(model, 1, 1, 1);
 
-    model.pr_min = (float)sat_pressure(model, model.tr_min);
-    double vlow = sat_liquid_volume(model, model.tr_min);
-    model.h_min = (float)enthalpy_tvp(model, model.tr_min, vlow, model.pr_min);
-    model.s_min = (float)entropy_tvp(model, model.tr_min, vlow, model.pr_min);
+    model.pr_min = (float)quarn_sat_pressure(model, model.tr_min);
+    double vlow = quarn_sat_liquid_volume(model, model.tr_min);
+    model.h_min = (float)quarn_enthalpy_tvp(model, model.tr_min, vlow, model.pr_min);
+    model.s_min = (float)quarn_entropy_tvp(model, model.tr_min, vlow, model.pr_min);
 
-    double phigh = eos_pressure(model, model.tr_max, model.vr_max);
-    model.h_max = (float)enthalpy_tvp(model, model.tr_max, model.vr_max, phigh);
-    model.s_max = (float)entropy_tvp(model, model.tr_max, model.vr_max, phigh);
+    double phigh = quarn_eos_pressure(model, model.tr_max, model.vr_max);
+    model.h_max = (float)quarn_enthalpy_tvp(model, model.tr_max, model.vr_max, phigh);
+    model.s_max = (float)quarn_entropy_tvp(model, model.tr_max, model.vr_max, phigh);
 
-    model.visc_scale = (float)scale_from(model, s.Dc, viscosity_ratio, t77);
-    model.cond_scale = (float)scale_from(model, s.Kc, conductivity_ratio, t77);
+    model.visc_scale = (float)scale_from(model, s.Dc, quarn_viscosity_ratio, t77);
+    model.cond_scale = (float)scale_from(model, s.Kc, quarn_conductivity_ratio, t77);
     // A Dc or Kc near the float limit is finite itself but gives an infinite scale, and every
     // viscosity or conductivity with it: as unusable as an infinite constant.
     if (!std::isfinite(model.visc_scale) || !std::isfinite(model.cond_scale))

@@ -234,7 +234,7 @@ double quarn_sat_vapour_volume(const ModelEval &model, double tr)
     if (tr < model->tr_min)
         tr = model->tr_min;
     return spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_zv, SAT_POINTS, quarn_of(model).zv_of_tr, tr, 0) * tr /
-           (model->Zc * sat_pressure(model, tr));
+           (model->Zc * quarn_sat_pressure(model, tr));
 }
 
 // One saturation point by successive substitution on the equal-area pressure.

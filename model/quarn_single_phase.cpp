@@ -128,7 +128,7 @@ double quarn_volume_tp(const ModelEval &model, double tr, double pr)
     if (tr < 1) {
         bool liquid = ps <= pr;
         double v = polish_volume(model, tr, pr, liquid ? vl : tr / (model->Zc * pr), true);
-        double slack = 1e-9 * pr + 1e-12 * v * std::fabs(eos_dpdv(model, tr, v));
+        double slack = 1e-9 * pr + 1e-12 * v * std::fabs(quarn_eos_dpdv(model, tr, v));
         bool side = liquid ? v <= 1.1 * vl : v > 1;
         if (v > vmin && side && std::fabs(pressure(v) - pr) <= slack)
             return v;

@@ -17,16 +17,16 @@ double quarn_cp_tvp(const ModelEval &model, double tr, double vr, double pr)
         t2 = tr / 1.001;
     else if (t2 < model->tr_min)
         t2 = tr * 1.001;
-    double vstep = volume_tp(model, t2, pr);
-    return dmax(2.5, (enthalpy_tvp(model, t2, vstep, pr) - enthalpy_tvp(model, tr, vr, pr)) /
+    double vstep = quarn_volume_tp(model, t2, pr);
+    return dmax(2.5, (quarn_enthalpy_tvp(model, t2, vstep, pr) - quarn_enthalpy_tvp(model, tr, vr, pr)) /
                          (t2 - tr));
 }
 
 double quarn_cv_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
     double t2 = t_step(tr, vr);
-    double p2 = dmax(0.9 * pr, dmin(pr / 0.9, eos_pressure(model, t2, vr)));
-    return dmax(1.5, tr * (entropy_tvp(model, t2, vr, p2) - entropy_tvp(model, tr, vr, pr)) /
+    double p2 = dmax(0.9 * pr, dmin(pr / 0.9, quarn_eos_pressure(model, t2, vr)));
+    return dmax(1.5, tr * (quarn_entropy_tvp(model, t2, vr, p2) - quarn_entropy_tvp(model, tr, vr, pr)) /
                          (t2 - tr));
 }
 
@@ -50,7 +50,7 @@ double quarn_conductivity_ratio(const ModelEval &model, double tr, double vr, do
 
 double quarn_sound_speed_1phase(const ModelEval &model, double tr, double vr, double pr)
 {
-    double s = entropy_tvp(model, tr, vr, pr);
+    double s = quarn_entropy_tvp(model, tr, vr, pr);
     double pp = 1.001 * pr, pm = pr / 1.001;
     float t, vp, vm, x, h;
     state_ps(model, pp, s, &t, &vp, &x, &h);
