@@ -4,6 +4,7 @@
 #include "api/internal.h"
 #include "database/database.h"
 #include "model/model.h"
+#include "model/tab.h"
 #include "model/unit_factors.h"
 #include "platform/platform.h"
 #include "ui/file.h"
@@ -629,6 +630,12 @@ Fluid build(const Substance &s, const std::string &method)
 std::vector<std::string> methods()
 {
     return std::vector<std::string>(method_names, method_names + METHOD_COUNT);
+}
+
+bool method_is_tabular(const std::string &name)
+{
+    int m = method_find(name.c_str());
+    return m >= 0 && tab_method(m);
 }
 
 std::string method(const Fluid &f)

@@ -1,5 +1,6 @@
 // Validation of the nine constants and the fitting of the model.
 #include "model/internal.h"
+#include "model/tab.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -243,8 +244,11 @@ const char *model_build(SubstanceModel &model, const Substance &s, const ModelHo
                         int method)
 {
     model.method = METHOD_QUARN;
+    model.tab = nullptr;
     for (EosTerms &end : model.eos_ends)
         end.set = false;
+    if (tab_method(method))
+        return tab_build(model, s, hooks, method);
     if (method == METHOD_PR_RACKETT) {
         model.method = METHOD_PR_RACKETT;
         return prr_build(model, s, hooks);
