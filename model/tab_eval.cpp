@@ -359,8 +359,25 @@ static bool state_from(const TabTables &t, int prop, double pr, double given, do
     int first;
     double sp[SP_COUNT];
     if (pr < t.pr_csat) {
-        if (!sat_at_p(t, pr, lnpr, sp))
-            return false;
+        if (!sat_at_p(t, pr, lnpr, sp)) {
+            // Close below the critical pressure the curve is the base's: its ends decide
+            // the dome, which is the base's to answer; the one-phase states about it
+            // are still the tables'.
+            if (!(pr >= t.pr_min))
+                return false;
+            ModelEval e(t.base);
+            double q;
+            sp[SP_T] = sat_temperature(e, pr);
+            sp[SP_VL] = sat_liquid_volume(e, sp[SP_T]);
+            double vv = sat_vapour_volume(e, sp[SP_T]);
+            sp[SP_ZV] = pr * vv / sp[SP_T];
+            caloric_tvp_d(e, sp[SP_T], sp[SP_VL], pr, &sp[SP_HL], &sp[SP_SL], &q);
+            caloric_tvp_d(e, sp[SP_T], vv, pr, &sp[SP_HV], &sp[SP_SV], &q);
+            double lo = prop == PA_H ? sp[SP_HL] : sp[SP_SL];
+            double hi = prop == PA_H ? sp[SP_HV] : sp[SP_SV];
+            if (!(given < lo || given > hi))
+                return false;
+        }
         double lo = prop == PA_H ? sp[SP_HL] : sp[SP_SL], hi = prop == PA_H ? sp[SP_HV] : sp[SP_SV];
         if (lo <= given && given <= hi && lo < hi) {
             // In the dome, by the base's curve in P (whose temperatures the base's curve
@@ -410,6 +427,50 @@ static bool state_from(const TabTables &t, int prop, double pr, double given, do
     return false;
 }
 
+// The base's (P, h) or (P, s) state where the tables leave it to the base. The program's
+// own method solves in 4-byte reals and may stop 1e-4 of R Tc short of its own h; a
+// one-phase answer of it is finished by the secant method on its forward functions, so
+// that the state gives back what it was solved for, as the tables' states do.
+static void base_state(const TabTables &t, int prop, double pr, double given, double *tr,
+                       double *vr, double *x, double *other)
+{
+    ModelEval e(t.base);
+    double o;
+    (prop == PA_H ? state_ph_d : state_ps_d)(e, pr, given, tr, vr, x, &o);
+    if (other)
+        *other = o;
+    if (*x >= 0 && *x <= 1)
+        return;
+    auto miss = [&](double T, double *v, double *oo) {
+        double h, s, q;
+        *v = volume_tp(e, T, pr);
+        caloric_tvp_d(e, T, *v, pr, &h, &s, &q);
+        *oo = prop == PA_H ? s : h;
+        return (prop == PA_H ? h : s) - given;
+    };
+    double tol = 1e-9 * (1 + std::fabs(given));
+    double t0 = *tr, v0, o0, f0 = miss(t0, &v0, &o0);
+    if (!(std::fabs(f0) > tol))
+        return;
+    double t1 = t0 * (1 + 1e-5), v1, o1, f1 = miss(t1, &v1, &o1);
+    for (int i = 0; i < 6 && std::fabs(f1) > tol && f1 != f0; i++) {
+        double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
+        if (!(t2 >= t.tr_min && t2 <= t.tr_max))
+            return;
+        t0 = t1, f0 = f1;
+        t1 = t2, f1 = miss(t1, &v1, &o1);
+    }
+    // Only a solve that closed, to the rounding of the base's h or s (the program's own
+    // method gives them in 4-byte reals): where the base has no state of that h, its
+    // answer stands.
+    if (std::fabs(f1) <= 1e-7 + 2.5e-7 * std::fabs(given)) {
+        *tr = t1, *vr = v1;
+        *x = quality_outside(t, v1);
+        if (other)
+            *other = o1;
+    }
+}
+
 void tab_state_ph(const ModelEval &model, double pr, double h, double *tr, double *vr,
                   double *x, double *s)
 {
@@ -421,7 +482,7 @@ void tab_state_ph(const ModelEval &model, double pr, double h, double *tr, doubl
             *s = out[2];
         return;
     }
-    state_ph_d(t.base, pr, h, tr, vr, x, s);
+    base_state(t, PA_H, pr, h, tr, vr, x, s);
 }
 
 void tab_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
@@ -435,7 +496,7 @@ void tab_state_ps(const ModelEval &model, double pr, double s, double *tr, doubl
             *h = out[1];
         return;
     }
-    state_ps_d(t.base, pr, s, tr, vr, x, h);
+    base_state(t, PA_S, pr, s, tr, vr, x, h);
 }
 
 // ---- the 4-byte forms -------------------------------------------------------------------

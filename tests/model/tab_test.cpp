@@ -115,7 +115,10 @@ void inverse(const ModelEval &eb, const ModelEval &et, const Substance &sub, dou
         own_trip = std::fabs((by_h ? h : s) - y);
     }
     caloric_tvp_d(et, t2, v2, pr, &h, &s, &x);
-    r->k[K_TRIP].see(std::fabs((by_h ? h : s) - y) - own_trip, w);
+    // where the tables leave a state to a base that gives h and s in 4-byte reals, the
+    // round trip closes to their rounding
+    double rounding = tab_base(et).method == METHOD_QUARN ? 2.5e-7 * std::fabs(y) : 0;
+    r->k[K_TRIP].see(std::fabs((by_h ? h : s) - y) - own_trip - rounding, w);
 }
 
 // n random states of each kind over the base's range: (T, P) one-phase states, states in
@@ -225,5 +228,49 @@ TEST(TabDatabase, EveryRecordsTablesFollowTheirBase)
         }
         EXPECT_GT(built, 40);
         expect_within(r, method_names[method]);
+    }
+}
+
+// Many states over a few records, both methods: water, R134A and n-butane.
+TEST(TabDatabase, ThreeRecordsFollowTheirBaseThroughout)
+{
+    const Substance subs[] = {water(), r134a(),
+                              make_substance("N-BUTANE", 58.1f, -40, 31, 306, 551, 0.274f,
+                                             0.405f, -0.01790f, -0.00948f)};
+    for (int method : methods) {
+        Report r;
+        for (size_t i = 0; i < 3; i++) {
+            SubstanceModel tab;
+            ASSERT_EQ(model_build(tab, subs[i], ModelHooks{}, method), nullptr) << subs[i].name;
+            sample(tab, subs[i], 4000, 1000 + (unsigned)i, &r);
+        }
+        expect_within(r, method_names[method]);
+    }
+}
+
+// The tables are built once and shared: a copy of the record points at the same ones, and
+// the build checks every cell, leaving few to the base.
+TEST(TabDatabase, CopiesShareOneBuildWithFewCellsLeftToTheBase)
+{
+    for (int method : methods) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, water(), ModelHooks{}, method), nullptr);
+        SubstanceModel copy = m;
+        EXPECT_EQ(copy.tab.get(), m.tab.get());
+        EXPECT_EQ(copy.tab.use_count(), 2);
+        TabCensus c = tab_census(m);
+        EXPECT_GT(c.cells, 10000);
+        EXPECT_LT(c.failed_cells + c.band_cells, c.cells / 4) << method_names[method];
+        // the base is the record's own method, with the same limits
+        const SubstanceModel &b = tab_base(ModelEval(m));
+        EXPECT_EQ(b.method, tab_base_method(method));
+        EXPECT_EQ(b.tab, nullptr);
+        EXPECT_EQ(b.tr_min, m.tr_min);
+        EXPECT_EQ(b.pr_max, m.pr_max);
+        EXPECT_EQ(b.h_offset, m.h_offset);
+        // rebuilt with a base method, the record lets the tables go
+        ASSERT_EQ(model_build(copy, water(), ModelHooks{}, tab_base_method(method)), nullptr);
+        EXPECT_EQ(copy.tab, nullptr);
+        EXPECT_EQ(m.tab.use_count(), 1);
     }
 }
