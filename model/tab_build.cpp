@@ -14,7 +14,7 @@
 enum {
     N_SAT_T = 401, N_SAT_P = 401,
     N_SUB_T = 129, N_LIQ_P = 49, N_VAP_P = 57,
-    N_SUP_T = 97, N_SUP_P = 81,
+    N_SUP_T = 97, N_SUP_P = 121,
     N_EDGES = 513, N_INV_P = 129, N_INV_E = 33,
 };
 
