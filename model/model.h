@@ -92,7 +92,7 @@ struct ModelEval {
     mutable PrrMemo prr_memo = {};       // METHOD_PR_RACKETT's terms
     // The tabular methods' last one-phase state, which a volume_tp and the caloric_tvp
     // after it share.
-    mutable struct { const void *tables; double tr, pr, v, h, s; } tab_memo = {};
+    mutable struct { const void *tables; double stamp, tr, pr, v, h, s; } tab_memo = {};
 };
 
 // Validation, fits, saturation table, reference state, limits, transport scales, of the

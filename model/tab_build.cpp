@@ -387,6 +387,10 @@ const char *tab_build(SubstanceModel &model, const Substance &s, const ModelHook
     for (const TabLine *l : {&t->sat_t, &t->sat_p, &t->inv_h.edges, &t->inv_s.edges})
         c.bytes += (double)l->data.size() * sizeof(double);
 
+    // fields every method's build sets: scales, limits, transport scales
+    t->stamp = b.tc_abs * 1e3 + b.Pc + 7.0 * b.Zc + 13.0 * b.gas_const + 17.0 * b.h_min +
+               19.0 * b.s_max + 23.0 * method + 29.0 * b.tr_min + 31.0 * b.visc_scale +
+               37.0 * b.cond_scale + 41.0 * b.h_max + 43.0 * b.pr_min;
     model = b;
     model.method = (unsigned char)method;
     model.tab = t;

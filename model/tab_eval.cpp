@@ -244,14 +244,14 @@ static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &
                         double tr, double pr, double *v, double *h, double *s)
 {
     auto &m = model.tab_memo;
-    if (m.tables == &t && m.tr == tr && m.pr == pr) {
+    if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr) {
         *v = m.v, *h = m.h, *s = m.s;
         return true;
     }
     if (tab_grid_base(t.a[hr.region], hr.p.a, hr.p.b))
         return false;
     tab_props_a(t, hr.p, tr, pr, v, h, s);
-    m = {&t, tr, pr, *v, *h, *s};
+    m = {&t, t.stamp, tr, pr, *v, *h, *s};
     return true;
 }
 

@@ -79,6 +79,9 @@ struct TabTables {
     TabGrid a[REG_COUNT], b[REG_COUNT];
     TabInverse inv_h, inv_s;
     TabCensus census;
+    // What the record was built from, folded into one number: a view's memo holds it beside
+    // the tables' address, which a rebuild may hand to new tables.
+    double stamp;
 };
 
 // grids

@@ -274,3 +274,24 @@ TEST(TabDatabase, CopiesShareOneBuildWithFewCellsLeftToTheBase)
         EXPECT_EQ(m.tab.use_count(), 1);
     }
 }
+
+// A view held across a rebuild of its record (as the program's one view is) gives the new
+// record's states, though the new tables may stand where the old ones stood.
+TEST(TabDatabase, AViewKeptAcrossRebuildsGivesTheNewRecordsStates)
+{
+    SubstanceModel m;
+    ModelEval kept(m);
+    const double tr = 0.8, pr = 0.05;
+    for (int round = 0; round < 4; round++)
+        for (const Substance &s : {water(), r134a()}) {
+            ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_QUARN_TABLES), nullptr);
+            double v = volume_tp(kept, tr, pr), h, e, x, fh, fe, fx;
+            caloric_tvp_d(kept, tr, v, pr, &h, &e, &x);
+            ModelEval fresh(m);
+            double fv = volume_tp(fresh, tr, pr);
+            caloric_tvp_d(fresh, tr, fv, pr, &fh, &fe, &fx);
+            EXPECT_EQ(v, fv) << s.name;
+            EXPECT_EQ(h, fh) << s.name;
+            EXPECT_EQ(e, fe) << s.name;
+        }
+}
