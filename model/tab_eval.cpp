@@ -345,10 +345,12 @@ void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
 // ---- (P, h) and (P, s) ------------------------------------------------------------------
 
 // The state of (pr, h) (prop PA_H) or (pr, s); false where the base must answer. out gets
-// v, h, s.
+// v, h, s; *start the tables' temperature where they found it in a cell left to the base,
+// else -1.
 static bool state_from(const TabTables &t, int prop, double pr, double given, double *tr,
-                       double *x, double out[3])
+                       double *x, double out[3], double *start)
 {
+    *start = -1;
     if (!(pr >= t.pr_min && pr <= t.pr_max))
         return false;
     double lnpr = std::log(pr);
@@ -418,8 +420,10 @@ static bool state_from(const TabTables &t, int prop, double pr, double given, do
         if (solve_t(t, region, prop, pr, lnpr, given, tlo, thi, guess, tr, out, &p)) {
             if (!in_range(t, *tr, pr))
                 return false;
-            if (tab_grid_base(t.a[region], p.a, p.b))
+            if (tab_grid_base(t.a[region], p.a, p.b)) {
+                *start = *tr;   // for the base's finish
                 return false;
+            }
             *x = quality_outside(t, out[0]);
             return true;
         }
@@ -431,16 +435,12 @@ static bool state_from(const TabTables &t, int prop, double pr, double given, do
 // own method solves in 4-byte reals and may stop 1e-4 of R Tc short of its own h; a
 // one-phase answer of it is finished by the secant method on its forward functions, so
 // that the state gives back what it was solved for, as the tables' states do.
-static void base_state(const TabTables &t, int prop, double pr, double given, double *tr,
-                       double *vr, double *x, double *other)
+// The secant method in tr on the base's forward h (or s) at pr from t0, at most n steps;
+// true when it closed to the rounding of the base's h or s (the program's own method gives
+// them in 4-byte reals), with the state in *tr, *vr, *other.
+static bool base_secant(const TabTables &t, const ModelEval &e, int prop, double pr,
+                        double given, double t0, int n, double *tr, double *vr, double *other)
 {
-    ModelEval e(t.base);
-    double o;
-    (prop == PA_H ? state_ph_d : state_ps_d)(e, pr, given, tr, vr, x, &o);
-    if (other)
-        *other = o;
-    if (*x >= 0 && *x <= 1)
-        return;
     auto miss = [&](double T, double *v, double *oo) {
         double h, s, q;
         *v = volume_tp(e, T, pr);
@@ -448,26 +448,56 @@ static void base_state(const TabTables &t, int prop, double pr, double given, do
         *oo = prop == PA_H ? s : h;
         return (prop == PA_H ? h : s) - given;
     };
-    double tol = 1e-9 * (1 + std::fabs(given));
-    double t0 = *tr, v0, o0, f0 = miss(t0, &v0, &o0);
-    if (!(std::fabs(f0) > tol))
-        return;
-    double t1 = t0 * (1 + 1e-5), v1, o1, f1 = miss(t1, &v1, &o1);
-    for (int i = 0; i < 6 && std::fabs(f1) > tol && f1 != f0; i++) {
+    double tol = 1e-9 * (1 + std::fabs(given)), closed = 1e-7 + 2.5e-7 * std::fabs(given);
+    double v0, o0, f0 = miss(t0, &v0, &o0);
+    double t1 = t0, v1 = v0, o1 = o0, f1 = f0;
+    if (std::fabs(f0) > tol) {
+        t1 = t0 * (1 + 1e-6);
+        f1 = miss(t1, &v1, &o1);
+    }
+    for (int i = 0; i < n && std::fabs(f1) > tol && f1 != f0; i++) {
         double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
         if (!(t2 >= t.tr_min && t2 <= t.tr_max))
-            return;
+            return false;
         t0 = t1, f0 = f1;
         t1 = t2, f1 = miss(t1, &v1, &o1);
     }
-    // Only a solve that closed, to the rounding of the base's h or s (the program's own
-    // method gives them in 4-byte reals): where the base has no state of that h, its
-    // answer stands.
-    if (std::fabs(f1) <= 1e-7 + 2.5e-7 * std::fabs(given)) {
-        *tr = t1, *vr = v1;
-        *x = quality_outside(t, v1);
+    if (!(std::fabs(f1) <= closed))
+        return false;
+    *tr = t1, *vr = v1, *other = o1;
+    return true;
+}
+
+// The base's (P, h) or (P, s) state where the tables leave it to the base. The program's
+// own method solves in 4-byte reals and may stop 1e-4 of R Tc short of its own h; a
+// one-phase answer of it is finished by the secant method on its forward functions, so
+// that the state gives back what it was solved for, as the tables' states do. Where the
+// tables found the state in a cell they leave to the base, their temperature starts
+// that secant, and the base's own solve is not needed.
+static void base_state(const TabTables &t, int prop, double pr, double given, double guess,
+                       double *tr, double *vr, double *x, double *other)
+{
+    ModelEval e(t.base);
+    double o;
+    bool rounded = t.base.method == METHOD_QUARN;   // a 4-byte solve
+    if (rounded && guess > 0 && base_secant(t, e, prop, pr, given, guess, 3, tr, vr, &o)) {
+        *x = quality_outside(t, *vr);
         if (other)
-            *other = o1;
+            *other = o;
+        return;
+    }
+    (prop == PA_H ? state_ph_d : state_ps_d)(e, pr, given, tr, vr, x, &o);
+    if (other)
+        *other = o;
+    if (!rounded || (*x >= 0 && *x <= 1))
+        return;
+    double t2, v2, o2;
+    // where the base has no state of that h, its answer stands
+    if (base_secant(t, e, prop, pr, given, *tr, 6, &t2, &v2, &o2)) {
+        *tr = t2, *vr = v2;
+        *x = quality_outside(t, v2);
+        if (other)
+            *other = o2;
     }
 }
 
@@ -475,28 +505,28 @@ void tab_state_ph(const ModelEval &model, double pr, double h, double *tr, doubl
                   double *x, double *s)
 {
     const TabTables &t = tables(model);
-    double out[3];
-    if (state_from(t, PA_H, pr, h, tr, x, out)) {
+    double out[3], guess;
+    if (state_from(t, PA_H, pr, h, tr, x, out, &guess)) {
         *vr = out[0];
         if (s)
             *s = out[2];
         return;
     }
-    base_state(t, PA_H, pr, h, tr, vr, x, s);
+    base_state(t, PA_H, pr, h, guess, tr, vr, x, s);
 }
 
 void tab_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
                   double *x, double *h)
 {
     const TabTables &t = tables(model);
-    double out[3];
-    if (state_from(t, PA_S, pr, s, tr, x, out)) {
+    double out[3], guess;
+    if (state_from(t, PA_S, pr, s, tr, x, out, &guess)) {
         *vr = out[0];
         if (h)
             *h = out[1];
         return;
     }
-    base_state(t, PA_S, pr, s, tr, vr, x, h);
+    base_state(t, PA_S, pr, s, guess, tr, vr, x, h);
 }
 
 // ---- the 4-byte forms -------------------------------------------------------------------
