@@ -26,7 +26,8 @@ static const char USAGE[] =
     "                        same way)\n"
     "  -u, --units=SYSTEM    English (the default) or SI\n"
     "  -m, --method=NAME     the estimation method: QUARN (the program's own, the\n"
-    "                        default) or PR-RACKETT; case is ignored\n"
+    "                        default), PR-RACKETT, or the tables of either,\n"
+    "                        QUARN+TABLES or PR-RACKETT+TABLES; case is ignored\n"
     "  -t, --table           print only the tables (mean / largest deviation in per\n"
     "                        cent, and the means over the substances): one for each\n"
     "                        method, or for the method given, each followed by the\n"
@@ -146,10 +147,13 @@ int main(int argc, char **argv)
         system = quarn::Units::si;
     else
         return usage_error("units are English or SI, not '" + units + "'");
-    // No method named: the tables compare every method, a report is of the program's own.
+    // No method named: the tables compare every estimation method, a report is of the
+    // program's own. A tabular method repeats its base to within 1e-5 and is compared
+    // only when named.
     std::vector<std::string> methods;
     for (const std::string &m : quarn::methods())
-        if (method.empty() ? table_only || m == quarn::methods()[0]
+        if (method.empty() ? (table_only && !quarn::method_is_tabular(m)) ||
+                                 m == quarn::methods()[0]
                            : same_nocase(method, m.c_str()))
             methods.push_back(m);
     if (methods.empty()) {

@@ -10,6 +10,7 @@
 #include "database/companion.h"
 #include "database/database.h"
 #include "model/model.h"
+#include "model/tab.h"
 #include "platform/platform.h"
 #include "ui/file.h"
 #include <algorithm>
@@ -446,7 +447,7 @@ Fluid load(const std::string &name, const std::string &path, const std::string &
     // takes the shape of the molecule where the companion file gives its formula.
     std::string formula;
     // A companion that cannot be read costs only that shape, not the record found by name.
-    if (id == METHOD_PR_RACKETT) {
+    if ((tab_method(id) ? tab_base_method(id) : id) == METHOD_PR_RACKETT) {
         std::shared_ptr<const CompanionIndex> rows = found.rows;
         try {
             if (!rows)

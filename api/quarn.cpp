@@ -4,6 +4,7 @@
 #include "api/internal.h"
 #include "database/database.h"
 #include "model/model.h"
+#include "model/tab.h"
 #include "model/unit_factors.h"
 #include "platform/platform.h"
 #include "ui/file.h"
@@ -724,14 +725,21 @@ static const char *eval_hs(const Ask &a, double h_given, double s_given, double 
         }
         return hi - lo;
     };
+    // The method's own s of a one-phase state, as its caloric gives it (a tabular method's
+    // from its tables, not its base's equation).
+    auto own_s = [&](double t, double v, double p) {
+        double hh, ss, qq;
+        caloric_tvp_d(a.e, t, v, p, &hh, &ss, &qq);
+        return ss;
+    };
     auto on_isentrope = [&](double t, double v, double q, double p) {
         if ((q >= 0 && q <= 1))
             return true;
-        double off_s = std::fabs(entropy_tvp(a.e, t, v, p) - s0);
+        double off_s = std::fabs(own_s(t, v, p) - s0);
         return off_s <= tol_s || (in_floats(m) && off_s <= tol_s + rounding(t, p, false));
     };
     auto entropy_at = [&](double t, double p) {
-        return entropy_tvp(a.e, t, volume_tp(a.e, t, p), p);
+        return own_s(t, volume_tp(a.e, t, p), p);
     };
     auto gap = [&](double lnp) {
         double p = hold(m, std::exp(lnp)), t, v, q, hh;
@@ -1488,6 +1496,12 @@ std::vector<std::string> methods()
 std::string default_method()
 {
     return method_names[DEFAULT_METHOD];
+}
+
+bool method_is_tabular(const std::string &name)
+{
+    int m = method_find(name.c_str());
+    return m >= 0 && tab_method(m);
 }
 
 std::string method(const Fluid &f)

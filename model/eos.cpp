@@ -1,6 +1,7 @@
 // The reduced cubic equation of state, its temperature functions, the closed-form cubic
 // and the saturated-volume roots used while fitting.
 #include "model/internal.h"
+#include "model/tab.h"
 #include "model/prr_internal.h"
 #include <cmath>
 
@@ -78,6 +79,8 @@ double eos_c_energy(const ModelEval &model, double tr)
 
 double eos_min_volume(const ModelEval &model, double tr)
 {
+    if (tab_method(model->method))
+        return eos_min_volume(tab_base(model), tr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_eos_min_volume(model, tr);
     return 1.0001 * eos_b(model, tr);
@@ -85,6 +88,8 @@ double eos_min_volume(const ModelEval &model, double tr)
 
 double eos_pressure(const ModelEval &model, double tr, double vr)
 {
+    if (tab_method(model->method))
+        return eos_pressure(tab_base(model), tr, vr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_eos_pressure(model, tr, vr);
     double b = eos_b(model, tr);
@@ -96,6 +101,8 @@ double eos_pressure(const ModelEval &model, double tr, double vr)
 
 double eos_dpdv(const ModelEval &model, double tr, double vr)
 {
+    if (tab_method(model->method))
+        return eos_dpdv(tab_base(model), tr, vr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_eos_dpdv(model, tr, vr);
     double b = eos_b(model, tr);
@@ -109,6 +116,8 @@ double eos_dpdv(const ModelEval &model, double tr, double vr)
 // The derivative of eos_pressure in tr, from the temperature functions' own rates.
 double eos_dpdt(const ModelEval &model, double tr, double vr)
 {
+    if (tab_method(model->method))
+        return eos_dpdt(tab_base(model), tr, vr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_eos_dpdt(model, tr, vr);
     double b = eos_b(model, tr);

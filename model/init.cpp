@@ -1,5 +1,6 @@
 // Validation of the nine constants and the fitting of the model.
 #include "model/internal.h"
+#include "model/tab.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -267,8 +268,11 @@ const char *model_build(SubstanceModel &model, const Substance &s, const ModelHo
                         int method, const Molecule &molecule)
 {
     model.method = METHOD_QUARN;
+    model.tab = nullptr;
     for (EosTerms &end : model.eos_ends)
         end.set = false;
+    if (tab_method(method))
+        return tab_build(model, s, hooks, method, molecule);
     if (method == METHOD_PR_RACKETT) {
         model.method = METHOD_PR_RACKETT;
         return prr_build(model, s, hooks, molecule);

@@ -1,6 +1,7 @@
 // States from pressure and enthalpy or entropy: the lever rule inside the dome, a
 // safeguarded secant on temperature outside it, bisection when the secant stalls.
 #include "model/internal.h"
+#include "model/tab.h"
 #include "model/prr_internal.h"
 #include <cmath>
 
@@ -128,6 +129,8 @@ static void state_from(const ModelEval &model, double pr, double y,
 void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
               float *s)
 {
+    if (tab_method(model->method))
+        return tab_state_ph_f(model, pr, h, tr, vr, x, s);
     if (model->method == METHOD_PR_RACKETT) {
         double a, b, c, e;
         prr_state_ph(model, pr, h, &a, &b, &c, &e);
@@ -142,6 +145,8 @@ void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr,
 void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,
               float *h)
 {
+    if (tab_method(model->method))
+        return tab_state_ps_f(model, pr, s, tr, vr, x, h);
     if (model->method == METHOD_PR_RACKETT) {
         double a, b, c, e;
         prr_state_ps(model, pr, s, &a, &b, &c, &e);

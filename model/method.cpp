@@ -1,9 +1,11 @@
 // The method names, and the double forms of the results: the second method's own digits,
 // the program's own method's 4-byte results widened.
 #include "model/prr_internal.h"
+#include "model/tab.h"
 #include <cctype>
 
-const char *const method_names[METHOD_COUNT] = {"QUARN", "PR-RACKETT"};
+const char *const method_names[METHOD_COUNT] = {"QUARN", "PR-RACKETT", "QUARN+TABLES",
+                                                "PR-RACKETT+TABLES"};
 
 int method_find(const char *name)
 {
@@ -20,6 +22,8 @@ int method_find(const char *name)
 void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
                    double *s, double *x)
 {
+    if (tab_method(model->method))
+        return tab_caloric_tvp(model, tr, vr, pr, h, s, x);
     if (model->method == METHOD_PR_RACKETT)
         return prr_caloric_tvp(model, tr, vr, pr, h, s, x);
     float fh, fs, fx;
@@ -30,13 +34,16 @@ void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, doub
 void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
                   double *s, double *x)
 {
-    if (model->method != METHOD_PR_RACKETT) {
+    if (tab_method(model->method)) {
+        tab_caloric_tvp(model, tr, vr, pr, h, s, x);
+    } else if (model->method != METHOD_PR_RACKETT) {
         float fh, fs, fx;
         caloric_tp(model, tr, vr, pr, &fh, &fs, &fx);
         *h = fh, *s = fs, *x = fx;
         return;
+    } else {
+        prr_caloric_tvp(model, tr, vr, pr, h, s, x);
     }
-    prr_caloric_tvp(model, tr, vr, pr, h, s, x);
     if (*x >= 0 && *x <= 1 && pr != sat_pressure(model, tr)) {
         *h = enthalpy_tvp(model, tr, vr, pr);
         *s = entropy_tvp(model, tr, vr, pr);
@@ -47,6 +54,8 @@ void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, doubl
 void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
                      double *cv, double *d, double *k)
 {
+    if (tab_method(model->method))
+        return tab_transport_tvp(model, tr, vr, pr, cp, cv, d, k);
     if (model->method == METHOD_PR_RACKETT)
         return prr_transport_tvp(model, tr, vr, pr, cp, cv, d, k);
     float a, b, c, e;
@@ -57,6 +66,8 @@ void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, do
 void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double *vr,
                 double *x, double *s)
 {
+    if (tab_method(model->method))
+        return tab_state_ph(model, pr, h, tr, vr, x, s);
     if (model->method == METHOD_PR_RACKETT) {
         double e;
         prr_state_ph(model, pr, h, tr, vr, x, &e);
@@ -74,6 +85,8 @@ void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double 
 void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double *vr,
                 double *x, double *h)
 {
+    if (tab_method(model->method))
+        return tab_state_ps(model, pr, s, tr, vr, x, h);
     if (model->method == METHOD_PR_RACKETT) {
         double e;
         prr_state_ps(model, pr, s, tr, vr, x, &e);
@@ -90,5 +103,7 @@ void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double 
 
 double critical_volume(const ModelEval &model)
 {
+    if (tab_method(model->method))
+        return critical_volume(tab_base(model));
     return model->method == METHOD_PR_RACKETT ? model->prr.vr_crit : 1.0;
 }

@@ -10,13 +10,22 @@
 #pragma once
 #include "model/prr.h"
 #include "model/substance.h"
+#include <memory>
+
+struct TabTables;
 
 // The estimation methods. Each turns the nine constants into a model; the record says which
 // one built it and the public routines below dispatch on it. METHOD_QUARN is the program's
 // own and its reference: every output it gives stays bit-identical. METHOD_PR_RACKETT
-// computes and stores in double (its data live in SubstanceModel::prr).
-enum Method : unsigned char { METHOD_QUARN = 0, METHOD_PR_RACKETT = 1, METHOD_COUNT };
-extern const char *const method_names[METHOD_COUNT];   // "QUARN", "PR-RACKETT"
+// computes and stores in double (its data live in SubstanceModel::prr). The tabular
+// methods read tables of either one (model/tab.h): their record is the base's, with its
+// limits and reference state, and a shared pointer to the read-only tables.
+enum Method : unsigned char {
+    METHOD_QUARN = 0, METHOD_PR_RACKETT = 1, METHOD_QUARN_TABLES = 2, METHOD_PRR_TABLES = 3,
+    METHOD_COUNT
+};
+// "QUARN", "PR-RACKETT", "QUARN+TABLES", "PR-RACKETT+TABLES"
+extern const char *const method_names[METHOD_COUNT];
 // The method of that name, case ignored; -1 for none.
 int method_find(const char *name);
 
@@ -50,6 +59,9 @@ struct SubstanceModel {
     // The terms at the ends of the temperature bracket of the (P, h) and (P, s) solves,
     // which every solve outside the dome evaluates: computed once when the model is built.
     EosTerms eos_ends[2];
+    // The tabular methods' tables, shared by every copy of the record and never written
+    // after the build; null for the other methods.
+    std::shared_ptr<const TabTables> tab;
 };
 
 // What the model needs from the rest of the program. Null members do nothing
@@ -78,6 +90,9 @@ struct ModelEval {
     const ModelHooks *hooks;
     mutable EosTerms memo = {};
     mutable PrrMemo prr_memo = {};       // METHOD_PR_RACKETT's terms
+    // The tabular methods' last one-phase state, which a volume_tp and the caloric_tvp
+    // after it share.
+    mutable struct { const void *tables; double stamp, tr, pr, v, h, s; } tab_memo = {};
 };
 
 // Validation, fits, saturation table, reference state, limits, transport scales, of the

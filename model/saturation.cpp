@@ -1,5 +1,6 @@
 // The saturation table, its cubic splines and the saturation lookups.
 #include "model/internal.h"
+#include "model/tab.h"
 #include "model/prr_internal.h"
 #include <cmath>
 
@@ -141,6 +142,8 @@ void sat_at(const ModelEval &model, double tr, double *pr, double *vl, double *z
 
 double sat_pressure(const ModelEval &model, double tr)
 {
+    if (tab_method(model->method))
+        return tab_sat_pressure(model, tr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_sat_pressure(model, tr);
     if (tr >= 1)
@@ -165,6 +168,8 @@ static double sat_lnpr_at(const SubstanceModel &m, double tr)
 // root, the one whose pressure is nearer.
 double sat_temperature(const ModelEval &model, double pr)
 {
+    if (tab_method(model->method))
+        return tab_sat_temperature(model, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_sat_temperature(model, pr);
     if (pr >= 1)
@@ -225,6 +230,8 @@ double sat_temperature(const ModelEval &model, double pr)
 
 double sat_liquid_volume(const ModelEval &model, double tr)
 {
+    if (tab_method(model->method))
+        return tab_sat_liquid_volume(model, tr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_sat_liquid_volume(model, tr);
     if (tr >= 1)
@@ -236,6 +243,8 @@ double sat_liquid_volume(const ModelEval &model, double tr)
 
 double sat_vapour_volume(const ModelEval &model, double tr)
 {
+    if (tab_method(model->method))
+        return tab_sat_vapour_volume(model, tr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_sat_vapour_volume(model, tr);
     if (tr >= 1)

@@ -1,10 +1,13 @@
 // Single-phase volume, departure functions, enthalpy, entropy and quality.
 #include "model/internal.h"
+#include "model/tab.h"
 #include "model/prr_internal.h"
 #include <cmath>
 
 double fugacity_coef(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return fugacity_coef(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_fugacity_coef(model, tr, vr, pr);
     double b = eos_b(model, tr);
@@ -20,6 +23,8 @@ double fugacity_coef(const ModelEval &model, double tr, double vr, double pr)
 
 double enthalpy_departure(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return enthalpy_departure(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_enthalpy_departure(model, tr, vr, pr);
     double b = model->eos_b_coef;   // eos_b
@@ -37,6 +42,8 @@ double enthalpy_departure(const ModelEval &model, double tr, double vr, double p
 
 double entropy_departure(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return entropy_departure(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_entropy_departure(model, tr, vr, pr);
     double b = eos_b(model, tr);
@@ -50,6 +57,8 @@ double entropy_departure(const ModelEval &model, double tr, double vr, double pr
 
 double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return enthalpy_tvp(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_enthalpy_tvp(model, tr, vr, pr);
     double tz = model->tz_red;
@@ -60,6 +69,8 @@ double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
 // The ideal-gas part is measured from the critical pressure.
 double entropy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return entropy_tvp(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_entropy_tvp(model, tr, vr, pr);
     double tz = model->tz_red;
@@ -69,6 +80,8 @@ double entropy_tvp(const ModelEval &model, double tr, double vr, double pr)
 
 double pressure_tv(const ModelEval &model, double tr, double vr)
 {
+    if (tab_method(model->method))
+        return pressure_tv(tab_base(model), tr, vr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_pressure_tv(model, tr, vr);
     if (tr < 1 && sat_liquid_volume(model, tr) <= vr && vr <= sat_vapour_volume(model, tr))
@@ -79,6 +92,8 @@ double pressure_tv(const ModelEval &model, double tr, double vr)
 void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,
                  float *s, float *x)
 {
+    if (tab_method(model->method))
+        return tab_caloric_tvp_f(model, tr, vr, pr, h, s, x);
     if (model->method == METHOD_PR_RACKETT) {
         double dh, ds, dx;
         prr_caloric_tvp(model, tr, vr, pr, &dh, &ds, &dx);
@@ -120,6 +135,8 @@ void caloric_tp(const ModelEval &model, double tr, double vr, double pr, float *
 // that reproduces pr best wins.
 double volume_tp(const ModelEval &model, double tr, double pr)
 {
+    if (tab_method(model->method))
+        return tab_volume_tp(model, tr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_volume_tp(model, tr, pr);
     double b = model->eos_b_coef, vmin = 1.0001 * b;   // eos_b, eos_min_volume

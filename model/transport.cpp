@@ -1,5 +1,6 @@
 // Heat capacities by finite differences, viscosity and conductivity ratios, sound speed.
 #include "model/internal.h"
+#include "model/tab.h"
 #include "model/prr_internal.h"
 #include <cmath>
 
@@ -11,6 +12,8 @@ static double t_step(double tr, double vr)
 
 double cp_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return cp_tvp(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_cp_tvp(model, tr, vr, pr);
     double t2 = t_step(tr, vr);
@@ -27,6 +30,8 @@ double cp_tvp(const ModelEval &model, double tr, double vr, double pr)
 
 double cv_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return cv_tvp(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_cv_tvp(model, tr, vr, pr);
     double t2 = t_step(tr, vr);
@@ -37,6 +42,8 @@ double cv_tvp(const ModelEval &model, double tr, double vr, double pr)
 
 double viscosity_ratio(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return viscosity_ratio(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_viscosity_ratio(model, tr, vr, pr);
     double g = 1 - 1.9 * model->Zc;
@@ -47,6 +54,8 @@ double viscosity_ratio(const ModelEval &model, double tr, double vr, double pr)
 
 double conductivity_ratio(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return conductivity_ratio(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_conductivity_ratio(model, tr, vr, pr);
     double b = eos_b(model, tr);
@@ -69,6 +78,8 @@ static void transport_1phase(const ModelEval &model, double tr, double vr, doubl
 void transport_tvp(const ModelEval &model, double tr, double vr, double pr, float *cp,
                    float *cv, float *d, float *k)
 {
+    if (tab_method(model->method))
+        return tab_transport_tvp_f(model, tr, vr, pr, cp, cv, d, k);
     if (model->method == METHOD_PR_RACKETT) {
         double a, b, c, e;
         prr_transport_tvp(model, tr, vr, pr, &a, &b, &c, &e);
@@ -101,6 +112,8 @@ void transport_tvp(const ModelEval &model, double tr, double vr, double pr, floa
 
 double sound_speed_1phase(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return sound_speed_1phase(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_sound_speed_1phase(model, tr, vr, pr);
     double s = entropy_tvp(model, tr, vr, pr);
@@ -137,6 +150,8 @@ double dome_sound_speed(const ModelEval &model, double tr, double vr, double pr,
 
 double sound_speed(const ModelEval &model, double tr, double vr, double pr)
 {
+    if (tab_method(model->method))
+        return sound_speed(tab_base(model), tr, vr, pr);
     if (model->method == METHOD_PR_RACKETT)
         return prr_sound_speed(model, tr, vr, pr);
     return dome_sound_speed(model, tr, vr, pr, sound_speed_1phase);

@@ -694,7 +694,10 @@ const char *const precision_doc =
     "inputs closer than about 1e-7 relative give the same state. A finite difference needs a\n"
     "step well above that (1e-3 relative or more; a cp from h at a 1e-4 K step is 38 % off).\n"
     "The \"PR-RACKETT\" method takes and computes in double: states are smooth to about\n"
-    "1e-12 relative, and a step of 1e-6 relative is right to six digits.\n";
+    "1e-12 relative, and a step of 1e-6 relative is right to six digits.\n"
+    "The tabular methods (\"QUARN+TABLES\", \"PR-RACKETT+TABLES\") take and compute in\n"
+    "double over cubic patches of their base's states, which meet with equal slopes: within\n"
+    "1e-5 of the base, and a difference over a step of 1e-6 relative follows their slopes.\n";
 
 const char *const accuracy_doc =
     "The result is a dict: substance; T, the reference temperatures (K, or degF); line, the\n"

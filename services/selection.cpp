@@ -1,5 +1,6 @@
 #include "services/selection.h"
 #include "database/database.h"
+#include "model/tab.h"
 #include <cstdio>
 
 Substance selected;
@@ -19,7 +20,8 @@ const char *model_build(const Substance &s)
     // PR-RACKETT's ideal-gas Cp takes the molecule's shape where the companion file gives
     // its formula, as the library's load does.
     Molecule mol = {0, 0};
-    if (selected_method == METHOD_PR_RACKETT)
+    int base = tab_method(selected_method) ? tab_base_method(selected_method) : selected_method;
+    if (base == METHOD_PR_RACKETT)
         mol = db_molecule(s.name);
     const char *msg = model_build(model, s, hooks, selected_method, mol);
     if (!msg)

@@ -57,6 +57,8 @@ static void mainmenu_run(int item)
 static const char *const method_items[METHOD_COUNT] = {
     "QUARN (the program's own method)",
     "PR-RACKETT (Peng-Robinson, Rackett liquid volumes: for design)",
+    "QUARN+TABLES (tables of QUARN: fast, within 1e-5 of it)",
+    "PR-RACKETT+TABLES (tables of PR-RACKETT: fast, within 1e-5 of it)",
 };
 
 // Alt+E: a menu of the estimation methods, the current one highlighted. A new choice

@@ -337,3 +337,23 @@ TEST_F(MainMenu, EscInTheMethodMenuKeepsTheMethodAndWithoutASubstanceNothingIsBu
 }
 
 } // namespace
+
+// The tabular methods take the next free capitals of their names: U and R.
+TEST_F(MainMenu, TheTabularMethodsAreChosenByTheirHotKeys)
+{
+    selected = menu_water();
+    ASSERT_EQ(model_build(selected), nullptr);
+    const struct { const char *key; int method; const char *shown; } cases[] = {
+        {"u", METHOD_QUARN_TABLES, "Method=QUARN+TABLES"},
+        {"r", METHOD_PRR_TABLES, "Method=PR-RACKETT+TABLES"},
+    };
+    for (const auto &c : cases) {
+        choose_method(c.key);
+        EXPECT_EQ(selected_method, c.method) << c.key;
+        EXPECT_EQ(model.method, c.method) << c.key;
+        EXPECT_EQ(model_ready, 50);
+        EXPECT_TRUE(on_screen(std::string("substance=WATER, Spool=PRN, ") + c.shown)) << c.key;
+    }
+    choose_method("q");
+    EXPECT_EQ(model.method, METHOD_QUARN);
+}
