@@ -178,10 +178,13 @@ int main(int argc, char **argv)
         system = quarn::Units::si;
     else
         return usage_error("units are English or SI, not '" + units + "'");
-    // No method named: the tables compare every method, a report is of the program's own.
+    // No method named: the tables compare every estimation method, a report is of the
+    // program's own. A tabular method repeats its base to within 1e-5 and is compared
+    // only when named.
     std::vector<std::string> methods;
     for (const std::string &m : quarn::methods())
-        if (method.empty() ? table_only || m == quarn::program_method()
+        if (method.empty() ? (table_only && !quarn::method_is_tabular(m)) ||
+                                 m == quarn::program_method()
                            : same_nocase(method, m.c_str()))
             methods.push_back(m);
     if (methods.empty()) {

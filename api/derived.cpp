@@ -307,7 +307,11 @@ const char *eval_hs(const Ask &a, double h_given, double s_given, double *tr,
         return bad;
     double tol_s = given_tolerance(m, s0);
     double span = std::fabs((double)m.h_max) + std::fabs((double)m.h_min);
-    double tol_h = in_floats(m) ? std::fmax(1e-6 * span, given_tolerance(m, h0)) : 1e-10 * span;
+    // A tabular method over one that holds 4-byte reals computes in double, but where its
+    // tables leave a state to the base its h and s carry the base's rounding.
+    const MethodOps *base = method_ops(m).base;
+    bool rounded = in_floats(m) || (base && base->holds_floats);
+    double tol_h = rounded ? std::fmax(1e-6 * span, given_tolerance(m, h0)) : 1e-10 * span;
     struct Gap {
         double f;
         int off;   // +1: the isentrope lies above the highest temperature, -1 below the lowest
@@ -331,14 +335,21 @@ const char *eval_hs(const Ask &a, double h_given, double s_given, double *tr,
         }
         return hi - lo;
     };
+    // The method's own s of a one-phase state, as its caloric gives it (a tabular method's
+    // from its tables, not its base's equation).
+    auto own_s = [&](double t, double v, double p) {
+        double hh, ss, qq;
+        caloric_tvp_d(a.e, t, v, p, &hh, &ss, &qq);
+        return ss;
+    };
     auto on_isentrope = [&](double t, double v, double q, double p) {
         if ((q >= 0 && q <= 1))
             return true;
-        double off_s = std::fabs(entropy_tvp(a.e, t, v, p) - s0);
-        return off_s <= tol_s || (in_floats(m) && off_s <= tol_s + rounding(t, p, false));
+        double off_s = std::fabs(own_s(t, v, p) - s0);
+        return off_s <= tol_s || (rounded && off_s <= tol_s + rounding(t, p, false));
     };
     auto entropy_at = [&](double t, double p) {
-        return entropy_tvp(a.e, t, volume_tp(a.e, t, p), p);
+        return own_s(t, volume_tp(a.e, t, p), p);
     };
     auto gap = [&](double lnp) {
         double p = hold(m, std::exp(lnp)), t, v, q, hh;
@@ -424,7 +435,7 @@ const char *eval_hs(const Ask &a, double h_given, double s_given, double *tr,
         if (!on_isentrope(*tr, *vr, *x, *pr))
             return false;
         double off_h = std::fabs(*h - h0);
-        return off_h <= tol_h || (in_floats(m) && off_h <= tol_h + rounding(*tr, *pr, true));
+        return off_h <= tol_h || (rounded && off_h <= tol_h + rounding(*tr, *pr, true));
     };
     *s = s0;
     if (verified(refine(lo, hi, glo, ghi)))

@@ -10,6 +10,7 @@
 #include "database/companion.h"
 #include "database/database.h"
 #include "model/model.h"
+#include "model/tab.h"
 #include "platform/platform.h"
 #include "ui/file.h"
 #include <algorithm>

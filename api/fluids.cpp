@@ -82,9 +82,15 @@ std::vector<MethodInfo> method_info()
     for (int i = 0; i < method_count(); i++) {
         const MethodOps &m = *method_table[i];
         out.push_back({m.name, m.menu_text, m.holds_floats, m.is_reference, m.is_design,
-                       m.uses_molecule});
+                       m.uses_molecule, m.base ? m.base->name : ""});
     }
     return out;
+}
+
+bool method_is_tabular(const std::string &name)
+{
+    int m = method_find(name.c_str());
+    return m >= 0 && method_table[m]->base != nullptr;
 }
 
 std::string method(const Fluid &f)

@@ -1,26 +1,56 @@
 // The table of estimation methods: the one list of them. A method is registered by its
-// line here and its alternative of MethodData (model.h), in the same order.
+// line here and, for a new kind of data, its alternative of MethodData (model.h).
 #include "model/prr_internal.h"
 #include "model/quarn_internal.h"
+#include "model/tab.h"
 #include <cctype>
 #include <iterator>
+
+// The tabular methods over the two, in the menu's order after them.
+static constexpr MethodOps QUARN_TABLES_METHOD =
+    tab_record("QUARN+TABLES", "QUARN+TABLES (tables of QUARN: fast, within 1e-5 of it)",
+               &QUARN_METHOD);
+static constexpr MethodOps PRR_TABLES_METHOD = tab_record(
+    "PR-RACKETT+TABLES", "PR-RACKETT+TABLES (tables of PR-RACKETT: fast, within 1e-5 of it)",
+    &PRR_METHOD);
 
 constexpr const MethodOps *const method_table[] = {
     &QUARN_METHOD,
     &PRR_METHOD,
+    &QUARN_TABLES_METHOD,
+    &PRR_TABLES_METHOD,
 };
 
-// Each entry at the position of its data among MethodData's alternatives.
-static constexpr bool in_data_order()
+// Every entry's data is an alternative of MethodData, and every alternative some entry's;
+// a tabular method's base is an entry of the table.
+static constexpr bool data_of_every_entry()
 {
-    for (std::size_t i = 0; i < std::size(method_table); i++)
-        if (method_table[i]->data != i)
+    for (const MethodOps *m : method_table)
+        if (m->data >= std::variant_size_v<MethodData>)
             return false;
+    for (unsigned long d = 0; d < std::variant_size_v<MethodData>; d++) {
+        bool used = false;
+        for (const MethodOps *m : method_table)
+            used = used || m->data == d;
+        if (!used)
+            return false;
+    }
     return true;
 }
-static_assert(std::size(method_table) == std::variant_size_v<MethodData>,
+static constexpr bool bases_in_table()
+{
+    for (const MethodOps *m : method_table) {
+        bool found = m->base == nullptr;
+        for (const MethodOps *b : method_table)
+            found = found || b == m->base;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(data_of_every_entry(),
               "a method without its data alternative, or data without a method");
-static_assert(in_data_order(), "the table's order is not that of MethodData");
+static_assert(bases_in_table(), "a tabular method over a method not in the table");
 
 int method_count()
 {
@@ -36,6 +66,14 @@ int method_find(const char *name)
         if (!*a && !*b)
             return m;
     }
+    return -1;
+}
+
+int method_index(const MethodOps *ops)
+{
+    for (int m = 0; m < method_count(); m++)
+        if (method_table[m] == ops)
+            return m;
     return -1;
 }
 

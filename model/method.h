@@ -32,6 +32,7 @@ struct MethodOps {
     bool is_reference;            // the program's own output: pages, charts, steps as ever
     bool is_design;               // the design method: the library's default
     bool uses_molecule;           // its build reads the molecule (the companion's formula)
+    const MethodOps *base;        // the method a tabular method samples; null for the others
     // What its build can fail with beyond the validation every method runs; each a help
     // topic of QUARN.HLP.
     const char *const *messages;
@@ -97,6 +98,8 @@ int method_find(const char *name);
 // library's default.
 int method_reference();
 int method_design();
+// The entry of that record in the table; -1 for none.
+int method_index(const MethodOps *ops);
 // The method that built the record.
 const MethodOps &method_ops(const SubstanceModel &model);
 const MethodOps &method_ops(const ModelEval &model);

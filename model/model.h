@@ -15,12 +15,21 @@
 #include "model/prr.h"
 #include "model/quarn.h"
 #include "model/substance.h"
+#include <memory>
 #include <type_traits>
 #include <variant>
 
-// Each method's own data: one alternative per entry of method_table, in its order (the
-// table checks the two agree when it compiles). A record holds its own method's only.
-using MethodData = std::variant<QuarnData, PrrModel>;
+// The tabular methods' data: the tables they read, shared by every copy of the record
+// and never written after the build (model/tab.h).
+struct TabTables;
+struct TabData {
+    std::shared_ptr<const TabTables> tables;
+};
+
+// Each method's own data: one alternative per kind of method; each entry of method_table
+// names its own (the table checks that every entry's is one of these and every one is an
+// entry's when it compiles). A record holds its own method's only.
+using MethodData = std::variant<QuarnData, PrrModel, TabData>;
 
 // The position of D among them, for the method's record.
 template <class D, unsigned long I = 0> constexpr unsigned long method_data()
@@ -70,6 +79,9 @@ struct ModelEval {
     const ModelHooks *hooks;
     mutable EosTerms memo = {};          // what the methods keep of their last terms
     mutable PrrMemo prr_memo = {};
+    // The tabular methods' last one-phase state, which a volume_tp and the caloric_tvp
+    // after it share.
+    mutable struct { const void *tables; double stamp, tr, pr, v, h, s; } tab_memo = {};
 };
 
 inline const MethodOps &method_ops(const SubstanceModel &model)

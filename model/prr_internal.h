@@ -141,7 +141,7 @@ void prr_state_ps(const ModelEval &model, double pr, double s, double *tr, doubl
 // Its record: double throughout, the design method, its ideal-gas Cp from the molecule.
 inline constexpr MethodOps PRR_METHOD = {
     "PR-RACKETT", "PR-RACKETT (Peng-Robinson, Rackett liquid volumes: for design)",
-    method_data<PrrModel>(), false, false, true, true, prr_messages, PRR_MESSAGES,
+    method_data<PrrModel>(), false, false, true, true, nullptr, prr_messages, PRR_MESSAGES,
     prr_build,
     prr_saturation_t, prr_saturation_p, prr_sat_slope, prr_sat_pressure, prr_sat_temperature,
     prr_sat_liquid_volume, prr_sat_vapour_volume, prr_dome_split,

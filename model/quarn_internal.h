@@ -67,7 +67,7 @@ void quarn_state_ps(const ModelEval &model, double pr, double s, double *tr, dou
 // anomaly (the last) is its own.
 inline constexpr MethodOps QUARN_METHOD = {
     "QUARN", "QUARN (the program's own method)", method_data<QuarnData>(), true, true, false,
-    false,
+    false, nullptr,
     model_messages + MODEL_MESSAGES - 1, 1,
     quarn_build,
     quarn_sat_t, quarn_sat_p, nullptr, quarn_sat_pressure, quarn_sat_temperature,

@@ -42,17 +42,21 @@ const char *const precision_doc =
     "needs a step well above that (1e-3 relative or more; a cp from h at a 1e-4 K step is\n"
     "38 % off). A method that computes in double ({doubles}) takes and computes in double:\n"
     "states are smooth to about 1e-12 relative, and a step of 1e-6 relative is right to six\n"
-    "digits.\n";
+    "digits.\n"
+    "The tabular methods ({tabular}) take and compute in double over cubic patches of their\n"
+    "base's states, which meet with equal slopes: within 1e-5 of the base, and a difference\n"
+    "over a step of 1e-6 relative follows their slopes.\n";
 
 // A docstring with the methods named as the table has them: {program} the program's own,
-// {design} the library's default, {floats} and {doubles} the methods that hold 4-byte
-// reals and those that compute in double, each quoted and joined by "or", {molecule} the
-// methods whose ideal-gas Cp takes the molecule's shape.
+// {design} the library's default, {floats} and {doubles} the methods of their own that
+// hold 4-byte reals and those that compute in double, {tabular} the tabular methods, each
+// quoted and joined by "or", {molecule} the methods whose ideal-gas Cp takes the
+// molecule's shape.
 std::string named(std::string text)
 {
-    std::string floats, doubles, molecule;
+    std::string floats, doubles, tabular, molecule;
     for (const quarn::MethodInfo &m : quarn::method_info()) {
-        std::string &list = m.holds_floats ? floats : doubles;
+        std::string &list = !m.base.empty() ? tabular : m.holds_floats ? floats : doubles;
         list += (list.empty() ? "\"" : " or \"") + m.name + "\"";
         if (m.uses_molecule)
             molecule += (molecule.empty() ? "" : " or ") + m.name;
@@ -62,6 +66,7 @@ std::string named(std::string text)
         {"{design}", "\"" + quarn::default_method() + "\""},
         {"{floats}", floats},
         {"{doubles}", doubles},
+        {"{tabular}", tabular},
         {"{molecule}", molecule}};
     for (const auto &k : keys)
         for (size_t at; (at = text.find(k.first)) != std::string::npos;)

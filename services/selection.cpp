@@ -1,5 +1,6 @@
 #include "services/selection.h"
 #include "database/database.h"
+#include "model/tab.h"
 #include <cstdio>
 
 Substance selected;

@@ -156,10 +156,16 @@ Fluid load(const std::string &name, const std::string &path = "",
 Fluid load(const std::string &name, const std::string &path, const std::string &method,
            const std::string &reference);
 
-// The estimation methods, the program's own first ("QUARN", then "PR-RACKETT"); the one a
-// fluid gets when none is named ("PR-RACKETT", the design method: the program itself keeps
-// its own as its default); the program's own ("QUARN", whose figures are the program's to
-// the digit); and the one a fluid was built with.
+// The estimation methods, the program's own first ("QUARN", "PR-RACKETT", then the
+// tabular "QUARN+TABLES" and "PR-RACKETT+TABLES"); the one a fluid gets when none is named
+// ("PR-RACKETT", the design method: the program itself keeps its own as its default); the
+// program's own ("QUARN", whose figures are the program's to the digit); and the one a
+// fluid was built with.
+// A tabular method reads tables of its base method (the name before "+TABLES"), built
+// with the fluid in a few hundredths of a second and shared by its copies: every state
+// within 1e-5 of the base's (h within 1e-5 of R Tc, s of R), its base's own answer in a
+// band about the critical point, the same limits and reference state, and several times
+// faster.
 std::vector<std::string> methods();
 std::string default_method();
 std::string program_method();
@@ -170,12 +176,15 @@ struct MethodInfo {
     std::string name, description;
     bool holds_floats, is_reference, is_design;
     bool uses_molecule;   // its ideal-gas Cp takes the shape of the fluid's molecule
+    std::string base;     // the method a tabular method reads tables of; "" for the others
 };
 std::vector<MethodInfo> method_info();
 std::string method(const Fluid &f);
 // The molecular formula the fluid was built with: the companion file's for a loaded one
 // (PR-RACKETT), make_fluid's, or empty.
 std::string formula(const Fluid &f);
+// True for the name of a tabular method (case ignored).
+bool method_is_tabular(const std::string &name);
 
 // Reference states of h and s (names matched without regard to case):
 //   "QUARN"   the program's own: u = 0 and s = 0 for the saturated liquid at Tz

@@ -114,7 +114,8 @@ TEST(Methods, QuarnAccuracyTakesTheMethodByNameInAnyCase)
     RunResult bad = run_program("quarn-accuracy", {"--method", "VDW", "WATER"});
     EXPECT_EQ(bad.status, 2) << "a wrong command line";
     EXPECT_EQ(bad.out,
-              "quarn-accuracy: no method named \"VDW\" (the methods are QUARN, PR-RACKETT)\n"
+              "quarn-accuracy: no method named \"VDW\" (the methods are QUARN, PR-RACKETT, QUARN+TABLES, "
+              "PR-RACKETT+TABLES)\n"
               "Try 'quarn-accuracy --help' for more information.\n");
     RunResult empty = run_program("quarn-accuracy", {"--method="});
     EXPECT_EQ(empty.status, 2);

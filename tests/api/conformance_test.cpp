@@ -34,6 +34,8 @@ struct Tolerance {
 const Tolerance TOLERANCES[] = {
     {"QUARN", 2e-3, 1.5e-3, 2e-3, 0.08},
     {"PR-RACKETT", 1e-8, 1e-9, 1e-6, 1e-5},
+    {"QUARN+TABLES", 2e-3, 1.5e-3, 2e-3, 0.08},
+    {"PR-RACKETT+TABLES", 1e-5, 1e-5, 1e-6, 1e-3},
 };
 
 const Tolerance *tolerance(const std::string &method)

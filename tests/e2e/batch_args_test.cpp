@@ -58,10 +58,10 @@ TEST(BatchArgs, EachMalformedCommandEndsWithItsMessage)
         {{"NAME=WATER", "TABLE=S", "CSV=../x"}, "csv name must not contain /"},
         {{"NAME=WATER", "TABLE=S", "CSV=A", "C=B"}, "duplicate C[sv] command"},
         {{"METHOD"}, "null M[ethod] command"},
-        {{"METHOD=nonsense"}, "unknown method nonsense in M[ethod]=QUARN/PR-RACKETT command"},
+        {{"METHOD=nonsense"}, "unknown method nonsense in M[ethod]=QUARN/PR-RACKETT/QUARN+TABLES/PR-RACKETT+TABLES command"},
         // the whole name or nothing: a shorter one could name two methods some day
-        {{"NAME=WATER", "TABLE=S", "M=Quar"}, "unknown method Quar in M[ethod]=QUARN/PR-RACKETT command"},
-        {{"METHOD=QUARN=x"}, "unknown method QUARN=x in M[ethod]=QUARN/PR-RACKETT command"},
+        {{"NAME=WATER", "TABLE=S", "M=Quar"}, "unknown method Quar in M[ethod]=QUARN/PR-RACKETT/QUARN+TABLES/PR-RACKETT+TABLES command"},
+        {{"METHOD=QUARN=x"}, "unknown method QUARN=x in M[ethod]=QUARN/PR-RACKETT/QUARN+TABLES/PR-RACKETT+TABLES command"},
         {{"METHOD=QUARN", "MEMO=pr-rackett"}, "duplicate M[ethod] command"},
         // any case of an existing file counts, as for every file the program creates
         {{"NAME=WATER", "TABLE=S", "CSV=old"}, "csv file already exists: old-3-sat-by-p.csv"},

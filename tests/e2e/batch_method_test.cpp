@@ -1,6 +1,8 @@
 // The estimation method of a batch job: the program's own by default and by name, byte for
 // byte the same book; the second one named on every page it makes.
 #include "tests/support/scratch.h"
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -64,6 +66,44 @@ TEST(BatchMethod, EveryPageOfTheSecondMethodNamesIt)
         EXPECT_NE(own.csv, b.csv);
         EXPECT_EQ(b.out.find("nan"), std::string::npos);
     }
+}
+
+// The numbers of a CSV file, in order.
+static std::vector<double> numbers_of(const std::string &csv)
+{
+    std::vector<double> v;
+    const char *p = csv.c_str();
+    while (*p) {
+        char *end;
+        double d = std::strtod(p, &end);
+        if (end != p && (p == csv.c_str() || p[-1] == ',' || p[-1] == '\n')) {
+            v.push_back(d);
+            p = end;
+        } else {
+            p++;
+        }
+    }
+    return v;
+}
+
+// A tabular method's book names it on every page, and its numbers are its base's within
+// 1e-5 (h and s of their scale: a few thousandths where they pass through zero).
+TEST(BatchMethod, ATabularMethodsBookIsItsBasesBook)
+{
+    Book b = book_of({"NAME=WATER", "TABLE=S", "METHOD=quarn+tables"});
+    ASSERT_EQ(b.status, 0) << b.log;
+    size_t pages = count_of(b.out, "\f");
+    EXPECT_GT(pages, 5u);
+    EXPECT_EQ(count_of(b.out, "method: QUARN+TABLES\n"), pages);
+    Book own = book_of({"NAME=WATER", "TABLE=S"});
+    ASSERT_EQ(own.status, 0) << own.log;
+    std::vector<double> a = numbers_of(b.csv), e = numbers_of(own.csv);
+    ASSERT_EQ(a.size(), e.size());
+    ASSERT_GT(a.size(), 200u);
+    for (size_t i = 0; i < a.size(); i++)
+        EXPECT_TRUE(std::fabs(a[i] - e[i]) <= 3e-5 * std::fabs(e[i]) + 2e-3)
+            << i << ": " << a[i] << " against " << e[i];
+    EXPECT_EQ(b.out.find("nan"), std::string::npos);
 }
 
 // Constants the program's own method fits and the second one cannot: the boiling point, Tc

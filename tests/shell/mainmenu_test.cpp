@@ -299,7 +299,7 @@ TEST_F(MainMenu, AChosenMethodRebuildsTheSelectedSubstance)
     // every common field and every field of the program's own method's data (the terms it
     // keeps at the solvers' ends hold padding, and follow from the rest)
     const SubstanceModel &now = model;
-    const char *from = (const char *)&own.Pc, *to = (const char *)&own.data;
+    const char *from = (const char *)&own.Pc, *to = (const char *)(&own.cond_scale + 1);
     EXPECT_EQ(memcmp(from, &now.Pc, to - from), 0);
     ASSERT_EQ(now.data.index(), own.data.index());
     EXPECT_EQ(memcmp(&std::get<QuarnData>(own.data), &std::get<QuarnData>(now.data),
@@ -342,3 +342,23 @@ TEST_F(MainMenu, EscInTheMethodMenuKeepsTheMethodAndWithoutASubstanceNothingIsBu
 }
 
 } // namespace
+
+// The tabular methods take the next free capitals of their names: U and R.
+TEST_F(MainMenu, TheTabularMethodsAreChosenByTheirHotKeys)
+{
+    selected = menu_water();
+    ASSERT_EQ(model_build(selected), nullptr);
+    const struct { const char *key; int method; const char *shown; } cases[] = {
+        {"u", method_find("QUARN+TABLES"), "Method=QUARN+TABLES"},
+        {"r", method_find("PR-RACKETT+TABLES"), "Method=PR-RACKETT+TABLES"},
+    };
+    for (const auto &c : cases) {
+        choose_method(c.key);
+        EXPECT_EQ(selected_method, c.method) << c.key;
+        EXPECT_EQ(model.method, c.method) << c.key;
+        EXPECT_EQ(model_ready, 50);
+        EXPECT_TRUE(on_screen(std::string("substance=WATER, Spool=PRN, ") + c.shown)) << c.key;
+    }
+    choose_method("q");
+    EXPECT_EQ(model.method, method_find("QUARN"));
+}

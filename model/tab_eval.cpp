@@ -1,0 +1,554 @@
+// The routines of the tabular methods. A state comes from the patches where the tables
+// hold it and from the base record everywhere else: outside the base's range, in the band
+// about the critical point, in a cell that failed its check at the build. The (P, h) and
+// (P, s) states start from the inverse tables and finish by Newton's method on the (T, P)
+// patches themselves, so that they and the (T, P) states agree to rounding.
+#include "model/tab_internal.h"
+#include <algorithm>
+#include <cmath>
+
+// The saturation curve is left to the base above this tr, where the volumes meet.
+static const double SAT_TR_MAX = 0.995;
+
+static const TabTables &tables(const ModelEval &model)
+{
+    return *tab_of(model).tables;
+}
+
+TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double lnpr,
+                   bool rates)
+{
+    TabPoint p;
+    p.region = region;
+    p.dadt = p.dbdt = 0;
+    const TabGrid &g = t.a[region];
+    if (region == REG_SUP) {
+        double a = std::sqrt(std::max(tr - 1, 0.0));
+        p.a = tab_at(g.a, a);
+        p.b = tab_at(g.b, lnpr);
+        if (rates)
+            p.dadt = 0.5 / std::max(a, 1e-12);
+        return p;
+    }
+    double tau = std::sqrt(std::max(1 - tr, 0.0));
+    double lnps, dlnps = 0;
+    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 1, &lnps, rates ? &dlnps : nullptr);
+    double xi, dxi = 0;
+    if (region == REG_LIQ) {
+        double ps = std::exp(lnps), span = t.pr_max - ps;
+        double q = std::max(pr - ps, 0.0) / span;
+        xi = std::sqrt(q);
+        if (rates)
+            dxi = (q - 1) / (2 * std::max(xi, 1e-9) * span) * ps;   // by ln ps
+    } else {
+        double span = std::max(lnps - t.ln_pr_min, 1e-300);
+        xi = (lnpr - t.ln_pr_min) / span;
+        if (rates)
+            dxi = -xi / span;             // by ln ps
+    }
+    xi = std::min(1.0, std::max(0.0, xi));
+    p.a = tab_at(g.a, tau);
+    p.b = tab_at(g.b, xi);
+    if (rates) {
+        double dtau = -0.5 / std::max(tau, 1e-12);
+        p.dadt = dtau;
+        p.dbdt = dxi * dlnps * dtau;
+    }
+    return p;
+}
+
+void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, double *v,
+                 double *h, double *s, double *dhdt, double *dsdt)
+{
+    const TabGrid &g = t.a[p.region];
+    double val[PA_COUNT], da[PA_COUNT], db[PA_COUNT];
+    bool rates = dhdt || dsdt;
+    tab_grid_eval(g, p.a, p.b, 0, PA_COUNT, val, rates ? da : nullptr, rates ? db : nullptr);
+    *v = p.region == REG_LIQ   ? val[PA_V]
+         : p.region == REG_VAP ? val[PA_V] * tr / pr
+                               : std::exp(val[PA_V]);
+    *h = val[PA_H];
+    *s = val[PA_S];
+    if (dhdt)
+        *dhdt = da[PA_H] * p.dadt + db[PA_H] * p.dbdt;
+    if (dsdt)
+        *dsdt = da[PA_S] * p.dadt + db[PA_S] * p.dbdt;
+}
+
+void tab_props_b(const TabGrid &g, const TabPoint &p, double out[PB_COUNT])
+{
+    tab_grid_eval(g, p.a, p.b, 0, PB_COUNT, out);
+    out[PB_D] = std::exp(out[PB_D]);
+    out[PB_K] = std::exp(out[PB_K]);
+}
+
+// Newton's method in tr on the patches of a region at constant pr for h (prop PA_H) or s
+// equal to target, kept within [lo, hi] by bisection; out gets v, h, s at the root.
+static bool solve_t(const TabTables &t, int region, int prop, double pr, double lnpr,
+                    double target, double lo, double hi, double guess, double *tr,
+                    double out[3], TabPoint *at = nullptr)
+{
+    double T = std::min(hi, std::max(lo, guess)), a = lo, b = hi;
+    // a miss of this much is far below the patches' own error, and a few ulps of h
+    double tol = 1e-11 * (1 + std::fabs(target));
+    for (int it = 0; it < 40; it++) {
+        TabPoint p = tab_point(t, region, T, pr, lnpr, true);
+        double v, h, s, dh, ds;
+        tab_props_a(t, p, T, pr, &v, &h, &s, &dh, &ds);
+        double f = (prop == PA_H ? h : s) - target, df = prop == PA_H ? dh : ds;
+        if (std::fabs(f) <= tol) {
+            *tr = T, out[0] = v, out[1] = h, out[2] = s;
+            if (at)
+                *at = p;
+            return true;
+        }
+        if (f > 0)
+            b = T;
+        else
+            a = T;
+        double next = T - f / df;
+        if (!(next > a && next < b))
+            next = 0.5 * (a + b);
+        if (std::fabs(next - T) <= 1e-10 * T || b - a <= 1e-15 * T) {
+            T = next;
+            TabPoint q = tab_point(t, region, T, pr, lnpr, false);
+            tab_props_a(t, q, T, pr, &out[0], &out[1], &out[2]);
+            *tr = T;
+            if (at)
+                *at = q;
+            double miss = (prop == PA_H ? out[1] : out[2]) - target;
+            return std::fabs(miss) <= 1e-9 * (1 + std::fabs(target));
+        }
+        T = next;
+    }
+    return false;
+}
+
+bool tab_solve_t(const TabTables &t, int region, int prop, double pr, double lnpr,
+                 double target, double lo, double hi, double guess, double *tr)
+{
+    double out[3];
+    return solve_t(t, region, prop, pr, lnpr, target, lo, hi, guess, tr, out);
+}
+
+// ---- saturation -------------------------------------------------------------------------
+
+static bool sat_tabulated(const TabTables &t, double tr)
+{
+    return tr >= t.tr_min && tr <= SAT_TR_MAX;
+}
+
+static double sat_value(const TabTables &t, double tr, int p)
+{
+    double v;
+    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), p, 1, &v);
+    return v;
+}
+
+double tab_sat_pressure(const ModelEval &model, double tr)
+{
+    const TabTables &t = tables(model);
+    return sat_tabulated(t, tr) ? std::exp(sat_value(t, tr, ST_LNP)) : sat_pressure(t.base, tr);
+}
+
+double tab_sat_liquid_volume(const ModelEval &model, double tr)
+{
+    const TabTables &t = tables(model);
+    return sat_tabulated(t, tr) ? sat_value(t, tr, ST_VL) : sat_liquid_volume(t.base, tr);
+}
+
+double tab_sat_vapour_volume(const ModelEval &model, double tr)
+{
+    const TabTables &t = tables(model);
+    if (!sat_tabulated(t, tr))
+        return sat_vapour_volume(t.base, tr);
+    double v[3];
+    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), ST_LNP, 3, v);
+    return v[ST_ZV] * tr / std::exp(v[ST_LNP]);
+}
+
+// The saturation state at pr from the curve in sigma; false where the base answers.
+static bool sat_at_p(const TabTables &t, double pr, double lnpr, double v[SP_COUNT])
+{
+    if (!(pr >= t.pr_min && pr < t.pr_csat))
+        return false;
+    TabAt at = tab_at(t.sat_p.a, std::sqrt(std::max(t.ln_pr_csat - lnpr, 0.0)));
+    tab_line_eval(t.sat_p, at, 0, SP_COUNT, v);
+    return v[SP_T] <= SAT_TR_MAX;
+}
+
+double tab_sat_temperature(const ModelEval &model, double pr)
+{
+    const TabTables &t = tables(model);
+    double v[SP_COUNT];
+    return sat_at_p(t, pr, std::log(pr), v) ? v[SP_T] : sat_temperature(t.base, pr);
+}
+
+// ---- one-phase states -------------------------------------------------------------------
+
+// Where the tables answer a one-phase state: the base's range, less the critical band and
+// the last temperatures below Tc, where the saturation curve is the base's.
+static bool in_range(const TabTables &t, double tr, double pr)
+{
+    return tr >= t.tr_min && tr <= t.tr_max && pr >= t.pr_min && pr <= t.pr_max &&
+           (tr >= 1 || tr <= SAT_TR_MAX) && !tab_in_critical_band(tr, pr);
+}
+
+static double quality_outside(const TabTables &t, double vr)
+{
+    return vr > t.vr_crit ? 1e9 : -1e9;
+}
+
+// The saturation curve at a one-phase state's tr, read once for its region, its patch
+// and its dome test.
+struct Here {
+    int region;
+    TabPoint p;
+    double vl, vv, ps;
+};
+
+static Here here(const TabTables &t, double tr, double pr)
+{
+    Here h;
+    if (tr >= 1) {
+        h.region = REG_SUP;
+        h.vl = h.vv = h.ps = 0;
+        h.p.region = REG_SUP;
+        h.p.a = tab_at(t.a[REG_SUP].a, std::sqrt(tr - 1));
+        h.p.b = tab_at(t.a[REG_SUP].b, std::log(pr));
+        h.p.dadt = h.p.dbdt = 0;
+        return h;
+    }
+    double tau = std::sqrt(1 - tr), v[3];
+    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 3, v);
+    h.ps = std::exp(v[ST_LNP]);
+    h.vl = v[ST_VL];
+    h.vv = v[ST_ZV] * tr / h.ps;
+    h.region = pr > h.ps ? REG_LIQ : REG_VAP;
+    const TabGrid &g = t.a[h.region];
+    double xi;
+    if (h.region == REG_LIQ)
+        xi = std::sqrt((pr - h.ps) / (t.pr_max - h.ps));
+    else
+        xi = (std::log(pr) - t.ln_pr_min) / std::max(v[ST_LNP] - t.ln_pr_min, 1e-300);
+    h.p.region = h.region;
+    h.p.a = tab_at(g.a, tau);
+    h.p.b = tab_at(g.b, std::min(1.0, std::max(0.0, xi)));
+    h.p.dadt = h.p.dbdt = 0;
+    return h;
+}
+
+// v, h, s of the one-phase (tr, pr) from the patches, or false where the base answers;
+// kept in the view for the call that follows.
+static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &hr,
+                        double tr, double pr, double *v, double *h, double *s)
+{
+    auto &m = model.tab_memo;
+    if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr) {
+        *v = m.v, *h = m.h, *s = m.s;
+        return true;
+    }
+    if (tab_grid_base(t.a[hr.region], hr.p.a, hr.p.b))
+        return false;
+    tab_props_a(t, hr.p, tr, pr, v, h, s);
+    m = {&t, t.stamp, tr, pr, *v, *h, *s};
+    return true;
+}
+
+double tab_volume_tp(const ModelEval &model, double tr, double pr)
+{
+    const TabTables &t = tables(model);
+    if (in_range(t, tr, pr)) {
+        double v, h, s;
+        if (one_phase_a(model, t, here(t, tr, pr), tr, pr, &v, &h, &s))
+            return v;
+    }
+    return volume_tp(t.base, tr, pr);
+}
+
+// The dome test of (tr, vr, pr): 1 in the dome at the saturation pressure, 0 one-phase
+// on the side of the curve pr is on, -1 for the base to answer (in the dome off the
+// curve, where the base weighs its ends at pr; or a volume on the other side of the dome
+// from pr's region).
+static int dome_test(const Here &hr, double tr, double vr, double pr, double *x)
+{
+    if (tr >= 1)
+        return 0;
+    if (hr.vl <= vr && vr <= hr.vv && hr.vl < hr.vv) {
+        *x = (vr - hr.vl) / (hr.vv - hr.vl);
+        return std::fabs(pr - hr.ps) <= 1e-9 * hr.ps ? 1 : -1;
+    }
+    return (hr.region == REG_LIQ) == (vr < hr.vl) ? 0 : -1;
+}
+
+void tab_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, double *h,
+                     double *s, double *x)
+{
+    const TabTables &t = tables(model);
+    if (in_range(t, tr, pr)) {
+        Here hr = here(t, tr, pr);
+        double q = 0, v;
+        int dome = dome_test(hr, tr, vr, pr, &q);
+        if (dome == 1) {
+            double e[4];
+            tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), ST_HL, 4, e);
+            *h = e[0] + q * (e[1] - e[0]);
+            *s = e[2] + q * (e[3] - e[2]);
+            *x = q;
+            return;
+        }
+        // a volume far from the tables' own at (tr, pr) is a caller's state that is no
+        // (T, P) state of the base
+        if (dome == 0 && one_phase_a(model, t, hr, tr, pr, &v, h, s) &&
+            std::fabs(v - vr) <= 1e-4 * vr) {
+            *x = quality_outside(t, vr);
+            return;
+        }
+    }
+    caloric_tvp_d(t.base, tr, vr, pr, h, s, x);
+}
+
+// The branches of tab_caloric_tvp, for the phase and quality alone: the two must agree.
+DomeSplit tab_dome_split(const ModelEval &model, double tr, double vr, double pr)
+{
+    const TabTables &t = tables(model);
+    double side = quality_outside(t, vr);
+    if (in_range(t, tr, pr)) {
+        Here hr = here(t, tr, pr);
+        double q = 0, v, h, s;
+        int dome = dome_test(hr, tr, vr, pr, &q);
+        if (dome == 1)
+            return {true, side > 0 ? 1 : -1, q, hr.vl, hr.vv};
+        if (dome == 0 && one_phase_a(model, t, hr, tr, pr, &v, &h, &s) &&
+            std::fabs(v - vr) <= 1e-4 * vr)
+            return {false, side > 0 ? 1 : -1, side, 0, 0};
+    }
+    // the base's, as its caloric_tvp_d gives the quality
+    DomeSplit d = dome_split(t.base, tr, vr, pr);
+    if (method_ops(t.base).holds_floats)
+        d.x = (double)(float)d.x;
+    return d;
+}
+
+void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, double *cp,
+                       double *cv, double *d, double *k)
+{
+    const TabTables &t = tables(model);
+    if (in_range(t, tr, pr)) {
+        Here hr = here(t, tr, pr);
+        double q = 0, v, h, s;
+        int dome = dome_test(hr, tr, vr, pr, &q);
+        if (dome == 1) {
+            double e[8];
+            tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), ST_CPL, 8, e);
+            double *out[4] = {cp, cv, d, k};
+            for (int i = 0; i < 4; i++)
+                *out[i] = e[i] + q * (e[4 + i] - e[i]);
+            return;
+        }
+        if (dome == 0 && one_phase_a(model, t, hr, tr, pr, &v, &h, &s) &&
+            std::fabs(v - vr) <= 1e-4 * vr) {
+            const TabGrid &g = t.b[hr.region];
+            if (tab_grid_base(g, hr.p.a, hr.p.b)) {
+                // A (T, P) state whose volume came from the tables: the base's own volume
+                // there, since a liquid's cp follows the smallest change of it.
+                transport_tvp_d(t.base, tr, volume_tp(t.base, tr, pr), pr, cp, cv, d, k);
+                return;
+            }
+            double vb[PB_COUNT];
+            tab_props_b(g, hr.p, vb);
+            *cp = vb[PB_CP], *cv = vb[PB_CV], *d = vb[PB_D], *k = vb[PB_K];
+            return;
+        }
+    }
+    transport_tvp_d(t.base, tr, vr, pr, cp, cv, d, k);
+}
+
+// ---- (P, h) and (P, s) ------------------------------------------------------------------
+
+// The state of (pr, h) (prop PA_H) or (pr, s); false where the base must answer. out gets
+// v, h, s; *start the tables' temperature where they found it in a cell left to the base,
+// else -1.
+static bool state_from(const TabTables &t, int prop, double pr, double given, double *tr,
+                       double *x, double out[3], double *start)
+{
+    *start = -1;
+    if (!(pr >= t.pr_min && pr <= t.pr_max))
+        return false;
+    double lnpr = std::log(pr);
+    const TabInverse &inv = prop == PA_H ? t.inv_h : t.inv_s;
+    TabAt at_e = tab_at(inv.edges.a, lnpr);
+    double edges[2 * INV_COUNT];
+    tab_line_eval(inv.edges, at_e, 0, 2 * INV_COUNT, edges);
+    int first;
+    double sp[SP_COUNT];
+    if (pr < t.pr_csat) {
+        if (!sat_at_p(t, pr, lnpr, sp)) {
+            // Close below the critical pressure the curve is the base's: its ends decide
+            // the dome, which is the base's to answer; the one-phase states about it
+            // are still the tables'.
+            if (!(pr >= t.pr_min))
+                return false;
+            ModelEval e(t.base);
+            double q;
+            sp[SP_T] = sat_temperature(e, pr);
+            sp[SP_VL] = sat_liquid_volume(e, sp[SP_T]);
+            double vv = sat_vapour_volume(e, sp[SP_T]);
+            sp[SP_ZV] = pr * vv / sp[SP_T];
+            caloric_tvp_d(e, sp[SP_T], sp[SP_VL], pr, &sp[SP_HL], &sp[SP_SL], &q);
+            caloric_tvp_d(e, sp[SP_T], vv, pr, &sp[SP_HV], &sp[SP_SV], &q);
+            double lo = prop == PA_H ? sp[SP_HL] : sp[SP_SL];
+            double hi = prop == PA_H ? sp[SP_HV] : sp[SP_SV];
+            if (!(given < lo || given > hi))
+                return false;
+        }
+        double lo = prop == PA_H ? sp[SP_HL] : sp[SP_SL], hi = prop == PA_H ? sp[SP_HV] : sp[SP_SV];
+        if (lo <= given && given <= hi && lo < hi) {
+            // In the dome, by the base's curve in P (whose temperatures the base's curve
+            // in T need not give back exactly: the program's method fits the two apart).
+            double q = (given - lo) / (hi - lo);
+            *tr = sp[SP_T];
+            *x = q;
+            double vv = sp[SP_ZV] * sp[SP_T] / pr;
+            out[0] = sp[SP_VL] + q * (vv - sp[SP_VL]);
+            out[1] = prop == PA_H ? given : sp[SP_HL] + q * (sp[SP_HV] - sp[SP_HL]);
+            out[2] = prop == PA_S ? given : sp[SP_SL] + q * (sp[SP_SV] - sp[SP_SL]);
+            return true;
+        }
+        first = given < lo ? INV_LIQ : given <= edges[2 * INV_VAP + 1] ? INV_VAP : INV_SUP;
+    } else {
+        first = given <= edges[2 * INV_LIQ + 1] ? INV_LIQ : INV_SUP;
+    }
+    // The first region by the edges, then its neighbours: an edge's line and the patches
+    // may differ in the last digits.
+    const int order[3][3] = {{INV_LIQ, INV_VAP, INV_SUP}, {INV_VAP, INV_SUP, INV_LIQ},
+                             {INV_SUP, INV_VAP, INV_LIQ}};
+    for (int r : order[first]) {
+        if (r == INV_VAP && !(pr < t.pr_csat))
+            continue;
+        double tlo = t.tr_min, thi = 1;
+        if (r == INV_SUP)
+            tlo = 1, thi = t.tr_max;
+        else if (pr < t.pr_csat)
+            (r == INV_LIQ ? thi : tlo) = std::min(sp[SP_T], 1.0);
+        double lo = edges[2 * r], hi = edges[2 * r + 1];
+        double eta = hi > lo ? (given - lo) / (hi - lo) : 0.5;
+        eta = std::min(1.0, std::max(0.0, eta));
+        double guess;
+        const TabGrid &g = inv.t[r];
+        tab_grid_eval(g, tab_at(g.a, lnpr), tab_at(g.b, eta), 0, 1, &guess);
+        int region = r == INV_LIQ ? REG_LIQ : r == INV_VAP ? REG_VAP : REG_SUP;
+        TabPoint p;
+        if (solve_t(t, region, prop, pr, lnpr, given, tlo, thi, guess, tr, out, &p)) {
+            if (!in_range(t, *tr, pr))
+                return false;
+            if (tab_grid_base(t.a[region], p.a, p.b)) {
+                *start = *tr;   // for the base's finish
+                return false;
+            }
+            *x = quality_outside(t, out[0]);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The base's (P, h) or (P, s) state where the tables leave it to the base. The program's
+// own method solves in 4-byte reals and may stop 1e-4 of R Tc short of its own h; a
+// one-phase answer of it is finished by the secant method on its forward functions, so
+// that the state gives back what it was solved for, as the tables' states do.
+// The secant method in tr on the base's forward h (or s) at pr from t0, at most n steps;
+// true when it closed to the rounding of the base's h or s (the program's own method gives
+// them in 4-byte reals), with the state in *tr, *vr, *other.
+static bool base_secant(const TabTables &t, const ModelEval &e, int prop, double pr,
+                        double given, double t0, int n, double *tr, double *vr, double *other)
+{
+    auto miss = [&](double T, double *v, double *oo) {
+        double h, s, q;
+        *v = volume_tp(e, T, pr);
+        caloric_tvp_d(e, T, *v, pr, &h, &s, &q);
+        *oo = prop == PA_H ? s : h;
+        return (prop == PA_H ? h : s) - given;
+    };
+    double tol = 1e-9 * (1 + std::fabs(given)), closed = 1e-7 + 2.5e-7 * std::fabs(given);
+    double v0, o0, f0 = miss(t0, &v0, &o0);
+    double t1 = t0, v1 = v0, o1 = o0, f1 = f0;
+    if (std::fabs(f0) > tol) {
+        t1 = t0 * (1 + 1e-6);
+        f1 = miss(t1, &v1, &o1);
+    }
+    for (int i = 0; i < n && std::fabs(f1) > tol && f1 != f0; i++) {
+        double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
+        if (!(t2 >= t.tr_min && t2 <= t.tr_max))
+            return false;
+        t0 = t1, f0 = f1;
+        t1 = t2, f1 = miss(t1, &v1, &o1);
+    }
+    if (!(std::fabs(f1) <= closed))
+        return false;
+    *tr = t1, *vr = v1, *other = o1;
+    return true;
+}
+
+// The base's (P, h) or (P, s) state where the tables leave it to the base. The program's
+// own method solves in 4-byte reals and may stop 1e-4 of R Tc short of its own h; a
+// one-phase answer of it is finished by the secant method on its forward functions, so
+// that the state gives back what it was solved for, as the tables' states do. Where the
+// tables found the state in a cell they leave to the base, their temperature starts
+// that secant, and the base's own solve is not needed.
+static void base_state(const TabTables &t, int prop, double pr, double given, double guess,
+                       double *tr, double *vr, double *x, double *other)
+{
+    ModelEval e(t.base);
+    double o;
+    bool rounded = method_ops(t.base).holds_floats;   // a 4-byte solve
+    if (rounded && guess > 0 && base_secant(t, e, prop, pr, given, guess, 3, tr, vr, &o)) {
+        *x = quality_outside(t, *vr);
+        if (other)
+            *other = o;
+        return;
+    }
+    (prop == PA_H ? state_ph_d : state_ps_d)(e, pr, given, tr, vr, x, &o);
+    if (other)
+        *other = o;
+    if (!rounded || (*x >= 0 && *x <= 1))
+        return;
+    double t2, v2, o2;
+    // where the base has no state of that h, its answer stands
+    if (base_secant(t, e, prop, pr, given, *tr, 6, &t2, &v2, &o2)) {
+        *tr = t2, *vr = v2;
+        *x = quality_outside(t, v2);
+        if (other)
+            *other = o2;
+    }
+}
+
+void tab_state_ph(const ModelEval &model, double pr, double h, double *tr, double *vr,
+                  double *x, double *s)
+{
+    const TabTables &t = tables(model);
+    double out[3], guess;
+    if (state_from(t, PA_H, pr, h, tr, x, out, &guess)) {
+        *vr = out[0];
+        if (s)
+            *s = out[2];
+        return;
+    }
+    base_state(t, PA_H, pr, h, guess, tr, vr, x, s);
+}
+
+void tab_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
+                  double *x, double *h)
+{
+    const TabTables &t = tables(model);
+    double out[3], guess;
+    if (state_from(t, PA_S, pr, s, tr, x, out, &guess)) {
+        *vr = out[0];
+        if (h)
+            *h = out[1];
+        return;
+    }
+    base_state(t, PA_S, pr, s, guess, tr, vr, x, h);
+}
+
+// ---- the 4-byte forms -------------------------------------------------------------------

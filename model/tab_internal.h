@@ -1,0 +1,123 @@
+// The tables of the tabular methods: uniform grids of cubic Hermite patches, their build
+// from a base record, and their evaluation. Only model/tab_*.cpp include this.
+#pragma once
+#include "model/tab.h"
+#include <vector>
+
+// A uniform axis of n nodes lo, lo + step, ...
+struct TabAxis {
+    double lo, step, inv;
+    int n;
+};
+
+// Where a coordinate falls: the cell, the fraction across it.
+struct TabAt {
+    int i;
+    double t;
+};
+
+// Values and first derivatives at the nodes of a line, derivatives already times the step:
+// node i, property p at data[(i * np + p) * 2].
+struct TabLine {
+    TabAxis a;
+    int np;
+    std::vector<double> data;
+};
+
+// Values, both first derivatives and the cross derivative at the nodes of a grid, the
+// derivatives times the steps: node (i, j), property p at data[((i * nb + j) * np + p) * 4].
+// One flag a cell: nonzero where the patch failed its check (or lies in the critical band)
+// and the state comes from the base.
+struct TabGrid {
+    TabAxis a, b;
+    int np;
+    std::vector<double> data;
+    std::vector<unsigned char> base_cell;
+};
+
+// The regions of the (T, P) tables. Below Tc the liquid lies between the saturation
+// pressure and the highest pressure, the vapour between the lowest pressure and the
+// saturation pressure; each is a rectangle in tau = sqrt(1 - tr) and its own fraction xi
+// across the pressures, so that no patch straddles the dome (the liquid's xi the square
+// root of its fraction of P, which crowds its nodes towards the curve, where its cp and
+// compressibility change fastest; the vapour's linear in ln P). Above Tc: sqrt(tr - 1)
+// and ln P.
+enum { REG_LIQ, REG_VAP, REG_SUP, REG_COUNT };
+// The properties of a (T, P) region: v (the liquid's itself, the vapour's pr vr / tr, the
+// fluid above Tc ln vr, each the form that a cubic in its coordinates follows best), h,
+// s; and cp, cv, the logarithms of the viscosity and conductivity ratios (a liquid's
+// viscosity falls by decades along its temperatures).
+enum { PA_V, PA_H, PA_S, PA_COUNT };
+enum { PB_CP, PB_CV, PB_D, PB_K, PB_COUNT };
+// The saturation curve in tau: ln pr, the liquid's volume, the vapour's pr v / tr, both
+// ends' h, s and transport. (The pressure spans many decades at the lowest temperatures:
+// its logarithm is what a cubic follows.)
+enum {
+    ST_LNP, ST_VL, ST_ZV, ST_HL, ST_HV, ST_SL, ST_SV,
+    ST_CPL, ST_CVL, ST_DL, ST_KL, ST_CPV, ST_CVV, ST_DV, ST_KV, ST_COUNT
+};
+// The saturation curve in sigma = sqrt(ln Pc,sat - ln P): temperature, the liquid's
+// volume, the vapour's pr v / tr, h and s.
+enum { SP_T, SP_VL, SP_ZV, SP_HL, SP_HV, SP_SL, SP_SV, SP_COUNT };
+// The inverse regions of (P, h) and (P, s): the liquid below Tsat (or Tc), the vapour from
+// Tsat to Tc, the fluid above Tc; each a rectangle in ln P and the fraction eta between the
+// edges' h (or s), its bounds a line in ln P.
+enum { INV_LIQ, INV_VAP, INV_SUP, INV_COUNT };
+
+struct TabInverse {
+    TabLine edges;               // lo and hi of each inverse region, 2 * INV_COUNT
+    TabGrid t[INV_COUNT];        // tr at (ln P, eta)
+};
+
+struct TabTables {
+    SubstanceModel base;
+    double tr_min, tr_max, pr_min, pr_max, ln_pr_min, ln_pr_max;
+    double tau_max;              // sqrt(1 - tr_min)
+    double pr_csat, ln_pr_csat;  // the saturation pressure at tr = 1
+    double vr_crit;              // the base's critical volume, which splits liquid and vapour
+    TabLine sat_t, sat_p;
+    TabGrid a[REG_COUNT], b[REG_COUNT];
+    TabInverse inv_h, inv_s;
+    TabCensus census;
+    // What the record was built from, folded into one number: a view's memo holds it beside
+    // the tables' address, which a rebuild may hand to new tables.
+    double stamp;
+};
+
+// grids
+void tab_axis(TabAxis *ax, double lo, double hi, int n);
+TabAt tab_at(const TabAxis &ax, double u);
+// Values (and derivatives by the coordinate, when d is not null) of properties p0..p0+n-1.
+void tab_line_eval(const TabLine &l, TabAt at, int p0, int n, double *v, double *d = nullptr);
+// Fills the derivatives of a line or grid whose values are set.
+void tab_line_fit(TabLine &l);
+void tab_grid_fit(TabGrid &g);
+void tab_grid_alloc(TabGrid &g, int np);
+inline double &tab_node(TabGrid &g, int i, int j, int p)
+{
+    return g.data[((size_t)(i * g.b.n + j) * g.np + p) * 4];
+}
+// Values of n properties from p0 at (a, b) of cell (ia, ib); da and db, when not null,
+// get the derivatives by a and b.
+void tab_grid_eval(const TabGrid &g, TabAt ia, TabAt ib, int p0, int n, double *v,
+                   double *da = nullptr, double *db = nullptr);
+inline bool tab_grid_base(const TabGrid &g, TabAt ia, TabAt ib)
+{
+    return g.base_cell[(size_t)ia.i * (g.b.n - 1) + ib.i] != 0;
+}
+
+// evaluation shared by the build and the routines
+// The region of a one-phase (tr, pr) (liquid when liquid is set below Tc), its patch
+// coordinates, and their derivatives by tr at constant pr when dadt is not null.
+struct TabPoint {
+    int region;
+    TabAt a, b;
+    double dadt, dbdt;
+};
+TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double lnpr,
+                   bool rates);
+// v, h, s of a one-phase point; dh and ds (by tr at constant pr) when not null.
+void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, double *v,
+                 double *h, double *s, double *dhdt = nullptr, double *dsdt = nullptr);
+// cp, cv, d, k of a one-phase point.
+void tab_props_b(const TabGrid &g, const TabPoint &p, double out[PB_COUNT]);
