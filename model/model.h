@@ -15,16 +15,9 @@
 #include "model/prr.h"
 #include "model/quarn.h"
 #include "model/substance.h"
-#include <memory>
+#include "model/tab_data.h"
 #include <type_traits>
 #include <variant>
-
-// The tabular methods' data: the tables they read, shared by every copy of the record
-// and never written after the build (model/tab.h).
-struct TabTables;
-struct TabData {
-    std::shared_ptr<const TabTables> tables;
-};
 
 // Each method's own data: one alternative per kind of method; each entry of method_table
 // names its own (the table checks that every entry's is one of these and every one is an
