@@ -21,8 +21,9 @@ constexpr const MethodOps *const method_table[] = {
     &PRR_TABLES_METHOD,
 };
 
-// Every entry's data is an alternative of MethodData, and every alternative some entry's;
-// a tabular method's base is an entry of the table.
+// Every entry's data is an alternative of MethodData, and every alternative some entry's.
+// (That a tabular method's base is an entry is the conformance suite's to check: addresses
+// of records are no constants a check here could compare in every build.)
 static constexpr bool data_of_every_entry()
 {
     for (const MethodOps *m : method_table)
@@ -37,20 +38,8 @@ static constexpr bool data_of_every_entry()
     }
     return true;
 }
-static constexpr bool bases_in_table()
-{
-    for (const MethodOps *m : method_table) {
-        bool found = m->base == nullptr;
-        for (const MethodOps *b : method_table)
-            found = found || b == m->base;
-        if (!found)
-            return false;
-    }
-    return true;
-}
 static_assert(data_of_every_entry(),
               "a method without its data alternative, or data without a method");
-static_assert(bases_in_table(), "a tabular method over a method not in the table");
 
 int method_count()
 {

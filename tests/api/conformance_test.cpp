@@ -430,6 +430,12 @@ TEST(ConformanceTable, EveryEntryIsWholeAndFoundByItsName)
             EXPECT_NE(required[k], nullptr) << "primitive " << k;
     }
     EXPECT_EQ(references, 1);
+    // a tabular method's base is an entry of the table, and a method of its own
+    for (int i = 0; i < method_count(); i++)
+        if (const MethodOps *base = method_table[i]->base) {
+            EXPECT_GE(method_index(base), 0) << method_table[i]->name;
+            EXPECT_EQ(base->base, nullptr) << method_table[i]->name;
+        }
     EXPECT_EQ(method_table[method_reference()]->is_reference, true);
     EXPECT_EQ(method_find("NO SUCH METHOD"), -1);
 }
