@@ -9,7 +9,7 @@
 
 static const char PROG[] = "quarn-accuracy";
 
-static const char USAGE[] =
+static const char USAGE_HEAD[] =
     "Usage: quarn-accuracy [OPTION]... [NAME]...\n"
     "Compare the model's saturation properties with reference data: at each reference\n"
     "temperature Psat, the saturated liquid and vapour volumes, the latent heat, and the\n"
@@ -24,10 +24,9 @@ static const char USAGE[] =
     "                        directory, then in the bundled one)\n"
     "  -d, --database=FILE   the substances' constants (default QUARN.DAT, looked for the\n"
     "                        same way)\n"
-    "  -u, --units=SYSTEM    English (the default) or SI\n"
-    "  -m, --method=NAME     the estimation method: QUARN (the program's own, the\n"
-    "                        default), PR-RACKETT, or the tables of either,\n"
-    "                        QUARN+TABLES or PR-RACKETT+TABLES; case is ignored\n"
+    "  -u, --units=SYSTEM    English (the default) or SI\n";
+
+static const char USAGE_TAIL[] =
     "  -t, --table           print only the tables (mean / largest deviation in per\n"
     "                        cent, and the means over the substances): one for each\n"
     "                        method, or for the method given, each followed by the\n"
@@ -49,6 +48,38 @@ static const char USAGE[] =
     "\n"
     "Exit status: 0 when the report is written, 1 when a file or a substance is bad (the\n"
     "message names the file and line), 2 when the command line is wrong.\n";
+
+// The -m line names the methods of the table, the program's own marked, wrapped to the
+// help's 80 columns.
+static std::string usage()
+{
+    std::string line = "  -m, --method=NAME     the estimation method:", text;
+    std::vector<std::string> methods = quarn::methods();
+    std::vector<std::string> words;
+    for (size_t i = 0; i < methods.size(); i++) {
+        if (i > 0)
+            words.push_back(i + 1 < methods.size() ? "," : "or");
+        words.push_back(methods[i]);
+        if (methods[i] == quarn::program_method())
+            for (const char *w : {"(the", "program's", "own,", "the", "default)"})
+                words.push_back(w);
+    }
+    words.back() += ";";
+    for (const char *w : {"case", "is", "ignored"})
+        words.push_back(w);
+    for (const std::string &w : words) {
+        if (w == ",") {
+            line += ",";
+            continue;
+        }
+        if (line.size() + 1 + w.size() > 80) {
+            text += line + "\n";
+            line = std::string(23, ' ');
+        }
+        line += " " + w;
+    }
+    return USAGE_HEAD + text + line + "\n" + USAGE_TAIL;
+}
 
 static int usage_error(const std::string &message)
 {
@@ -125,7 +156,7 @@ int main(int argc, char **argv)
         } else if (a == "--") {
             names_done = true;
         } else if (a == "-h" || a == "--help") {
-            out(USAGE);
+            out(usage());
             return written(0);
         } else if (a == "-t" || a == "--table") {
             table_only = true;
@@ -153,7 +184,7 @@ int main(int argc, char **argv)
     std::vector<std::string> methods;
     for (const std::string &m : quarn::methods())
         if (method.empty() ? (table_only && !quarn::method_is_tabular(m)) ||
-                                 m == quarn::methods()[0]
+                                 m == quarn::program_method()
                            : same_nocase(method, m.c_str()))
             methods.push_back(m);
     if (methods.empty()) {

@@ -212,7 +212,7 @@ std::string accuracy_text(const AccuracyReport &r, quarn::Units u)
     const char *tu = temperature_unit(u);
     const char *const *units = u == quarn::Units::english ? english_units : si_units;
     // The program's own method is the one a report names by default.
-    std::string by = r.method.empty() || r.method == quarn::methods()[0]
+    std::string by = r.method.empty() || r.method == quarn::program_method()
                          ? std::string()
                          : " (" + r.method + ")";
     appendf(&s, "%s%s: the model against reference data, %s units\n", r.substance.c_str(),

@@ -443,11 +443,11 @@ Fluid load(const std::string &name, const std::string &path, const std::string &
 {
     int id = method_of(method);   // a bad method name fails before the file is read
     Lookup found = find(name, path);
-    // The program's own method reads the nine constants alone; PR-RACKETT's ideal-gas Cp
-    // takes the shape of the molecule where the companion file gives its formula.
+    // A method that uses the molecule (an ideal-gas Cp of its shape) has it where the
+    // companion file gives its formula; the others read the nine constants alone.
     std::string formula;
     // A companion that cannot be read costs only that shape, not the record found by name.
-    if ((tab_method(id) ? tab_base_method(id) : id) == METHOD_PR_RACKETT) {
+    if (method_table[id]->uses_molecule) {
         std::shared_ptr<const CompanionIndex> rows = found.rows;
         try {
             if (!rows)

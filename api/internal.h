@@ -2,7 +2,13 @@
 #pragma once
 #include "api/quarn/quarn.h"
 #include "database/database.h"
+#include "model/model.h"
+#include "model/unit_factors.h"
+#include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace quarn {
 
@@ -26,5 +32,189 @@ std::string companion_path(const std::string &database, const char *name);
 std::string alias_record(const std::string &database, const std::string &alias);
 std::vector<std::pair<std::string, std::string>> aliases_of(const std::string &database,
                                                             const std::string &record);
+
+
+// ---- what the library's source files share ------------------------------------------
+
+// the record and the basics
+
+// The reference states of h and s; REF_QUARN is the model's own.
+enum Reference { REF_QUARN, REF_IIR, REF_ASHRAE, REF_NBP, REF_COUNT };
+
+inline const char *const reference_names[REF_COUNT] = {"QUARN", "IIR", "ASHRAE", "NBP"};
+
+// The volumes, enthalpies and entropies that the states inside the temperature and
+// pressure limits reach, reduced and in the model's own reference state.
+struct Reach {
+    double v_lo, v_hi, h_lo, h_hi, s_lo, s_hi;
+};
+
+// Worked out when first asked for (a search over the range costs some thousand states, far
+// more than building the model), once for the fluid and every copy of it in another
+// reference state, from any thread.
+struct ReachOnce {
+    std::once_flag once;
+    Reach reach = {};
+};
+
+struct FluidModel {
+    Substance s;
+    SubstanceModel m;
+    Molecule molecule = {0, 0};   // from the formula, where one is known
+    std::string formula;
+    int reference = REF_QUARN;
+    double dh = 0, ds = 0;   // reduced: the fluid's h and s less the model's
+    std::shared_ptr<ReachOnce> reach_once = std::make_shared<ReachOnce>();
+};
+
+const Reach &reach(const FluidModel &fm);
+
+inline const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// SI base units from the program's SI display units: degrees C, bar, kJ, poise.
+inline const double KELVIN = 273.15, PA_PER_BAR = 1e5, J_PER_KJ = 1e3, PA_S_PER_POISE = 0.1;
+
+// Btu per psia ft3: 144 in2/ft2 over 778.1693 ft lbf/Btu.
+inline const double BTU_PER_PSIA_FT3 = 144 / 778.1693;
+
+const float *factors(Units u);
+
+const FluidModel &model_of(const Fluid &f);
+
+bool in_floats(const SubstanceModel &m);
+
+double hold(const SubstanceModel &m, double v);
+
+// units
+
+// What a quantity is, for the conversions to and from the program's display units.
+enum Quantity { Q_T, Q_P, Q_V, Q_H, Q_S, Q_D, Q_K, Q_W, Q_X };
+
+double si_from_display(Quantity q, double v);
+
+double display_from_si(Quantity q, double v);
+
+double shown(const SubstanceModel &m, Units u, Quantity q, double r);
+
+double reduced(const SubstanceModel &m, Units u, Quantity q, double v);
+
+const char *unit_of(Units u, Quantity q);
+
+// ranges
+
+// An input may lie on its limit to within the rounding of the limit itself (the limits
+// that limits() gives are in range); beyond that it is out of range, NaN included.
+struct Bound {
+    const char *below, *above;   // the limits' names
+    double lo, hi;               // reduced
+};
+
+bool inside(double r, const Bound &b);
+
+struct Input {
+    const char *name;
+    Quantity q;
+    double value;   // as given
+};
+
+enum { MSG_SIZE = 320 };
+
+const char *outside(const SubstanceModel &m, Units u, const Input &in, double r,
+                    const Bound &b, char *msg);
+
+const char *check(const SubstanceModel &m, Units u, const Input &in, const Bound &b,
+                  double *out, char *msg);
+
+Bound t_bound(const SubstanceModel &m);
+
+Bound p_bound(const SubstanceModel &m);
+
+Bound tsat_bound(const SubstanceModel &m);
+
+Bound psat_bound(const SubstanceModel &m);
+
+inline const Bound X_BOUND = {"lowest quality", "highest quality", 0, 1};
+
+Bound h_bound(const FluidModel &fm);
+
+Bound s_bound(const FluidModel &fm);
+
+// The single-phase state of a temperature and pressure, in the log of both.
+struct Probe {
+    double v, h, s;
+};
+
+Probe probe(const ModelEval &e, double lt, double lp);
+
+Reach reach_of(const SubstanceModel &m);
+
+const char *check_h(const FluidModel &fm, Units u, double value, double *out, char *msg);
+
+const char *check_s(const FluidModel &fm, Units u, double value, double *out, char *msg);
+
+// states
+
+// One evaluation: the fluid, a view of its model, and what the caller wants of it.
+struct Ask {
+    const FluidModel &fm;
+    const ModelEval &e;
+    Units units;
+    unsigned want;   // Output bits
+    bool sound;      // w asked for and wanted
+};
+
+Ask ask(const FluidModel &fm, const ModelEval &e, const Options &opt,
+        unsigned columns = OUT_ALL);
+
+bool caloric_wanted(const Ask &a);
+
+bool transport_wanted(const Ask &a);
+
+void set_nan(State *st);
+
+double quality(const ModelEval &e, double tr, double vr, double pr);
+
+// derived outputs
+
+// Where a state lies: inside the dome, on one of its edges (a saturated phase) or off it.
+enum Edge { EDGE_NONE, EDGE_WET, EDGE_LIQUID, EDGE_VAPOUR };
+
+State make_state(const Ask &a, double tr, double vr, double pr, double h, double s,
+                 double x, Edge edge = EDGE_NONE);
+
+bool positive(double v);
+
+const char *unsound(const Ask &a, const State &st, bool h_known, bool s_known,
+                    char *msg);
+
+const char *unstable_tv(const Ask &a, double tr, double vr, double pr, double v_given,
+                        char *msg);
+
+const char *reached(const Ask &a, bool given_h, double pr, double y, double tr,
+                    double vr, double x, double y_given, char *msg);
+
+const char *eval_hs(const Ask &a, double h_given, double s_given, double *tr,
+                    double *vr, double *pr, double *h, double *s, double *x,
+                    char *msg);
+
+// (T, h), (T, s), (T, rho) and (P, rho)
+
+const char *eval_pair(const Ask &a, Pair pair, double va, double vb, State *st,
+                      char *msg);
+
+const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturation *out,
+                     char *msg);
+
+// reference states
+
+int reference_of(const std::string &name);
+
+// the scalar calls
+
+State one(const Fluid &f, Pair pair, double a, double b, const Options &opt);
+
+// the array calls
+
+unsigned wanted(const Columns &c);
 
 }   // namespace quarn

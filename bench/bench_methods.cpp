@@ -19,10 +19,10 @@ static void BM_build(benchmark::State &state, Case c)
     if (msg)
         state.SkipWithError(msg);
 }
-BENCHMARK_CAPTURE(BM_build, quarn_water, Case{&BENCH_WATER, METHOD_QUARN});
-BENCHMARK_CAPTURE(BM_build, prr_water, Case{&BENCH_WATER, METHOD_PR_RACKETT});
-BENCHMARK_CAPTURE(BM_build, quarn_r134a, Case{&BENCH_R134A, METHOD_QUARN});
-BENCHMARK_CAPTURE(BM_build, prr_r134a, Case{&BENCH_R134A, METHOD_PR_RACKETT});
+BENCHMARK_CAPTURE(BM_build, quarn_water, Case{&BENCH_WATER, method_find("QUARN")});
+BENCHMARK_CAPTURE(BM_build, prr_water, Case{&BENCH_WATER, method_find("PR-RACKETT")});
+BENCHMARK_CAPTURE(BM_build, quarn_r134a, Case{&BENCH_R134A, method_find("QUARN")});
+BENCHMARK_CAPTURE(BM_build, prr_r134a, Case{&BENCH_R134A, method_find("PR-RACKETT")});
 
 // Each call gets a view of its own, as the library's scalar calls do. The (P, s) states
 // when by_s, else the (P, h) ones.
@@ -48,18 +48,18 @@ static void BM_state_ph(benchmark::State &state, Case c)
 {
     run_states(state, c, false);
 }
-BENCHMARK_CAPTURE(BM_state_ph, quarn_water, Case{&BENCH_WATER, METHOD_QUARN});
-BENCHMARK_CAPTURE(BM_state_ph, prr_water, Case{&BENCH_WATER, METHOD_PR_RACKETT});
-BENCHMARK_CAPTURE(BM_state_ph, quarn_r134a, Case{&BENCH_R134A, METHOD_QUARN});
-BENCHMARK_CAPTURE(BM_state_ph, prr_r134a, Case{&BENCH_R134A, METHOD_PR_RACKETT});
+BENCHMARK_CAPTURE(BM_state_ph, quarn_water, Case{&BENCH_WATER, method_find("QUARN")});
+BENCHMARK_CAPTURE(BM_state_ph, prr_water, Case{&BENCH_WATER, method_find("PR-RACKETT")});
+BENCHMARK_CAPTURE(BM_state_ph, quarn_r134a, Case{&BENCH_R134A, method_find("QUARN")});
+BENCHMARK_CAPTURE(BM_state_ph, prr_r134a, Case{&BENCH_R134A, method_find("PR-RACKETT")});
 
 static void BM_state_ps(benchmark::State &state, Case c)
 {
     run_states(state, c, true);
 }
-BENCHMARK_CAPTURE(BM_state_ps, quarn_water, Case{&BENCH_WATER, METHOD_QUARN});
-BENCHMARK_CAPTURE(BM_state_ps, prr_water, Case{&BENCH_WATER, METHOD_PR_RACKETT});
-BENCHMARK_CAPTURE(BM_state_ps, quarn_r134a, Case{&BENCH_R134A, METHOD_QUARN});
-BENCHMARK_CAPTURE(BM_state_ps, prr_r134a, Case{&BENCH_R134A, METHOD_PR_RACKETT});
+BENCHMARK_CAPTURE(BM_state_ps, quarn_water, Case{&BENCH_WATER, method_find("QUARN")});
+BENCHMARK_CAPTURE(BM_state_ps, prr_water, Case{&BENCH_WATER, method_find("PR-RACKETT")});
+BENCHMARK_CAPTURE(BM_state_ps, quarn_r134a, Case{&BENCH_R134A, method_find("QUARN")});
+BENCHMARK_CAPTURE(BM_state_ps, prr_r134a, Case{&BENCH_R134A, method_find("PR-RACKETT")});
 
 BENCHMARK_MAIN();

@@ -13,8 +13,8 @@
 
 static const char *const METHODS[4] = {"QUARN", "PR-RACKETT", "QUARN+TABLES",
                                        "PR-RACKETT+TABLES"};
-static const int METHOD_IDS[4] = {METHOD_QUARN, METHOD_PR_RACKETT, METHOD_QUARN_TABLES,
-                                  METHOD_PRR_TABLES};
+static const int METHOD_IDS[4] = {method_find("QUARN"), method_find("PR-RACKETT"), method_find("QUARN+TABLES"),
+                                  method_find("PR-RACKETT+TABLES")};
 
 static quarn::Constants constants_of(const Substance &s)
 {

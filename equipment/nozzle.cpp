@@ -16,9 +16,9 @@ static const double VELOCITY_SQ_PER_H = 50056.3092;
 static const int CHOKE_STEPS = 11;
 // The program's own wet sound speed at low pressures is next to nothing (its liquid part
 // comes from differences of 4-byte volumes), so a choked search from the lowest pressure
-// leaves the dome in a step or two. PR-RACKETT's comes from the equation's own derivative,
-// near 1000 ft/s in wet steam: each step then gains about a third of a decade, and the
-// throat is some 30 steps up.
+// leaves the dome in a step or two. A method computing in double has it from its
+// equation's own derivative, near 1000 ft/s in wet steam: each step then gains about a
+// third of a decade, and the throat is some 30 steps up.
 static const int CHOKE_STEPS_WIDE = 60;
 
 // Speed of sound in ft/s; 0 where the model gives nothing usable.
@@ -70,7 +70,7 @@ static void nozzle_exit(NozzleExit &e, const Stream &in, float pe,
     e.pr = pe;
     solve(e, in);
     e.chokes = 0;
-    int steps = model.method == METHOD_QUARN ? CHOKE_STEPS : CHOKE_STEPS_WIDE;
+    int steps = method_ops(model).is_reference ? CHOKE_STEPS : CHOKE_STEPS_WIDE;
     while (e.u > e.c && e.chokes < steps) {
         e.chokes++;
         e.pr = nozzle_choke(e.pr, e.u, e.c, in.pr);

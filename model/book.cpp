@@ -100,11 +100,12 @@ static int choose_step(const Walk &w, double high, double low)
     return temperature_steps[n - 1];
 }
 
-// A grid state as the method holds its inputs: a 4-byte real for the program's own method
-// (its books stay as they always were), every digit for one that computes in double.
+// A grid state as the method holds its inputs: a 4-byte real for a method that holds
+// them so (the program's own method's books stay as they always were), every digit for
+// one that computes in double.
 static double held(const Walk &w, double v)
 {
-    return w.m.method == METHOD_QUARN ? (double)(float)v : v;
+    return method_ops(w.m).holds_floats ? (double)(float)v : v;
 }
 
 static double grid_tr(const Walk &w, int k, int step)
@@ -112,11 +113,11 @@ static double grid_tr(const Walk &w, int k, int step)
     return held(w, units_enter_t(w.m, w.f, -500.0 + (double)k * step));
 }
 
-// The pattern's pressure in display units: the 4-byte steps for the program's own method,
-// the decimal value itself for one that computes in double.
+// The pattern's pressure in display units: the 4-byte steps for a method that holds 4-byte
+// reals, the decimal value itself for one that computes in double.
 static double grid_p(const Walk &w, double stepped, double exact)
 {
-    return w.m.method == METHOD_QUARN ? stepped : exact;
+    return method_ops(w.m).holds_floats ? stepped : exact;
 }
 
 static bool stopped(const Walk &w)

@@ -1,16 +1,55 @@
-// The method names, and the double forms of the results: the second method's own digits,
-// the program's own method's 4-byte results widened.
+// The table of estimation methods: the one list of them. A method is registered by its
+// line here and, for a new kind of data, its alternative of MethodData (model.h).
 #include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include "model/tab.h"
 #include <cctype>
+#include <iterator>
 
-const char *const method_names[METHOD_COUNT] = {"QUARN", "PR-RACKETT", "QUARN+TABLES",
-                                                "PR-RACKETT+TABLES"};
+// The tabular methods over the two, in the menu's order after them.
+static constexpr MethodOps QUARN_TABLES_METHOD =
+    tab_record("QUARN+TABLES", "QUARN+TABLES (tables of QUARN: fast, within 1e-5 of it)",
+               &QUARN_METHOD);
+static constexpr MethodOps PRR_TABLES_METHOD = tab_record(
+    "PR-RACKETT+TABLES", "PR-RACKETT+TABLES (tables of PR-RACKETT: fast, within 1e-5 of it)",
+    &PRR_METHOD);
+
+constexpr const MethodOps *const method_table[] = {
+    &QUARN_METHOD,
+    &PRR_METHOD,
+    &QUARN_TABLES_METHOD,
+    &PRR_TABLES_METHOD,
+};
+
+// Every entry's data is an alternative of MethodData, and every alternative some entry's.
+// (That a tabular method's base is an entry is the conformance suite's to check: addresses
+// of records are no constants a check here could compare in every build.)
+static constexpr bool data_of_every_entry()
+{
+    for (const MethodOps *m : method_table)
+        if (m->data >= std::variant_size_v<MethodData>)
+            return false;
+    for (unsigned long d = 0; d < std::variant_size_v<MethodData>; d++) {
+        bool used = false;
+        for (const MethodOps *m : method_table)
+            used = used || m->data == d;
+        if (!used)
+            return false;
+    }
+    return true;
+}
+static_assert(data_of_every_entry(),
+              "a method without its data alternative, or data without a method");
+
+int method_count()
+{
+    return (int)std::size(method_table);
+}
 
 int method_find(const char *name)
 {
-    for (int m = 0; m < METHOD_COUNT; m++) {
-        const char *a = name, *b = method_names[m];
+    for (int m = 0; m < method_count(); m++) {
+        const char *a = name, *b = method_table[m]->name;
         while (*a && *b && std::toupper((unsigned char)*a) == (unsigned char)*b)
             a++, b++;
         if (!*a && !*b)
@@ -19,91 +58,26 @@ int method_find(const char *name)
     return -1;
 }
 
-void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
-                   double *s, double *x)
+int method_index(const MethodOps *ops)
 {
-    if (tab_method(model->method))
-        return tab_caloric_tvp(model, tr, vr, pr, h, s, x);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_caloric_tvp(model, tr, vr, pr, h, s, x);
-    float fh, fs, fx;
-    caloric_tvp(model, tr, vr, pr, &fh, &fs, &fx);
-    *h = fh, *s = fs, *x = fx;
+    for (int m = 0; m < method_count(); m++)
+        if (method_table[m] == ops)
+            return m;
+    return -1;
 }
 
-void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
-                  double *s, double *x)
+int method_reference()
 {
-    if (tab_method(model->method)) {
-        tab_caloric_tvp(model, tr, vr, pr, h, s, x);
-    } else if (model->method != METHOD_PR_RACKETT) {
-        float fh, fs, fx;
-        caloric_tp(model, tr, vr, pr, &fh, &fs, &fx);
-        *h = fh, *s = fs, *x = fx;
-        return;
-    } else {
-        prr_caloric_tvp(model, tr, vr, pr, h, s, x);
-    }
-    if (*x >= 0 && *x <= 1 && pr != sat_pressure(model, tr)) {
-        *h = enthalpy_tvp(model, tr, vr, pr);
-        *s = entropy_tvp(model, tr, vr, pr);
-        *x = vr > critical_volume(model) ? 1e9 : -1e9;
-    }
+    for (int m = 0; m < method_count(); m++)
+        if (method_table[m]->is_reference)
+            return m;
+    return 0;
 }
 
-void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
-                     double *cv, double *d, double *k)
+int method_design()
 {
-    if (tab_method(model->method))
-        return tab_transport_tvp(model, tr, vr, pr, cp, cv, d, k);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_transport_tvp(model, tr, vr, pr, cp, cv, d, k);
-    float a, b, c, e;
-    transport_tvp(model, tr, vr, pr, &a, &b, &c, &e);
-    *cp = a, *cv = b, *d = c, *k = e;
-}
-
-void state_ph_d(const ModelEval &model, double pr, double h, double *tr, double *vr,
-                double *x, double *s)
-{
-    if (tab_method(model->method))
-        return tab_state_ph(model, pr, h, tr, vr, x, s);
-    if (model->method == METHOD_PR_RACKETT) {
-        double e;
-        prr_state_ph(model, pr, h, tr, vr, x, &e);
-        if (s)
-            *s = e;
-        return;
-    }
-    float a, b, c, e;
-    state_ph(model, pr, h, &a, &b, &c, s ? &e : nullptr);
-    *tr = a, *vr = b, *x = c;
-    if (s)
-        *s = e;
-}
-
-void state_ps_d(const ModelEval &model, double pr, double s, double *tr, double *vr,
-                double *x, double *h)
-{
-    if (tab_method(model->method))
-        return tab_state_ps(model, pr, s, tr, vr, x, h);
-    if (model->method == METHOD_PR_RACKETT) {
-        double e;
-        prr_state_ps(model, pr, s, tr, vr, x, &e);
-        if (h)
-            *h = e;
-        return;
-    }
-    float a, b, c, e;
-    state_ps(model, pr, s, &a, &b, &c, h ? &e : nullptr);
-    *tr = a, *vr = b, *x = c;
-    if (h)
-        *h = e;
-}
-
-double critical_volume(const ModelEval &model)
-{
-    if (tab_method(model->method))
-        return critical_volume(tab_base(model));
-    return model->method == METHOD_PR_RACKETT ? model->prr.vr_crit : 1.0;
+    for (int m = 0; m < method_count(); m++)
+        if (method_table[m]->is_design)
+            return m;
+    return method_reference();
 }

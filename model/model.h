@@ -4,64 +4,46 @@
 //
 // Reduced quantities: tr = T(R) / tc_abs, pr = P(psia) / Pc, vr = V(ft3/lbm) / vc,
 // h = H / (gas_const * tc_abs), s, Cp, Cv divided by gas_const. Quality x is 0..1 in the
-// dome, +1e9 (vr > 1) or -1e9 (vr <= 1) outside it. EOS functions give -999.0 outside
-// their domain. Every stored field is a float (save the cached equation-of-state terms);
-// arithmetic is double.
+// dome, +1e9 on the vapour's side of the critical volume or -1e9 on the liquid's outside
+// it. EOS functions give -999.0 outside their domain. The record's common fields are
+// 4-byte reals; arithmetic is double.
+//
+// The routines below forward to the method that built the record (method.h), through its
+// entry of the one table of methods.
 #pragma once
+#include "model/method.h"
 #include "model/prr.h"
+#include "model/quarn.h"
 #include "model/substance.h"
-#include <memory>
+#include "model/tab_data.h"
+#include <type_traits>
+#include <variant>
 
-struct TabTables;
+// Each method's own data: one alternative per kind of method; each entry of method_table
+// names its own (the table checks that every entry's is one of these and every one is an
+// entry's when it compiles). A record holds its own method's only.
+using MethodData = std::variant<QuarnData, PrrModel, TabData>;
 
-// The estimation methods. Each turns the nine constants into a model; the record says which
-// one built it and the public routines below dispatch on it. METHOD_QUARN is the program's
-// own and its reference: every output it gives stays bit-identical. METHOD_PR_RACKETT
-// computes and stores in double (its data live in SubstanceModel::prr). The tabular
-// methods read tables of either one (model/tab.h): their record is the base's, with its
-// limits and reference state, and a shared pointer to the read-only tables.
-enum Method : unsigned char {
-    METHOD_QUARN = 0, METHOD_PR_RACKETT = 1, METHOD_QUARN_TABLES = 2, METHOD_PRR_TABLES = 3,
-    METHOD_COUNT
-};
-// "QUARN", "PR-RACKETT", "QUARN+TABLES", "PR-RACKETT+TABLES"
-extern const char *const method_names[METHOD_COUNT];
-// The method of that name, case ignored; -1 for none.
-int method_find(const char *name);
-
-struct SplineCoef { float b, c, d; };   // y[i] + b t + c t^2 + d t^3, t = u - x[i]
-
-enum { SAT_POINTS = 50 };
-
-// The temperature functions of the equation of state at one tr. The solvers ask for them
-// at one temperature many times in a row, so the last set is kept together with
-// everything it depends on; a changed coefficient (fit 2 moves eos_c_exp) recomputes it.
-// A volume needs only a and c: the derivatives are computed when first asked for (rates).
-struct EosTerms {
-    double tr, a0, m, n, w;
-    double a, c, dadt, dcdt;
-    bool set, rates;
-};
+// The position of D among them, for the method's record.
+template <class D, unsigned long I = 0> constexpr unsigned long method_data()
+{
+    if constexpr (I == std::variant_size_v<MethodData>)
+        return I;
+    else if constexpr (std::is_same_v<std::variant_alternative_t<I, MethodData>, D>)
+        return I;
+    else
+        return method_data<D, I + 1>();
+}
 
 struct SubstanceModel {
-    unsigned char method;                // a Method; METHOD_QUARN unless built otherwise
+    unsigned char method;                // its entry in method_table
     float Pc, Zc;                        // copies from the substance, for the hot paths
-    float tc_abs, tz_red, gas_const, vc, omega, alpha_c;
-    float eos_b_coef, eos_c_coef, eos_a_coef, eos_c_exp;
-    float cp0_a, cp0_b, h_offset, s_offset, h_crit, s_crit;
+    float tc_abs, tz_red, gas_const, vc, omega;
+    float h_crit, s_crit;
     float tr_min, tr_max, pr_min, pr_max, vr_max;
     float h_min, s_min, h_max, s_max;
     float visc_scale, cond_scale;
-    float sat_tr[SAT_POINTS], sat_lnpr[SAT_POINTS], sat_vl[SAT_POINTS], sat_zv[SAT_POINTS];
-    SplineCoef lnpr_of_tr[SAT_POINTS], vl_of_tr[SAT_POINTS], zv_of_tr[SAT_POINTS],
-               tr_of_lnpr[SAT_POINTS];
-    PrrModel prr;                        // METHOD_PR_RACKETT only
-    // The terms at the ends of the temperature bracket of the (P, h) and (P, s) solves,
-    // which every solve outside the dome evaluates: computed once when the model is built.
-    EosTerms eos_ends[2];
-    // The tabular methods' tables, shared by every copy of the record and never written
-    // after the build; null for the other methods.
-    std::shared_ptr<const TabTables> tab;
+    MethodData data;
 };
 
 // What the model needs from the rest of the program. Null members do nothing
@@ -88,24 +70,34 @@ struct ModelEval {
     const SubstanceModel *operator->() const { return rec; }
     const SubstanceModel *rec;
     const ModelHooks *hooks;
-    mutable EosTerms memo = {};
-    mutable PrrMemo prr_memo = {};       // METHOD_PR_RACKETT's terms
+    mutable EosTerms memo = {};          // what the methods keep of their last terms
+    mutable PrrMemo prr_memo = {};
     // The tabular methods' last one-phase state, which a volume_tp and the caloric_tvp
     // after it share.
     mutable struct { const void *tables; double stamp, tr, pr, v, h, s; } tab_memo = {};
 };
 
+inline const MethodOps &method_ops(const SubstanceModel &model)
+{
+    return *method_table[model.method];
+}
+inline const MethodOps &method_ops(const ModelEval &model)
+{
+    return *method_table[model->method];
+}
+
 // Validation, fits, saturation table, reference state, limits, transport scales, of the
 // record s into model; returns null on success, else the failure message (one of
-// model_messages). Progress and BREAK polling go through hooks. molecule, where the
-// database knows it, shapes PR-RACKETT's ideal-gas Cp; the program's own method ignores it.
+// model_messages or of the method's messages). Progress and BREAK polling go through
+// hooks. method is an entry of method_table; -1 is the program's own (method_reference).
+// molecule, where the database knows it, shapes the ideal-gas Cp of a method that uses it.
 const char *model_build(SubstanceModel &model, const Substance &s,
-                        const ModelHooks &hooks = ModelHooks{}, int method = METHOD_QUARN,
+                        const ModelHooks &hooks = ModelHooks{}, int method = -1,
                         const Molecule &molecule = Molecule{0, 0});
 
 // Every message initialisation can fail with, in the order the checks run: the
-// validation messages, then "BREAK detected at keyboard" and the saturation anomaly.
-// Each one is a help topic of QUARN.HLP.
+// validation messages, then "BREAK detected at keyboard" and the saturation anomaly of
+// the program's own method. Each one is a help topic of QUARN.HLP.
 enum { MODEL_MESSAGES = 23 };
 extern const char *const model_messages[MODEL_MESSAGES];
 
@@ -117,36 +109,22 @@ short nearest_int(double x);             // halves away from zero
 double sig_digits(double x, unsigned short n);
 
 // equation of state
-double eos_a(const ModelEval &model, double tr);
-double eos_b(const ModelEval &model, double tr);
-double eos_c(const ModelEval &model, double tr);
-double eos_a_energy(const ModelEval &model, double tr);
-double eos_b_energy(const ModelEval &model, double tr);
-double eos_c_energy(const ModelEval &model, double tr);
 double eos_min_volume(const ModelEval &model, double tr);
 double eos_pressure(const ModelEval &model, double tr, double vr);
 double eos_dpdv(const ModelEval &model, double tr, double vr);
 // (dpr/dtr) at constant vr, in double from the equation's own temperature functions;
 // -999.0 outside its domain, as eos_dpdv.
 double eos_dpdt(const ModelEval &model, double tr, double vr);
-void cubic_roots(double p, double q, double r, double *x1, double *y1, double *x2,
-                 double *y2, double *x3, double *y3);
-double Vs(const ModelEval &model, double tr, double pr, double a, double b, double c,
-          int liquid);
 
 // saturation
-short spline_fit(const float *x, const float *y, unsigned n, SplineCoef *coef);
-double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef *coef,
-                   double u, int deriv);
 double sat_pressure(const ModelEval &model, double tr);
 double sat_temperature(const ModelEval &model, double pr);
 double sat_liquid_volume(const ModelEval &model, double tr);
 double sat_vapour_volume(const ModelEval &model, double tr);
+// dpr/dtr along the saturation curve at tr (pr its pressure).
+double saturation_slope(const ModelEval &model, double tr, double pr);
 
 // single phase and caloric
-double fugacity_coef(const ModelEval &model, double tr, double vr, double pr);
-double enthalpy_departure(const ModelEval &model, double tr, double vr, double pr);
-double entropy_departure(const ModelEval &model, double tr, double vr, double pr);
 double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr);
 double entropy_tvp(const ModelEval &model, double tr, double vr, double pr);
 double volume_tp(const ModelEval &model, double tr, double pr);
@@ -158,6 +136,11 @@ void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float 
 // volume may fall between the splined saturated ones.
 void caloric_tp(const ModelEval &model, double tr, double vr, double pr, float *h, float *s,
                 float *x);
+// Where (tr, vr, pr) lies against the dome, and the quality caloric_tvp_d gives it; and
+// the quality caloric_tp_d gives a (T, P) state.
+DomeSplit dome_split(const ModelEval &model, double tr, double vr, double pr);
+double quality_tvp(const ModelEval &model, double tr, double vr, double pr);
+double quality_tp(const ModelEval &model, double tr, double vr, double pr);
 
 // heat capacities, transport, sound speed
 double cp_tvp(const ModelEval &model, double tr, double vr, double pr);
@@ -175,8 +158,8 @@ double sound_speed(const ModelEval &model, double tr, double vr, double pr);
 double sound_speed_thermo(const ModelEval &model, double tr, double vr, double pr);
 double sound_speed_cv(const ModelEval &model, double tr, double vr, double cv);
 
-// The same in double, for callers that want every digit a method has: with METHOD_QUARN
-// they give the float results above widened; with METHOD_PR_RACKETT, full double results.
+// The same in double, for callers that want every digit a method has: a method that holds
+// 4-byte reals gives the float results above widened, the others full double results.
 void caloric_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
                    double *s, double *x);
 void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, double *h,
@@ -184,8 +167,8 @@ void caloric_tp_d(const ModelEval &model, double tr, double vr, double pr, doubl
 void transport_tvp_d(const ModelEval &model, double tr, double vr, double pr, double *cp,
                      double *cv, double *d, double *k);
 
-// The reduced volume of the method's critical point: 1 for METHOD_QUARN; for
-// METHOD_PR_RACKETT that of its translated equation (h_crit and s_crit are there).
+// The reduced volume of the method's critical point (h_crit and s_crit are there): 1 where
+// the method's equation meets the record's Zc.
 double critical_volume(const ModelEval &model);
 
 // state from pressure and enthalpy or entropy; a null s (h) is not computed

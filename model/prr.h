@@ -1,11 +1,6 @@
 // The data of the PR-RACKETT method, all in double. Filled by its build, read by its routines.
 #pragma once
 
-struct SubstanceModel;
-struct Substance;
-struct ModelHooks;
-struct Molecule;
-
 // Nodes of the saturation table, denser towards the critical point, read from the fitted
 // curve below (the transport's liquid-volume inverse reads it).
 enum { PRR_SAT_POINTS = 64 };
@@ -71,14 +66,3 @@ struct PrrMemo {
     double sat_tr, sat_m, sat_shift, sat_tau_max, sat_lnpr, sat_wl, sat_wv, sat_pr;
     bool alpha_set, sat_set;
 };
-
-// The messages the method's own checks fail with (after the validation every method
-// runs); each one is a help topic of QUARN.HLP.
-enum { PRR_MESSAGES = 6 };
-extern const char *const prr_messages[PRR_MESSAGES];
-
-// Builds the PR-RACKETT model of s into model (whose method is already set); null or the
-// failure message, which names the constant at fault.
-// The molecule's atoms shape the ideal-gas Cp; with none known they are estimated.
-const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
-                      const Molecule &molecule);

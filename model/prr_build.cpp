@@ -49,7 +49,7 @@ static double rackett_w(double zc, double tr)
 // d ln pr / dtr along the curve, by Clapeyron from the two phases of s.
 static double clapeyron(const ModelEval &view, const PrrSat &s)
 {
-    double p = std::exp(s.lnpr), sh = view->prr.shift;
+    double p = std::exp(s.lnpr), sh = prr_of(view).shift;
     double zl = (s.wl + sh) * p / s.tr, zv = (s.wv + sh) * p / s.tr;
     double dh = prr_hres_z(view, s.tr, p, zv) - prr_hres_z(view, s.tr, p, zl);
     return dh / (s.tr * p * (s.wv - s.wl));
@@ -89,7 +89,7 @@ static bool sat_table(const ModelEval &view, PrrModel &p, const ModelHooks &hook
 static const char *fit_boiling(SubstanceModel &model, const ModelHooks &hooks, double tb,
                                double lnpb)
 {
-    PrrModel &p = model.prr;
+    PrrModel &p = prr_of(model);
     auto miss = [&](double m, double *out) {
         p.alpha.m = m;
         prr_alpha_supercritical(&p.alpha);
@@ -186,7 +186,7 @@ static double latini_a(double tb_k, double tc_k, double wm)
 const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
                       const Molecule &molecule)
 {
-    PrrModel &p = model.prr;
+    PrrModel &p = model.data.emplace<PrrModel>();
     p = PrrModel{};
     double tb;
     if (const char *msg = model_scales(model, s, &tb))

@@ -46,7 +46,7 @@ void prr_alpha_supercritical(PrrAlphaCoef *k)
 const PrrAlpha &prr_alpha(const ModelEval &model, double tr)
 {
     PrrMemo &m = model.prr_memo;
-    const PrrAlphaCoef &k = model->prr.alpha;
+    const PrrAlphaCoef &k = prr_of(model).alpha;
     const PrrAlphaCoef &c = m.alpha_coef;
     if (!(m.alpha_set && m.alpha_tr == tr && c.m == k.m && c.sc == k.sc && c.sd == k.sd)) {
         m.alpha = alpha_of(k, tr);
@@ -251,19 +251,19 @@ static double denom(double e)
 
 double prr_pressure_w(const ModelEval &model, double tr, double w)
 {
-    double e = w + model->prr.shift;
+    double e = w + prr_of(model).shift;
     return tr / (e - PR_OMEGA_B) - PR_OMEGA_A * prr_alpha(model, tr).a / denom(e);
 }
 
 double prr_dpdw(const ModelEval &model, double tr, double w)
 {
-    double e = w + model->prr.shift, d = denom(e), eb = e - PR_OMEGA_B;
+    double e = w + prr_of(model).shift, d = denom(e), eb = e - PR_OMEGA_B;
     return -tr / (eb * eb) + PR_OMEGA_A * prr_alpha(model, tr).a * 2 * (e + PR_OMEGA_B) / (d * d);
 }
 
 double prr_dpdt(const ModelEval &model, double tr, double w)
 {
-    double e = w + model->prr.shift;
+    double e = w + prr_of(model).shift;
     return 1 / (e - PR_OMEGA_B) - PR_OMEGA_A * prr_alpha(model, tr).da / denom(e);
 }
 
@@ -271,7 +271,7 @@ static const double K_ENERGY = PR_OMEGA_A / (2 * SQRT2 * PR_OMEGA_B);
 
 double prr_u(const ModelEval &model, double tr, double w)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     const PrrAlpha &al = prr_alpha(model, tr);
     double e = w + p.shift;
     return prr_h0(p, tr) - tr + K_ENERGY * (tr * al.da - al.a) * log_term(e) + p.h_offset;
@@ -286,7 +286,7 @@ double prr_h(const ModelEval &model, double tr, double w)
 // the critical pressure.
 double prr_s(const ModelEval &model, double tr, double w)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     const PrrAlpha &al = prr_alpha(model, tr);
     double e = w + p.shift;
     return prr_s0(p, tr) + std::log((e - PR_OMEGA_B) / tr) + K_ENERGY * al.da * log_term(e) +
@@ -295,7 +295,7 @@ double prr_s(const ModelEval &model, double tr, double w)
 
 double prr_cv(const ModelEval &model, double tr, double w)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     double e = w + p.shift;
     return prr_cp0(p, tr) - 1 + K_ENERGY * tr * prr_alpha(model, tr).d2a * log_term(e);
 }
@@ -315,7 +315,7 @@ static const double SIDE_MARGIN = 1e-8;
 
 double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     PrrSat st;
     if (tr >= p.tr_min && tr < 1 && p.sat_fit.tau_max > 0 && prr_sat_t(model, tr, &st)) {
         double ps = st.pr;
@@ -345,7 +345,7 @@ double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
     }
     double z[3];
     int n = prr_z_roots(model, tr, pr, z);
-    double shift = model->prr.shift;
+    double shift = prr_of(model).shift;
     if (n == 0)
         return PR_OMEGA_B * 1.0001 - shift;
     double zz = z[0];
@@ -363,44 +363,44 @@ double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid)
 
 double prr_eos_min_volume(const ModelEval &model, double)
 {
-    return (1.0001 * PR_OMEGA_B - model->prr.shift) / model->prr.zc;
+    return (1.0001 * PR_OMEGA_B - prr_of(model).shift) / prr_of(model).zc;
 }
 
 double prr_eos_pressure(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * model->prr.zc + model->prr.shift > PR_OMEGA_B))
+    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
         return -999.0;
-    return prr_pressure_w(model, tr, vr * model->prr.zc);
+    return prr_pressure_w(model, tr, vr * prr_of(model).zc);
 }
 
 double prr_eos_dpdv(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * model->prr.zc + model->prr.shift > PR_OMEGA_B))
+    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
         return -999.0;
-    return prr_dpdw(model, tr, vr * model->prr.zc) * model->prr.zc;
+    return prr_dpdw(model, tr, vr * prr_of(model).zc) * prr_of(model).zc;
 }
 
 double prr_eos_dpdt(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * model->prr.zc + model->prr.shift > PR_OMEGA_B))
+    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
         return -999.0;
-    return prr_dpdt(model, tr, vr * model->prr.zc);
+    return prr_dpdt(model, tr, vr * prr_of(model).zc);
 }
 
 static bool in_domain(const ModelEval &model, double tr, double vr)
 {
-    return tr > 0 && vr * model->prr.zc + model->prr.shift > PR_OMEGA_B;
+    return tr > 0 && vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B;
 }
 
 double prr_fugacity_coef(const ModelEval &model, double tr, double vr, double)
 {
     if (!in_domain(model, tr, vr))
         return -999.0;
-    double w = vr * model->prr.zc;
+    double w = vr * prr_of(model).zc;
     double p = prr_pressure_w(model, tr, w);
     if (!(p > 0))
         return -999.0;
-    double e = w + model->prr.shift;
+    double e = w + prr_of(model).shift;
     double lnphi = p * w / tr - 1 - std::log(p * (e - PR_OMEGA_B) / tr) -
                    PR_OMEGA_A * prr_alpha(model, tr).a / (2 * SQRT2 * PR_OMEGA_B * tr) *
                        log_term(e);
@@ -412,7 +412,7 @@ double prr_enthalpy_departure(const ModelEval &model, double tr, double vr, doub
 {
     if (!in_domain(model, tr, vr))
         return -999.0;
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     return prr_h0(p, tr) + p.h_offset - prr_h(model, tr, vr * p.zc);
 }
 
@@ -420,7 +420,7 @@ double prr_entropy_departure(const ModelEval &model, double tr, double vr, doubl
 {
     if (!in_domain(model, tr, vr))
         return -999.0;
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     double w = vr * p.zc, pr = prr_pressure_w(model, tr, w);
     if (!(pr > 0))
         return -999.0;
@@ -429,12 +429,12 @@ double prr_entropy_departure(const ModelEval &model, double tr, double vr, doubl
 
 double prr_enthalpy_tvp(const ModelEval &model, double tr, double vr, double)
 {
-    return prr_h(model, tr, vr * model->prr.zc);
+    return prr_h(model, tr, vr * prr_of(model).zc);
 }
 
 double prr_entropy_tvp(const ModelEval &model, double tr, double vr, double)
 {
-    return prr_s(model, tr, vr * model->prr.zc);
+    return prr_s(model, tr, vr * prr_of(model).zc);
 }
 
 double prr_volume_tp(const ModelEval &model, double tr, double pr)
@@ -443,14 +443,14 @@ double prr_volume_tp(const ModelEval &model, double tr, double pr)
         return prr_eos_min_volume(model, tr);
     if (tr > model->tr_max || pr < model->pr_min)
         return model->vr_max;
-    return prr_w_tp(model, tr, pr, 0) / model->prr.zc;
+    return prr_w_tp(model, tr, pr, 0) / prr_of(model).zc;
 }
 
 double prr_pressure_tv(const ModelEval &model, double tr, double vr)
 {
     PrrSat s;
     double q;
-    if (prr_dome(model, tr, vr * model->prr.zc, &s, &q))
+    if (prr_dome(model, tr, vr * prr_of(model).zc, &s, &q))
         return std::exp(s.lnpr);
     return prr_eos_pressure(model, tr, vr);
 }
@@ -458,7 +458,7 @@ double prr_pressure_tv(const ModelEval &model, double tr, double vr)
 // prr_h and prr_s at once, the terms they share computed once (to the same bits).
 static void hs_1phase(const ModelEval &model, double tr, double w, double *h, double *s)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     const PrrAlpha &al = prr_alpha(model, tr);
     double e = w + p.shift, lt = log_term(e);
     double pw = tr / (e - PR_OMEGA_B) - PR_OMEGA_A * al.a / denom(e);
@@ -466,22 +466,14 @@ static void hs_1phase(const ModelEval &model, double tr, double w, double *h, do
     *s = prr_s0(p, tr) + std::log((e - PR_OMEGA_B) / tr) + K_ENERGY * al.da * lt + p.s_offset;
 }
 
-// A compressed liquid at low temperature has all but the saturated liquid's volume, and
-// a vapour just below the saturation pressure all but the saturated vapour's: at the ends
-// of the dome the pressure given tells which side a state is on.
-static bool off_saturation(double q, double pr, double lnps)
-{
-    double ps = std::exp(lnps);
-    return (q < 1e-9 && pr > ps * (1 + 1e-6)) || (q > 1 - 1e-9 && pr < ps * (1 - 1e-6));
-}
-
+// Its own caloric entry, by its dome rule (prr_split), for h and s of one phase at once.
 void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, double *h,
                      double *s, double *x)
 {
-    double w = vr * model->prr.zc;
+    double w = vr * prr_of(model).zc;
     PrrSat st;
     double q;
-    if (prr_dome(model, tr, w, &st, &q) && !off_saturation(q, pr, st.lnpr)) {
+    if (prr_split(model, tr, w, pr, &st, &q)) {
         double hl = prr_h(model, tr, st.wl), hv = prr_h(model, tr, st.wv);
         double sl = prr_s(model, tr, st.wl), sv = prr_s(model, tr, st.wv);
         *h = hl + q * (hv - hl);
@@ -490,40 +482,26 @@ void prr_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, do
         return;
     }
     hs_1phase(model, tr, w, h, s);
-    *x = vr > model->prr.vr_crit ? 1e9 : -1e9;
+    *x = vr > prr_of(model).vr_crit ? 1e9 : -1e9;
 }
 
 double prr_cp_tvp(const ModelEval &model, double tr, double vr, double)
 {
-    return prr_cp(model, tr, vr * model->prr.zc);
+    return prr_cp(model, tr, vr * prr_of(model).zc);
 }
 
 double prr_cv_tvp(const ModelEval &model, double tr, double vr, double)
 {
-    return prr_cv(model, tr, vr * model->prr.zc);
+    return prr_cv(model, tr, vr * prr_of(model).zc);
 }
 
 // w^2 = -(cp / cv) v^2 (dP/dv)_T, reduced by Pc vc.
 double prr_sound_speed_1phase(const ModelEval &model, double tr, double vr, double)
 {
-    double w = vr * model->prr.zc;
+    double w = vr * prr_of(model).zc;
     double pw = prr_dpdw(model, tr, w);
     if (!(pw < 0))
         return 1.0;
-    double c2 = -(prr_cp(model, tr, w) / prr_cv(model, tr, w)) * vr * vr * model->prr.zc * pw;
+    double c2 = -(prr_cp(model, tr, w) / prr_cv(model, tr, w)) * vr * vr * prr_of(model).zc * pw;
     return c2 > 0 ? std::sqrt(c2) : 1.0;
-}
-
-// Wood's relation in the dome.
-double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr)
-{
-    PrrSat st;
-    double q;
-    if (prr_dome(model, tr, vr * model->prr.zc, &st, &q)) {
-        double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
-        double cl = prr_sound_speed_1phase(model, tr, vl, pr);
-        double cv = prr_sound_speed_1phase(model, tr, vv, pr);
-        return wood_speed(vr, vl, vv, cl, cv);
-    }
-    return prr_sound_speed_1phase(model, tr, vr, pr);
 }

@@ -1,11 +1,37 @@
-// The PR-RACKETT method's routines, behind the public ones of model.h (which dispatch
-// here on the record's method) and shared between its own files.
+// The PR-RACKETT method's routines, behind the public ones of model.h (which reach them
+// through its record in the table of methods, at the end here) and shared between its
+// own files.
 //
 // The equation is Peng-Robinson with a constant volume translation. Inside, volumes are
 // w = V Pc / (R Tc) and energies are per R Tc, so the reduced gas constant is 1; the true
 // volume is w = zc vr, and the equation sees w + shift.
 #pragma once
 #include "model/model.h"
+
+// Its data in a record that it built.
+inline const PrrModel &prr_of(const SubstanceModel &m)
+{
+    return *std::get_if<PrrModel>(&m.data);
+}
+inline PrrModel &prr_of(SubstanceModel &m)
+{
+    return *std::get_if<PrrModel>(&m.data);
+}
+inline const PrrModel &prr_of(const ModelEval &model)
+{
+    return prr_of(*model.rec);
+}
+
+// The messages the method's own checks fail with (after the validation every method
+// runs); each one is a help topic of QUARN.HLP.
+enum { PRR_MESSAGES = 6 };
+extern const char *const prr_messages[PRR_MESSAGES];
+
+// Builds the PR-RACKETT model of s into model (whose method is already set); null or the
+// failure message, which names the constant at fault.
+// The molecule's atoms shape the ideal-gas Cp; with none known they are estimated.
+const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
+                      const Molecule &molecule);
 
 // Peng-Robinson's critical constants: X the real root of X^3 + 6 X^2 + 12 X - 8 = 0,
 // omega_b = X / (X + 3), omega_a = 8 (5 X + 1) / (49 - 37 X), Zc = (X + 1) / (X + 3).
@@ -75,7 +101,7 @@ double prr_cp0(const PrrModel &p, double tr);
 double prr_gas_viscosity(const ModelEval &model, double tr, double w);
 double prr_gas_conductivity(const ModelEval &model, double tr, double w);
 
-// The public routines for this method.
+// Its entries of the table (model.h says what each gives).
 double prr_eos_min_volume(const ModelEval &model, double tr);
 double prr_eos_pressure(const ModelEval &model, double tr, double vr);
 double prr_eos_dpdv(const ModelEval &model, double tr, double vr);
@@ -84,6 +110,14 @@ double prr_sat_pressure(const ModelEval &model, double tr);
 double prr_sat_temperature(const ModelEval &model, double pr);
 double prr_sat_liquid_volume(const ModelEval &model, double tr);
 double prr_sat_vapour_volume(const ModelEval &model, double tr);
+bool prr_saturation_t(const ModelEval &model, double tr, double *pr, double *vl, double *vv);
+bool prr_saturation_p(const ModelEval &model, double pr, double *tr, double *vl, double *vv);
+DomeSplit prr_dome_split(const ModelEval &model, double tr, double vr, double pr);
+// The method's one rule for the dome: prr_dome and, at its edges, the pressure given
+// (a state within 1e-9 of a saturated volume but off the saturation pressure is that
+// phase); the saturation state and the quality in w when inside.
+bool prr_split(const ModelEval &model, double tr, double w, double pr, PrrSat *st, double *q);
+double prr_sat_slope(const ModelEval &model, double tr, double pr);
 double prr_fugacity_coef(const ModelEval &model, double tr, double vr, double pr);
 double prr_enthalpy_departure(const ModelEval &model, double tr, double vr, double pr);
 double prr_entropy_departure(const ModelEval &model, double tr, double vr, double pr);
@@ -97,11 +131,23 @@ double prr_cp_tvp(const ModelEval &model, double tr, double vr, double pr);
 double prr_cv_tvp(const ModelEval &model, double tr, double vr, double pr);
 double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double pr);
 double prr_conductivity_ratio(const ModelEval &model, double tr, double vr, double pr);
-void prr_transport_tvp(const ModelEval &model, double tr, double vr, double pr, double *cp,
-                       double *cv, double *d, double *k);
 double prr_sound_speed_1phase(const ModelEval &model, double tr, double vr, double pr);
-double prr_sound_speed(const ModelEval &model, double tr, double vr, double pr);
+double prr_critical_volume(const ModelEval &model);
 void prr_state_ph(const ModelEval &model, double pr, double h, double *tr, double *vr,
                   double *x, double *s);
 void prr_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
                   double *x, double *h);
+
+// Its record: double throughout, the design method, its ideal-gas Cp from the molecule.
+inline constexpr MethodOps PRR_METHOD = {
+    "PR-RACKETT", "PR-RACKETT (Peng-Robinson, Rackett liquid volumes: for design)",
+    method_data<PrrModel>(), false, false, true, true, nullptr, prr_messages, PRR_MESSAGES,
+    prr_build,
+    prr_saturation_t, prr_saturation_p, prr_sat_slope, prr_sat_pressure, prr_sat_temperature,
+    prr_sat_liquid_volume, prr_sat_vapour_volume, prr_dome_split,
+    prr_eos_min_volume, prr_eos_pressure, prr_eos_dpdv, prr_eos_dpdt, prr_volume_tp,
+    prr_enthalpy_tvp, prr_entropy_tvp, prr_cp_tvp, prr_cv_tvp,
+    prr_viscosity_ratio, prr_conductivity_ratio, prr_sound_speed_1phase,
+    prr_critical_volume,
+    prr_pressure_tv, prr_caloric_tvp, nullptr, prr_state_ph, prr_state_ps,
+};

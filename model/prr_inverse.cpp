@@ -19,7 +19,7 @@ static double other(const ModelEval &model, Given g, double tr, double w)
 static void state_from(const ModelEval &model, Given g, double pr, double y, double *tr_out,
                        double *vr_out, double *x_out, double *o_out)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     double lo = model->tr_min, hi = model->tr_max, t = 1;
     int phase = 0;
     if (pr < 1) {
@@ -85,11 +85,13 @@ static void state_from(const ModelEval &model, Given g, double pr, double y, dou
 void prr_state_ph(const ModelEval &model, double pr, double h, double *tr, double *vr,
                   double *x, double *s)
 {
-    state_from(model, GIVEN_H, pr, h, tr, vr, x, s);
+    double other;
+    state_from(model, GIVEN_H, pr, h, tr, vr, x, s ? s : &other);
 }
 
 void prr_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
                   double *x, double *h)
 {
-    state_from(model, GIVEN_S, pr, s, tr, vr, x, h);
+    double other;
+    state_from(model, GIVEN_S, pr, s, tr, vr, x, h ? h : &other);
 }

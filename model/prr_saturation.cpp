@@ -10,7 +10,7 @@ static const double CRIT_GAP = 1e-9;
 
 static void critical_state(const ModelEval &model, PrrSat *out)
 {
-    double w = PR_ZC - model->prr.shift;
+    double w = PR_ZC - prr_of(model).shift;
     *out = {1, 0, w, w, 1};
 }
 
@@ -22,9 +22,9 @@ static void remember(const ModelEval &model, const PrrSat &s)
     m.sat_wl = s.wl;
     m.sat_wv = s.wv;
     m.sat_pr = s.pr;
-    m.sat_m = model->prr.alpha.m;
-    m.sat_shift = model->prr.shift;
-    m.sat_tau_max = model->prr.sat_fit.tau_max;
+    m.sat_m = prr_of(model).alpha.m;
+    m.sat_shift = prr_of(model).shift;
+    m.sat_tau_max = prr_of(model).sat_fit.tau_max;
     m.sat_set = true;
 }
 
@@ -32,7 +32,7 @@ static void remember(const ModelEval &model, const PrrSat &s)
 // translation and the range of its fit alone.
 static bool same_record(const ModelEval &model, const PrrMemo &m)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     return m.sat_m == p.alpha.m && m.sat_shift == p.shift && m.sat_tau_max == p.sat_fit.tau_max;
 }
 
@@ -61,7 +61,7 @@ static Roots roots_at(const ModelEval &model, double tr, double p)
 
 static void fill(const ModelEval &model, double tr, double lnp, const Roots &r, PrrSat *out)
 {
-    double p = std::exp(lnp), s = model->prr.shift;
+    double p = std::exp(lnp), s = prr_of(model).shift;
     *out = {tr, lnp, r.z[0] * tr / p - s, r.z[2] * tr / p - s, p};
 }
 
@@ -78,7 +78,7 @@ static void polish(const ModelEval &model, PrrSat *s)
     typedef long double L;
     const L t = s->tr, b = PR_OMEGA_B, a = (L)PR_OMEGA_A * prr_alpha(model, s->tr).a;
     const L r2 = 1.41421356237309504880168872420969808L, k = a / (2 * r2 * b * t);
-    const L sh = model->prr.shift;
+    const L sh = prr_of(model).shift;
     L e1 = s->wl + sh, e2 = s->wv + sh, p = std::exp((L)s->lnpr);
     auto pressure = [&](L e) { return t / (e - b) - a / (e * e + 2 * b * e - b * b); };
     auto slope = [&](L e) {
@@ -229,7 +229,7 @@ static double fit_lnpr(const PrrSatFit &f, int i, double x, double *dy)
 // The saturation state of the fit at tr, tau = sqrt(1 - tr).
 static void fit_state(const ModelEval &model, double tr, int i, double x, PrrSat *out)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     double y[3];
     fit_eval(p.sat_fit, i, x, y);
     double lnp = y[0] / tr, pr = std::exp(lnp);
@@ -348,7 +348,7 @@ bool prr_sat_t(const ModelEval &model, double tr, PrrSat *out)
 {
     if (recalled(model, model.prr_memo.sat_tr == tr, out))
         return true;
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     if (tr >= 1 - CRIT_GAP) {
         critical_state(model, out);
     } else if (fit_covers(p, tr)) {
@@ -411,7 +411,7 @@ bool prr_sat_p(const ModelEval &model, double lnp, PrrSat *out)
         critical_state(model, out);
         return true;
     }
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     if (p.sat_fit.tau_max > 0 && lnp >= p.sat_fit.lnpr_edge[K]) {
         int i;
         double x, tr = fit_tr(p.sat_fit, lnp, &i, &x);
@@ -431,7 +431,7 @@ bool prr_sat_p(const ModelEval &model, double lnp, PrrSat *out)
 static bool solve_p(const ModelEval &model, double lnp, PrrSat *out)
 {
     double p = std::exp(lnp);
-    double tr = model->prr.tr_min;
+    double tr = prr_of(model).tr_min;
     double lo = 0, hi = 1;
     for (int pass = 0; pass < 200; pass++) {
         Roots r = roots_at(model, tr, p);
@@ -521,17 +521,17 @@ double prr_sat_temperature(const ModelEval &model, double pr)
 double prr_sat_liquid_volume(const ModelEval &model, double tr)
 {
     if (tr >= 1)
-        return model->prr.vr_crit;
+        return prr_of(model).vr_crit;
     PrrSat s;
     sat_at(model, tr, &s);
-    return s.wl / model->prr.zc;
+    return s.wl / prr_of(model).zc;
 }
 
 double prr_sat_vapour_volume(const ModelEval &model, double tr)
 {
     if (tr >= 1)
-        return model->prr.vr_crit;
+        return prr_of(model).vr_crit;
     PrrSat s;
     sat_at(model, tr, &s);
-    return s.wv / model->prr.zc;
+    return s.wv / prr_of(model).zc;
 }

@@ -92,12 +92,12 @@ static const double BTU_HR_FT_F_PER_W_M_K = 0.5777893;
 // The gas forms in the program's units, before the one-point correction.
 static double gas_viscosity(const ModelEval &model, double tr, double w)
 {
-    return chung_mu(model->prr, tr, w) * LBM_HR_FT_PER_PA_S;
+    return chung_mu(prr_of(model), tr, w) * LBM_HR_FT_PER_PA_S;
 }
 
 static double gas_conductivity(const ModelEval &model, double tr, double w)
 {
-    return chung_k(model->prr, tr, w) * BTU_HR_FT_F_PER_W_M_K;
+    return chung_k(prr_of(model), tr, w) * BTU_HR_FT_F_PER_W_M_K;
 }
 
 double prr_gas_viscosity(const ModelEval &model, double tr, double w)
@@ -127,13 +127,13 @@ static double letsou_stiel(double w, double tr)
 
 static double liquid_viscosity(const ModelEval &model, double tr)
 {
-    double w = model->prr.omega;
+    double w = prr_of(model).omega;
     if (tr >= LS_LOW)
-        return letsou_stiel(w, tr) * model->prr.visc_xi;
+        return letsou_stiel(w, tr) * prr_of(model).visc_xi;
     double m = letsou_stiel(w, LS_LOW);
     double dm = (-0.02135 + 0.015 * LS_LOW) + w * (-0.07674 + 0.068 * LS_LOW);
     double b = -dm / m * LS_LOW * LS_LOW;   // ln mu = a + b / tr
-    return m * std::exp(b * (1 / tr - 1 / LS_LOW)) * model->prr.visc_xi;
+    return m * std::exp(b * (1 / tr - 1 / LS_LOW)) * prr_of(model).visc_xi;
 }
 
 // The temperature at which the method's saturated liquid has the volume w: the inverse
@@ -185,7 +185,7 @@ static double liquid_share_t(double tr)
 // and the saturated liquid has the liquid correlation's value itself.
 double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     double w = vr * p.zc, wc = PR_ZC - p.shift, rho = wc / w;
     double gas = gas_viscosity(model, tr, w);
     double share = liquid_share(p, rho) * liquid_share_t(tr);
@@ -233,7 +233,7 @@ static double conductivity_excess(const ModelEval &model, double rho)
         f = blend(st_piece(0, rho), st_piece(1, rho), (rho - 0.45) / 0.1);
     else
         f = blend(st_piece(1, rho), st_piece(2, rho), (rho - 1.95) / 0.1);
-    return f * model->prr.cond_gamma;
+    return f * prr_of(model).cond_gamma;
 }
 
 
@@ -258,7 +258,7 @@ static double association_fade(double ts)
 // Latini's for the associated share.
 static double liquid_conductivity(const ModelEval &model, double ts, double w)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     double rho = p.zc / w;
     double k = gas_conductivity(model, ts, 1e9) * model->cond_scale + conductivity_excess(model, rho);
     double s = p.cond_assoc * association_fade(ts);
@@ -272,7 +272,7 @@ static double liquid_conductivity(const ModelEval &model, double ts, double w)
 // as the viscosity.
 double prr_conductivity_ratio(const ModelEval &model, double tr, double vr, double)
 {
-    const PrrModel &p = model->prr;
+    const PrrModel &p = prr_of(model);
     double w = vr * p.zc, wc = PR_ZC - p.shift, rho = wc / w;
     double gas = gas_conductivity(model, tr, w);
     double share = liquid_share(p, rho) * liquid_share_t(tr);
@@ -283,36 +283,4 @@ double prr_conductivity_ratio(const ModelEval &model, double tr, double vr, doub
                     gas_conductivity(model, ts, w);
     double dilute = gas_conductivity(model, tr, 1e9);
     return dmax(dilute, gas + share * excess);
-}
-
-static void transport_1phase(const ModelEval &model, double tr, double vr, double pr,
-                             double out[4])
-{
-    double w = vr * model->prr.zc;
-    out[0] = prr_cp(model, tr, w);
-    out[1] = prr_cv(model, tr, w);
-    out[2] = prr_viscosity_ratio(model, tr, vr, pr);
-    out[3] = prr_conductivity_ratio(model, tr, vr, pr);
-}
-
-void prr_transport_tvp(const ModelEval &model, double tr, double vr, double pr, double *cp,
-                       double *cv, double *d, double *k)
-{
-    double r[4];
-    PrrSat st;
-    double x;
-    if (prr_dome(model, tr, vr * model->prr.zc, &st, &x)) {
-        double l[4], v[4];
-        double vl = st.wl / model->prr.zc, vv = st.wv / model->prr.zc;
-        transport_1phase(model, tr, vl, pr, l);
-        transport_1phase(model, tr, vv, pr, v);
-        for (int i = 0; i < 4; i++)
-            r[i] = l[i] + x * (v[i] - l[i]);
-    } else {
-        transport_1phase(model, tr, vr, pr, r);
-    }
-    *cp = r[0];
-    *cv = r[1];
-    *d = r[2];
-    *k = r[3];
 }

@@ -351,10 +351,12 @@ static void build_inverse(TabTables &t, TabInverse &inv, int prop)
 }
 
 const char *tab_build(SubstanceModel &model, const Substance &s, const ModelHooks &hooks,
-                      int method, const Molecule &molecule)
+                      const Molecule &molecule)
 {
+    int method = model.method;
     auto t = std::make_shared<TabTables>();
-    if (const char *msg = model_build(t->base, s, hooks, tab_base_method(method), molecule))
+    if (const char *msg = model_build(t->base, s, hooks, method_index(method_table[method]->base),
+                                      molecule))
         return msg;
     const SubstanceModel &b = t->base;
     t->tr_min = b.tr_min, t->tr_max = b.tr_max;
@@ -393,16 +395,17 @@ const char *tab_build(SubstanceModel &model, const Substance &s, const ModelHook
                37.0 * b.cond_scale + 41.0 * b.h_max + 43.0 * b.pr_min;
     model = b;
     model.method = (unsigned char)method;
-    model.tab = t;
+    model.data = TabData{t};
     return nullptr;
 }
 
 TabCensus tab_census(const SubstanceModel &model)
 {
-    return model.tab ? model.tab->census : TabCensus{0, 0, 0, 0, 0};
+    const TabData *d = std::get_if<TabData>(&model.data);
+    return d && d->tables ? d->tables->census : TabCensus{0, 0, 0, 0, 0};
 }
 
 const SubstanceModel &tab_base(const ModelEval &model)
 {
-    return model->tab->base;
+    return tab_of(model).tables->base;
 }

@@ -12,7 +12,7 @@ static const double SAT_TR_MAX = 0.995;
 
 static const TabTables &tables(const ModelEval &model)
 {
-    return *model->tab;
+    return *tab_of(model).tables;
 }
 
 TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double lnpr,
@@ -308,6 +308,28 @@ void tab_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, do
     caloric_tvp_d(t.base, tr, vr, pr, h, s, x);
 }
 
+// The branches of tab_caloric_tvp, for the phase and quality alone: the two must agree.
+DomeSplit tab_dome_split(const ModelEval &model, double tr, double vr, double pr)
+{
+    const TabTables &t = tables(model);
+    double side = quality_outside(t, vr);
+    if (in_range(t, tr, pr)) {
+        Here hr = here(t, tr, pr);
+        double q = 0, v, h, s;
+        int dome = dome_test(hr, tr, vr, pr, &q);
+        if (dome == 1)
+            return {true, side > 0 ? 1 : -1, q, hr.vl, hr.vv};
+        if (dome == 0 && one_phase_a(model, t, hr, tr, pr, &v, &h, &s) &&
+            std::fabs(v - vr) <= 1e-4 * vr)
+            return {false, side > 0 ? 1 : -1, side, 0, 0};
+    }
+    // the base's, as its caloric_tvp_d gives the quality
+    DomeSplit d = dome_split(t.base, tr, vr, pr);
+    if (method_ops(t.base).holds_floats)
+        d.x = (double)(float)d.x;
+    return d;
+}
+
 void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, double *cp,
                        double *cv, double *d, double *k)
 {
@@ -479,7 +501,7 @@ static void base_state(const TabTables &t, int prop, double pr, double given, do
 {
     ModelEval e(t.base);
     double o;
-    bool rounded = t.base.method == METHOD_QUARN;   // a 4-byte solve
+    bool rounded = method_ops(t.base).holds_floats;   // a 4-byte solve
     if (rounded && guess > 0 && base_secant(t, e, prop, pr, given, guess, 3, tr, vr, &o)) {
         *x = quality_outside(t, *vr);
         if (other)
@@ -530,39 +552,3 @@ void tab_state_ps(const ModelEval &model, double pr, double s, double *tr, doubl
 }
 
 // ---- the 4-byte forms -------------------------------------------------------------------
-
-void tab_caloric_tvp_f(const ModelEval &model, double tr, double vr, double pr, float *h,
-                       float *s, float *x)
-{
-    double a, b, c;
-    tab_caloric_tvp(model, tr, vr, pr, &a, &b, &c);
-    *h = (float)a, *s = (float)b, *x = (float)c;
-}
-
-void tab_transport_tvp_f(const ModelEval &model, double tr, double vr, double pr, float *cp,
-                         float *cv, float *d, float *k)
-{
-    double a, b, c, e;
-    tab_transport_tvp(model, tr, vr, pr, &a, &b, &c, &e);
-    *cp = (float)a, *cv = (float)b, *d = (float)c, *k = (float)e;
-}
-
-void tab_state_ph_f(const ModelEval &model, double pr, double h, float *tr, float *vr,
-                    float *x, float *s)
-{
-    double a, b, c, e;
-    tab_state_ph(model, pr, h, &a, &b, &c, s ? &e : nullptr);
-    *tr = (float)a, *vr = (float)b, *x = (float)c;
-    if (s)
-        *s = (float)e;
-}
-
-void tab_state_ps_f(const ModelEval &model, double pr, double s, float *tr, float *vr,
-                    float *x, float *h)
-{
-    double a, b, c, e;
-    tab_state_ps(model, pr, s, &a, &b, &c, h ? &e : nullptr);
-    *tr = (float)a, *vr = (float)b, *x = (float)c;
-    if (h)
-        *h = (float)e;
-}

@@ -400,8 +400,8 @@ bool plot_write_plt()
     cmd_line("0 0 100 100");
     // A chart of a method other than the program's own says which made it, as its pages do.
     std::string name = selected.name;
-    if (model.method != METHOD_QUARN)
-        name += std::string(" (") + method_names[model.method] + ")";
+    if (!method_ops(model).is_reference)
+        name += std::string(" (") + method_ops(model).name + ")";
     cmd_text(name.c_str());
     cmd_line(plot_has_isotherms(t) ? "3 2 -1 1.25 0 0 0 1" : "3 96 -1 1.25 0 0 0 1");
     cmd_line("!END");

@@ -99,7 +99,7 @@ void csv_row(const BookRow &r)
 {
     if (!csv.f)
         return;
-    bool single = model.method == METHOD_QUARN;
+    bool single = method_ops(model).holds_floats;
     for (int i = 0; i < book_tables[r.table].columns; i++) {
         char text[40];
         if (r.grid_mask >> i & 1)

@@ -6,7 +6,7 @@
 Substance selected;
 ProgramModel model;
 short model_ready;
-int selected_method = METHOD_QUARN;
+int selected_method = method_reference();
 static ModelHooks hooks;
 
 void model_set_hooks(const ModelHooks &h)
@@ -17,11 +17,10 @@ void model_set_hooks(const ModelHooks &h)
 const char *model_build(const Substance &s)
 {
     model_ready = 0;
-    // PR-RACKETT's ideal-gas Cp takes the molecule's shape where the companion file gives
-    // its formula, as the library's load does.
+    // A method that uses it (an ideal-gas Cp of the molecule's shape) has the molecule
+    // where the companion file gives its formula, as the library's load does.
     Molecule mol = {0, 0};
-    int base = tab_method(selected_method) ? tab_base_method(selected_method) : selected_method;
-    if (base == METHOD_PR_RACKETT)
+    if (method_table[selected_method]->uses_molecule)
         mol = db_molecule(s.name);
     const char *msg = model_build(model, s, hooks, selected_method, mol);
     if (!msg)
@@ -41,8 +40,8 @@ void initialize_properties()
 const char *method_heading()
 {
     static char text[40];
-    if (model.method == METHOD_QUARN)
+    if (method_ops(model).is_reference)
         return "";
-    snprintf(text, sizeof text, "   method: %s", method_names[model.method]);
+    snprintf(text, sizeof text, "   method: %s", method_ops(model).name);
     return text;
 }

@@ -22,15 +22,15 @@ struct ProgramModel : SubstanceModel {
 extern Substance selected;              // name "" = none
 extern ProgramModel model;
 extern short model_ready;               // 0 until initialisation succeeds, then 50
-// The estimation method the program's model is built with: METHOD_QUARN unless a METHOD
-// command or the main menu chose another.
+// The estimation method the program's model is built with, an entry of method_table: the
+// program's own (method_reference) unless a METHOD command or the main menu chose another.
 extern int selected_method;
 
 // What the program's model reports through: progress, BREAK polling, failures.
 void model_set_hooks(const ModelHooks &h);
 
 // The text the report headings add after the banner to name a method other than the
-// program's own ("" for METHOD_QUARN, so its pages stay as they always were).
+// program's own ("" for the reference method, so its pages stay as they always were).
 const char *method_heading();
 
 // Builds the model of the selected substance. Clears the screen first when interactive;

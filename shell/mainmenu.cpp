@@ -21,7 +21,7 @@ static void mainmenu_build()
     char line[96];
     snprintf(line, sizeof line, "substance=%s, Spool=%s, Method=%s",
              selected.name[0] ? selected.name : "unspecified", channel.device_name,
-             method_names[selected_method]);
+             method_table[selected_method]->name);
     menhed(line);
     mentxt("List available substances");
     mentxt("Select a substance");
@@ -53,14 +53,6 @@ static void mainmenu_run(int item)
     }
 }
 
-// What each method is, beside its name, in the method menu: the hot keys follow the names.
-static const char *const method_items[METHOD_COUNT] = {
-    "QUARN (the program's own method)",
-    "PR-RACKETT (Peng-Robinson, Rackett liquid volumes: for design)",
-    "QUARN+TABLES (tables of QUARN: fast, within 1e-5 of it)",
-    "PR-RACKETT+TABLES (tables of PR-RACKETT: fast, within 1e-5 of it)",
-};
-
 // Alt+E: a menu of the estimation methods, the current one highlighted. A new choice
 // rebuilds the selected substance with it at once, so that every screen, table and chart
 // from here on comes from the method the header names; a substance the method cannot fit
@@ -69,12 +61,13 @@ static void mainmenu_method()
 {
     menu_open();
     menhed("estimation method");
-    for (const char *item : method_items)
-        mentxt(item);
+    // What each method is, beside its name: the hot keys follow the names.
+    for (int i = 0; i < method_count(); i++)
+        mentxt(method_table[i]->menu_text);
     menu_show("return");
     menset(selected_method + 1);
     int item = menu_choose("METHOD_MENU");
-    if (item < 1 || item > METHOD_COUNT || item - 1 == selected_method)
+    if (item < 1 || item > method_count() || item - 1 == selected_method)
         return;
     selected_method = item - 1;
     if (selected.name[0])

@@ -199,8 +199,8 @@ static void cmd_method(const char *value, int pos)
     int m = method_find(value);
     if (m < 0) {
         std::string msg = std::string("unknown method ") + value + " in M[ethod]=";
-        for (int i = 0; i < METHOD_COUNT; i++)
-            msg += std::string(i ? "/" : "") + method_names[i];
+        for (int i = 0; i < method_count(); i++)
+            msg += std::string(i ? "/" : "") + method_table[i]->name;
         terminate((msg + " command").c_str());
     }
     selected_method = m;
@@ -261,7 +261,7 @@ static const char *const usage_text[] = {
     "  UNITS=system      English or SI",
     "  CSV=name          with TABLE: each table of the book also as a file",
     "                    name-<n>-<what>.csv beside QUARN.OUT (never one that exists)",
-    "  METHOD=name       the estimation method: QUARN (the default) or PR-RACKETT",
+    nullptr,   // METHOD=, from the table of methods (method_help)
     "A batch job ends with status 0, or 1 with a one-line message on standard error.",
     "",
     "QUARN.DAT (the substances) and QUARN.HLP (the help) are looked for in the",
@@ -269,6 +269,25 @@ static const char *const usage_text[] = {
     "($XDG_DATA_HOME/quarn, by default ~/.local/share/quarn, where a save of the",
     "bundled database goes), then in the bundled data directory",
 };
+
+// The METHOD= lines of the usage: the methods of the table, the program's own marked as
+// the default, wrapped at 80 columns under the description.
+static std::string method_help()
+{
+    std::string text, line = "  METHOD=name       the estimation method:";
+    for (int i = 0; i < method_count(); i++) {
+        std::string w = method_table[i]->name;
+        if (i == method_reference())
+            w += " (the default)";
+        w += i + 2 < method_count() ? "," : i + 1 < method_count() ? " or" : "";
+        if (line.size() + 1 + w.size() > 79) {
+            text += line + "\n";
+            line = std::string(19, ' ');
+        }
+        line += " " + w;
+    }
+    return text + line;
+}
 
 static const char *const usage_end =
     "QUARN.OUT, QUARN.PLT and the plot data files are made in the current directory\n"
@@ -286,7 +305,7 @@ static bool info_request(int argc, char **argv, int *status)
         banner();
         if (help) {
             for (const char *line : usage_text) {
-                crtputs(line);
+                crtputs(line ? line : method_help().c_str());
                 crtputs("\n");
             }
             crtputs("  ");

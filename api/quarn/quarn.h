@@ -158,8 +158,9 @@ Fluid load(const std::string &name, const std::string &path, const std::string &
 
 // The estimation methods, the program's own first ("QUARN", "PR-RACKETT", then the
 // tabular "QUARN+TABLES" and "PR-RACKETT+TABLES"); the one a fluid gets when none is named
-// ("PR-RACKETT", the design method: the program itself keeps its own as its default); and
-// the one a fluid was built with.
+// ("PR-RACKETT", the design method: the program itself keeps its own as its default); the
+// program's own ("QUARN", whose figures are the program's to the digit); and the one a
+// fluid was built with.
 // A tabular method reads tables of its base method (the name before "+TABLES"), built
 // with the fluid in a few hundredths of a second and shared by its copies: every state
 // within 1e-5 of the base's (h within 1e-5 of R Tc, s of R), its base's own answer in a
@@ -167,6 +168,17 @@ Fluid load(const std::string &name, const std::string &path, const std::string &
 // faster.
 std::vector<std::string> methods();
 std::string default_method();
+std::string program_method();
+// What each method is, in the order of methods(): its name, its line in the program's
+// method menu, and its traits (holds and returns 4-byte reals; is the program's own, whose
+// figures must not change; is the design method, the library's default).
+struct MethodInfo {
+    std::string name, description;
+    bool holds_floats, is_reference, is_design;
+    bool uses_molecule;   // its ideal-gas Cp takes the shape of the fluid's molecule
+    std::string base;     // the method a tabular method reads tables of; "" for the others
+};
+std::vector<MethodInfo> method_info();
 std::string method(const Fluid &f);
 // The molecular formula the fluid was built with: the companion file's for a loaded one
 // (PR-RACKETT), make_fluid's, or empty.

@@ -55,7 +55,7 @@ def load(name, path=None, *, method=None, reference=None):
     names when it is set; else QUARN.DAT in the user's data directory ($XDG_DATA_HOME/quarn
     or ~/.local/share/quarn), where the program saves its changes to the bundled database;
     else the bundled QUARN.DAT of this installation. method is one of methods() (case
-    ignored): None is the design method "PR-RACKETT", the library's default, and "QUARN"
+    ignored): None is the design method {design}, the library's default, and {program}
     gives the program's own figures to the digit (the program keeps that as its default).
     reference is one of references() (case ignored; None is the program's own, the first):
     see Fluid.
@@ -148,7 +148,7 @@ def accuracy(reference=None, path=None, units="SI", *, method=None):
 accuracy.__doc__ = (
     "Fluid.accuracy() for every substance of the reference file, each loaded from the\n"
     "QUARN.DAT at path (None: found as load() finds it) and fitted by method (one of\n"
-    "methods(); None is the library's default, \"PR-RACKETT\"): a dict of such results\n"
+    "methods(); None is the library's default, {design}): a dict of such results\n"
     "keyed by substance name. A substance of the file that the database lacks raises\n"
     "FileError naming its line.\n\n" + _quarn._accuracy_doc)
 
@@ -478,8 +478,8 @@ def props(output, name1, value1, name2, value2, fluid, method=None):
     share their index.
 
     fluid is a record name, CAS number or alias, anything quarn.load() takes, or a
-    quarn.Fluid; method is one of quarn.methods() (None: the design method "PR-RACKETT";
-    "QUARN" for the program's own figures). A fluid given by name is loaded once for each
+    quarn.Fluid; method is one of quarn.methods() (None: the design method {design};
+    {program} for the program's own figures). A fluid given by name is loaded once for each
     method and kept for the life of the process (thread-safe), so a loop of calls costs
     little more than Fluid.state(); quarn.load() reads the database anew.
 
@@ -516,3 +516,8 @@ def props(output, name1, value1, name2, value2, fluid, method=None):
                 raise TypeError(name + str(e)[len(k):]) from None
         raise
     return value if frame is None else _dressed("props()", value, out, frame, output)
+
+
+# The docstrings name the methods as the library's table has them.
+for _f in (load, accuracy, props):
+    _f.__doc__ = _quarn._named(_f.__doc__)

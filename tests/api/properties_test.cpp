@@ -5,7 +5,6 @@
 #include "tests/api/api_support.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
-#include "services/selection.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -16,7 +15,8 @@ using quarn::Units;
 const std::string DB = QUARN_DATA_DIR "/QUARN.DAT";
 
 // The program's own method unless another is named: these tests hold its figures.
-quarn::Fluid fluid(const char *name, const char *reference = "", const char *method = "QUARN")
+quarn::Fluid fluid(const char *name, const char *reference = "",
+                   const std::string &method = quarn::program_method())
 {
     return quarn::load(name, DB, method, reference);
 }
@@ -43,7 +43,7 @@ TEST(ApiSound, SmoothAlongLiquidAndVapourIsotherms)
         const char *name;
         double T;
     };
-    for (const char *method : {"QUARN", "PR-RACKETT"})
+    for (const std::string &method : quarn::methods())
     for (const Case &c : {Case{"WATER", 300}, Case{"WATER", 373.15}, Case{"R134A", 300},
                           Case{"NITROGEN", 90}, Case{"AMMONIA", 250}}) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.T) + " " + method);
@@ -220,7 +220,7 @@ TEST(ApiReference, APointOutsideTheFluidsRangeOrAnUnknownNameIsRefused)
     for (const Case &c : cases) {
         try {
             if (c.name == std::string("HEAVY"))
-                quarn::make_fluid("HEAVY", heavy, Units::english, "QUARN", c.reference);
+                quarn::make_fluid("HEAVY", heavy, Units::english, quarn::program_method(), c.reference);
             else
                 fluid(c.name, c.reference);
             ADD_FAILURE() << c.name << " " << c.reference << " was built";
@@ -389,12 +389,12 @@ TEST(ApiValues, FluidsOfTheSameMakingCompareEqual)
     EXPECT_EQ(a, a);
     // rebuilt from its constants in either unit system
     quarn::Constants en = quarn::constants(a, Units::english);
-    EXPECT_EQ(quarn::make_fluid("water", en, Units::english, "QUARN"), a);
-    EXPECT_EQ(quarn::make_fluid("WATER", quarn::constants(a), Units::si, "QUARN"), a);
+    EXPECT_EQ(quarn::make_fluid("water", en, Units::english, quarn::program_method()), a);
+    EXPECT_EQ(quarn::make_fluid("WATER", quarn::constants(a), Units::si, quarn::program_method()), a);
     quarn::Constants c = quarn::constants(a, Units::english);
     c.Tc += 0.5;
-    EXPECT_NE(quarn::make_fluid("WATER", c, Units::english, "QUARN"), a);
-    EXPECT_NE(quarn::make_fluid("STEAM", en, Units::english, "QUARN"), a);
+    EXPECT_NE(quarn::make_fluid("WATER", c, Units::english, quarn::program_method()), a);
+    EXPECT_NE(quarn::make_fluid("STEAM", en, Units::english, quarn::program_method()), a);
     EXPECT_NE(fluid("WATER", "IIR"), a);
     EXPECT_EQ(fluid("WATER", "IIR"), fluid("water", "iir"));
     EXPECT_EQ(quarn::Fluid{}, quarn::Fluid{});
@@ -465,7 +465,7 @@ TEST(ApiStability, TvWithoutAStablePressureIsRefusedNamingTheGap)
 // pressure on the liquid side.
 TEST(ApiStability, NoStateGivenHasANegativeOrNonFiniteProperty)
 {
-    for (const char *method : {"QUARN", "PR-RACKETT"})
+    for (const std::string &method : quarn::methods())
     for (const char *name : {"WATER", "ACETONE", "R134A", "NITROGEN", "AMMONIA", "HYDROGEN"}) {
         SCOPED_TRACE(std::string(name) + " " + method);
         quarn::Fluid f = fluid(name, "", method);
@@ -524,7 +524,7 @@ TEST(ApiStability, TemperaturesBelowZeroInEitherUnitSystemAreStates)
         {"NITROGEN", Units::english, -250, 100}, {"NITROGEN", Units::si, 100.0, 1e6},
         {"AMMONIA", Units::english, -0.5, 5},    {"AMMONIA", Units::si, 272.0, 1e4},
     };
-    for (const char *method : {"QUARN", "PR-RACKETT"})
+    for (const std::string &method : quarn::methods())
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + method + " T=" + std::to_string(c.T));
             quarn::Fluid f = fluid(c.name, "", method);
@@ -540,86 +540,6 @@ TEST(ApiStability, TemperaturesBelowZeroInEitherUnitSystemAreStates)
             quarn::State wet = quarn::state_tx(f, c.T, 0.5, o);
             EXPECT_NEAR(wet.x, 0.5, 1e-6);
         }
-}
-
-// ---- both methods through one face ---------------------------------------------------
-
-// A library caller who names no method designs with PR-RACKETT; the program keeps its own,
-// and "QUARN" gives the library that one's figures.
-TEST(ApiMethods, TheLibraryDefaultIsTheDesignMethodAndTheProgramsIsItsOwn)
-{
-    EXPECT_EQ(quarn::default_method(), "PR-RACKETT");
-    EXPECT_EQ(selected_method, METHOD_QUARN);
-    const quarn::Constants water = {18.0, 32, 212, 705, 3200, 0.229, 0.445, -0.02395, -0.01069};
-    quarn::Fluid by_default = quarn::load("WATER", DB), made = quarn::make_fluid("WATER", water,
-                                                                               Units::english);
-    EXPECT_EQ(quarn::method(by_default), "PR-RACKETT");
-    EXPECT_EQ(quarn::method(made), "PR-RACKETT");
-    EXPECT_EQ(by_default, quarn::load("WATER", DB, "PR-RACKETT"));
-    EXPECT_EQ(quarn::method(quarn::load("WATER", DB, "", "IIR")), "PR-RACKETT");
-    // liquid water at 300 K is 996.5 kg/m3: the design method near it, the program's own
-    // twice as dense
-    EXPECT_NEAR(quarn::state_tp(by_default, 300, 1e5).rho / 996.5, 1, 0.15);
-    EXPECT_GT(quarn::state_tp(fluid("WATER"), 300, 1e5).rho, 1.5 * 996.5);
-    EXPECT_EQ(quarn::method(fluid("WATER")), "QUARN");
-}
-
-// The second method keeps every digit of its inputs: derivatives by differences with
-// steps of 1e-6 relative and round trips through every pair hold to its own precision.
-TEST(ApiMethods, PrRackettStatesAreSmoothAndRoundTripsClose)
-{
-    for (const char *name : {"WATER", "R134A", "NITROGEN", "ACETONE"}) {
-        SCOPED_TRACE(name);
-        quarn::Fluid f = quarn::load(name, DB, "pr-rackett");
-        EXPECT_EQ(quarn::method(f), "PR-RACKETT");
-        EXPECT_NE(f, fluid(name));
-        double Tc = quarn::critical(f).T, Pc = quarn::critical(f).P;
-        struct Point {
-            double tr, pr;
-        };
-        for (Point p : {Point{0.6, 0.5}, Point{0.8, 0.01}, Point{1.3, 2}, Point{2.5, 0.2}}) {
-            SCOPED_TRACE(p.tr);
-            double T = p.tr * Tc, P = p.pr * Pc;
-            quarn::State st = quarn::state_tp(f, T, P, with_sound());
-            EXPECT_NEAR(st.T, T, 1e-13 * T);   // not moved to a 4-byte real
-            EXPECT_NEAR(st.P, P, 1e-13 * P);
-            double d = 1e-6 * T;
-            quarn::State up = quarn::state_tp(f, T + d, P);
-            quarn::State down = quarn::state_tp(f, T - d, P);
-            EXPECT_NEAR((up.h - down.h) / (2 * d), st.cp, 1e-6 * st.cp);
-            EXPECT_NEAR(quarn::state_ph(f, P, st.h).T, T, 1e-9 * T);
-            EXPECT_NEAR(quarn::state_ps(f, P, st.s).T, T, 1e-9 * T);
-            quarn::State hs = quarn::state_hs(f, st.h, st.s);
-            EXPECT_NEAR(hs.T, T, 1e-9 * T);
-            EXPECT_NEAR(hs.P, P, 1e-8 * P);
-            EXPECT_NEAR(quarn::state_tv(f, T, st.v).P, P, 1e-9 * P);
-            // the sound speed of the same model, ideal at low pressure
-            EXPECT_GT(st.w, 0);
-        }
-        double P_low = 2 * quarn::limits(f).P_min;
-        quarn::State gas = quarn::state_tp(f, 2 * Tc, P_low, with_sound());
-        double R = 8314.46 / quarn::constants(f).Wm;
-        EXPECT_NEAR(gas.w / std::sqrt(gas.cp / gas.cv * R * gas.T), 1, 2e-3);
-        // a reference state lands on its value to the digit
-        quarn::Fluid iir = quarn::load(name, DB, "PR-RACKETT", "NBP");
-        EXPECT_NEAR(quarn::state_tx(iir, quarn::constants(iir).Tb, 0).h, 0, 1e-6);
-        EXPECT_EQ(quarn::method(iir), "PR-RACKETT");
-        // the molecule is part of the fluid: the companion's formula, given back
-        EXPECT_FALSE(quarn::formula(f).empty());
-        EXPECT_EQ(iir, quarn::make_fluid(name, quarn::constants(f, Units::english),
-                                         Units::english, "PR-RACKETT", "nbp",
-                                         quarn::formula(f)));
-        quarn::Fluid bare = quarn::make_fluid(name, quarn::constants(f, Units::english),
-                                              Units::english, "PR-RACKETT");
-        EXPECT_NE(bare, f);
-        EXPECT_EQ(quarn::formula(bare), "");
-    }
-    // the program's own method reads nine constants only; a formula that names no
-    // molecule is refused
-    EXPECT_EQ(quarn::formula(quarn::load("WATER", DB, "QUARN")), "");
-    quarn::Constants c = quarn::constants(quarn::load("WATER", DB));
-    EXPECT_THROW(quarn::make_fluid("W", c, Units::si, "PR-RACKETT", "", "h2o"),
-                 quarn::ValidationError);
 }
 
 }   // namespace

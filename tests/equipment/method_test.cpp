@@ -6,14 +6,14 @@ struct EquipSecondMethod : EquipTest {
     static void SetUpTestSuite()
     {
         selected = equip_water();
-        selected_method = METHOD_PR_RACKETT;
+        selected_method = method_find("PR-RACKETT");
         const char *fail = model_build(selected);
         ASSERT_EQ(fail, nullptr) << fail;
-        ASSERT_EQ(model.method, METHOD_PR_RACKETT);
+        ASSERT_EQ(model.method, method_find("PR-RACKETT"));
     }
     static void TearDownTestSuite()
     {
-        selected_method = METHOD_QUARN;
+        selected_method = method_find("QUARN");
         model_build(selected);
     }
     void expect_heading() const

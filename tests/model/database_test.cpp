@@ -100,7 +100,7 @@ TEST_P(DatabaseMethod, EveryRecordInitialises)
     auto m = std::make_unique<SubstanceModel>();
     const char *first = model_build(*m, recs[0].s, ModelHooks{}, method);
     // a method this build holds only the placeholder of is not there to test yet
-    if (first && std::string(first) == std::string("method ") + method_names[method] +
+    if (first && std::string(first) == std::string("method ") + method_table[method]->name +
                                            " is not available")
         GTEST_SKIP() << first;
     int failed = 0;
@@ -118,9 +118,9 @@ TEST_P(DatabaseMethod, EveryRecordInitialises)
     EXPECT_EQ(failed, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, DatabaseMethod, testing::Range(0, (int)METHOD_COUNT),
+INSTANTIATE_TEST_SUITE_P(All, DatabaseMethod, testing::Range(0, (int)method_count()),
                          [](const testing::TestParamInfo<int> &i) {
-                             std::string n = method_names[i.param];
+                             std::string n = method_table[i.param]->name;
                              for (char &c : n)
                                  if (!std::isalnum((unsigned char)c))
                                      c = '_';

@@ -45,7 +45,8 @@ TEST(EdgesSaturation, TheTemperatureOfAPressureGivesThePressureBack)
                 continue;
             double tr = sat_temperature(m, pr);
             ASSERT_EQ(tr, (double)(float)tr) << b->s.name;
-            double slope = spline_eval(m.sat_tr, m.sat_lnpr, SAT_POINTS, m.lnpr_of_tr, tr, 1);
+            double slope = spline_eval(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, SAT_POINTS,
+                                        quarn_of(m).lnpr_of_tr, tr, 1);
             double step = std::nextafter((float)tr, 2.0f) - (float)tr;
             double off = std::fabs(std::log(sat_pressure(m, tr) / pr)) / (0.5 * step * slope);
             worst = std::fmax(worst, off);

@@ -75,9 +75,9 @@ TEST_P(EosFit, CriticalPointIsReproduced)
 {
     EXPECT_NEAR(eos_pressure(model, 1, 1), 1, 1e-6);
     EXPECT_NEAR(eos_dpdv(model, 1, 1), 0, 1e-5);
-    EXPECT_EQ(eos_a(model, 1), (double)model.eos_a_coef);
-    EXPECT_EQ(eos_c(model, 1), (double)model.eos_c_coef);
-    EXPECT_EQ(eos_b(model, 0.7), (double)model.eos_b_coef);
+    EXPECT_EQ(eos_a(model, 1), (double)quarn_of(model).eos_a_coef);
+    EXPECT_EQ(eos_c(model, 1), (double)quarn_of(model).eos_c_coef);
+    EXPECT_EQ(eos_b(model, 0.7), (double)quarn_of(model).eos_b_coef);
     EXPECT_EQ(eos_b_energy(model, 0.7), 0);
 }
 
@@ -115,7 +115,7 @@ TEST_P(EosFit, EnergyTermsMatchTheirDefinitions)
 // Every power of tr is its own pow: powers one apart are not derived from each other.
 TEST_P(EosFit, TemperatureFunctionsTakeEachPowerWithPow)
 {
-    double a0 = model.eos_a_coef, m = model.eos_c_coef, n = model.eos_c_exp, w = model.omega;
+    double a0 = quarn_of(model).eos_a_coef, m = quarn_of(model).eos_c_coef, n = quarn_of(model).eos_c_exp, w = model.omega;
     double f = 49.0 * w / 60.0;
     for (double tr : {0.35, 0.61, 0.97, 1.7, 4.9}) {
         double a = a0 * ((1 - f) * std::pow(tr, -0.6) + f * std::pow(tr, -2.6));
@@ -145,7 +145,7 @@ TEST_P(EosFit, PressureSlopeInTemperatureIsTheDerivativeOfThePressure)
             EXPECT_NEAR(eos_dpdt(model, tr, vr), fd, 1e-7 * (1 + std::fabs(fd)))
                 << tr << " " << vr;
         }
-    EXPECT_EQ(eos_dpdt(model, 0.8, 0.5 * model.eos_b_coef), -999.0);
+    EXPECT_EQ(eos_dpdt(model, 0.8, 0.5 * quarn_of(model).eos_b_coef), -999.0);
 }
 
 TEST_P(EosFit, VolumeRootsSolveTheEquationOfState)
@@ -196,10 +196,10 @@ TEST(Eos, TermsFollowACoefficientChange)
 {
     ASSERT_EQ(build_bare(water()), nullptr);
     double c1 = eos_c(model, 0.6);
-    float saved = model.eos_c_exp;
-    model.eos_c_exp = saved + 0.5f;
+    float saved = quarn_of(model).eos_c_exp;
+    quarn_of(model).eos_c_exp = saved + 0.5f;
     double c2 = eos_c(model, 0.6);
-    model.eos_c_exp = saved;
+    quarn_of(model).eos_c_exp = saved;
     EXPECT_NE(c1, c2);
     EXPECT_EQ(eos_c(model, 0.6), c1);
 }

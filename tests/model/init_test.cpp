@@ -261,7 +261,7 @@ TEST(Constants, OmegaAndAlphaAreClamped)
         s.Zc = c.zc;
         build_bare(s);
         EXPECT_NEAR(model.omega, c.omega, 1e-5) << c.zc;
-        EXPECT_NEAR(model.alpha_c, c.alpha, 1e-4) << c.zc;
+        EXPECT_NEAR(quarn_of(model).alpha_c, c.alpha, 1e-4) << c.zc;
     }
 }
 
@@ -282,8 +282,8 @@ TEST(Constants, DerivedFromTheRecord)
     EXPECT_FLOAT_EQ(model.pr_min, (float)sat_pressure(model, model.tr_min));
     // ideal-gas heat capacity equals Cp at 77 F
     double t77 = 536.67 / model.tc_abs;
-    EXPECT_NEAR((model.cp0_a + model.cp0_b * t77) * model.gas_const, s.Cp, 1e-6);
-    EXPECT_FLOAT_EQ(model.cp0_b, (float)(0.3 * model.omega * model.cp0_a));
+    EXPECT_NEAR((quarn_of(model).cp0_a + quarn_of(model).cp0_b * t77) * model.gas_const, s.Cp, 1e-6);
+    EXPECT_FLOAT_EQ(quarn_of(model).cp0_b, (float)(0.3 * model.omega * quarn_of(model).cp0_a));
 }
 
 class Reference : public testing::TestWithParam<Substance> {
@@ -466,7 +466,7 @@ TEST_F(Hooks, AnomalousTableRaisesTrMinAndRebuilds)
     for (int i = 0; i < 7; i++)
         want = (float)(want * 1.05);
     EXPECT_EQ(model.tr_min, want);
-    EXPECT_EQ(model.sat_tr[0], model.tr_min);
+    EXPECT_EQ(quarn_of(model).sat_tr[0], model.tr_min);
     EXPECT_NEAR(sat_temperature(model, model.pr_min), model.tr_min, 1e-5);
     // one step before the table and one per point tried, over eight builds
     EXPECT_EQ(steps, polls + 1);
@@ -521,6 +521,6 @@ TEST(Constants, IdealGasHeatCapacityIsFormedInDouble)
         ASSERT_EQ(build_bare(s), nullptr) << s.name;
         double t77 = 536.67 / model.tc_abs;
         float want = (float)(((double)s.Cp / model.gas_const) / (1 + 0.3 * model.omega * t77));
-        EXPECT_EQ(model.cp0_a, want) << s.name;
+        EXPECT_EQ(quarn_of(model).cp0_a, want) << s.name;
     }
 }

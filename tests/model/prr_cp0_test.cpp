@@ -48,9 +48,9 @@ TEST(PrrIdealGasCp, PassesTheRecordRisesAndIntegrates)
         for (bool known : {true, false}) {
             SubstanceModel m;
             Molecule mol = known ? c.mol : Molecule{0, 0};
-            ASSERT_EQ(model_build(m, c.s, ModelHooks{}, METHOD_PR_RACKETT, mol), nullptr)
+            ASSERT_EQ(model_build(m, c.s, ModelHooks{}, method_find("PR-RACKETT"), mol), nullptr)
                 << c.s.name;
-            const PrrModel &p = m.prr;
+            const PrrModel &p = prr_of(m);
             double t77 = 536.67 / m.tc_abs, cp_r = (double)c.s.Cp / m.gas_const;
             std::string what = std::string(c.s.name) + (known ? " formula" : " constants");
             if (cp_r >= 2.5) {
@@ -86,8 +86,8 @@ TEST(PrrIdealGasCp, HexaneAt600K)
     Substance hex = make_substance("N-HEXANE", 86.2f, 32, 156, 454, 440, 0.266f, 0.397f,
                                    -0.01500f, -0.00751f);
     SubstanceModel m;
-    ASSERT_EQ(model_build(m, hex, ModelHooks{}, METHOD_PR_RACKETT, Molecule{20, 14}), nullptr);
+    ASSERT_EQ(model_build(m, hex, ModelHooks{}, method_find("PR-RACKETT"), Molecule{20, 14}), nullptr);
     double tr = 600 * 1.8 / m.tc_abs;
-    double cp = prr_cp0(m.prr, tr) * 8.314462618 / 86.2;   // kJ/(kg K)
+    double cp = prr_cp0(prr_of(m), tr) * 8.314462618 / 86.2;   // kJ/(kg K)
     EXPECT_NEAR(cp, 2.9, 0.15);
 }

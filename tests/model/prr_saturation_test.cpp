@@ -40,7 +40,7 @@ static PrrSat fitted(const SubstanceModel &m, double tr)
 static std::vector<double> temperatures(const SubstanceModel &m)
 {
     std::vector<double> t;
-    const PrrSatFit &f = m.prr.sat_fit;
+    const PrrSatFit &f = prr_of(m).sat_fit;
     const double top = 1 - 1e-6;
     for (int i = 0; i <= 60; i++) {
         double tau = 1e-3 + (f.tau_max - 1e-3) * i / 60.0;
@@ -61,7 +61,7 @@ TEST(PrrSaturationFit, PressureAndBothVolumesAreTheSolvedEquilibriumsOverEveryRe
     int records = 0;
     for (const DataLine &r : bundled_records()) {
         SubstanceModel m;
-        ASSERT_EQ(model_build(m, r.s, ModelHooks{}, METHOD_PR_RACKETT), nullptr) << r.s.name;
+        ASSERT_EQ(model_build(m, r.s, ModelHooks{}, method_find("PR-RACKETT")), nullptr) << r.s.name;
         for (double tr : temperatures(m)) {
             PrrSat f = fitted(m, tr), s = solved(m, tr, f.lnpr);
             ASSERT_LT(rel(std::exp(f.lnpr), std::exp(s.lnpr)), 1e-10) << r.s.name << " " << tr;
@@ -80,9 +80,9 @@ TEST(PrrSaturationFit, NearTheCriticalPointTheFitMeetsTheEquilibriumConditions)
 {
     for (const Substance &sub : {water(), r134a(), nitrogen()}) {
         SubstanceModel m;
-        ASSERT_EQ(model_build(m, sub, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+        ASSERT_EQ(model_build(m, sub, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
         const ModelEval e(m);
-        double sh = m.prr.shift;
+        double sh = prr_of(m).shift;
         for (double tau = 1e-3; tau > 3e-5; tau /= 1.5) {
             double tr = 1 - tau * tau;
             PrrSat f = fitted(m, tr);
@@ -103,7 +103,7 @@ TEST(PrrSaturationFit, SaturationAtPressureInvertsTheCurveAndIsTheSolvedOne)
 {
     for (const Substance &sub : {water(), r134a(), nitrogen(), n_butane()}) {
         SubstanceModel m;
-        ASSERT_EQ(model_build(m, sub, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+        ASSERT_EQ(model_build(m, sub, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
         for (double tr : temperatures(m)) {
             double pr = sat_pressure(m, tr);
             PrrSat at_p;
@@ -123,7 +123,7 @@ TEST(PrrSaturationFit, SaturationAtPressureInvertsTheCurveAndIsTheSolvedOne)
 TEST(PrrSaturationFit, BelowTheFittedRangeTheStateIsSolved)
 {
     SubstanceModel m;
-    ASSERT_EQ(model_build(m, water(), ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    ASSERT_EQ(model_build(m, water(), ModelHooks{}, method_find("PR-RACKETT")), nullptr);
     double tr = m.tr_min * 0.97;
     PrrSat f = fitted(m, tr), s = solved(m, tr, f.lnpr);
     EXPECT_LT(rel(f.wv, s.wv), 1e-12);

@@ -33,9 +33,9 @@ TEST(PrrDatabase, EveryRecordBuildsWithARisingSaturationCurve)
     for (const DataLine &r : recs) {
         const Substance &s = r.s;
         SubstanceModel m;
-        ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr) << s.name;
-        EXPECT_EQ(m.method, METHOD_PR_RACKETT);
-        const PrrModel &p = m.prr;
+        ASSERT_EQ(model_build(m, s, ModelHooks{}, method_find("PR-RACKETT")), nullptr) << s.name;
+        EXPECT_EQ(m.method, method_find("PR-RACKETT"));
+        const PrrModel &p = prr_of(m);
         EXPECT_GT(p.alpha.m, 0) << s.name;
         EXPECT_LT(p.shift, 0.9 * 0.0777960739) << s.name;
         for (int i = 1; i < PRR_SAT_POINTS; i++) {
@@ -52,7 +52,7 @@ class Prr : public testing::TestWithParam<Substance> {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(model_build(m, GetParam(), ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+        ASSERT_EQ(model_build(m, GetParam(), ModelHooks{}, method_find("PR-RACKETT")), nullptr);
     }
     SubstanceModel m;
 };
@@ -73,7 +73,7 @@ TEST_P(Prr, BothPhasesHaveEqualFugacitiesAtEveryTablePoint)
     // A liquid's pressure is too steep in its volume to compare at low temperature; its
     // Gibbs energy and its volume at the pressure are not.
     for (int i = 0; i < PRR_SAT_POINTS; i++) {
-        double tr = m.prr.sat_tr[i];
+        double tr = prr_of(m).sat_tr[i];
         double ps = sat_pressure(m, tr);
         double vl = sat_liquid_volume(m, tr), vv = sat_vapour_volume(m, tr);
         ASSERT_LT(vl, vv) << tr;
@@ -197,7 +197,7 @@ TEST_P(Prr, CpIsTheSlopeOfEnthalpyAndOfTTimesEntropyAtConstantPressure)
         // cv is the slope of the internal energy at constant volume
         // (of the phase itself: a neighbour at this volume may lie in the dome)
         double pp = eos_pressure(m, r.tr + d, v), pm = eos_pressure(m, r.tr - d, v);
-        double zc = m.prr.zc;
+        double zc = prr_of(m).zc;
         double up = enthalpy_tvp(m, r.tr + d, v, pp) - pp * v * zc,
                um = enthalpy_tvp(m, r.tr - d, v, pm) - pm * v * zc;
         EXPECT_NEAR((up - um) / (2 * d) / cv, 1, 1e-6) << r.name;
@@ -216,7 +216,7 @@ TEST_P(Prr, TheSaturationCurveIsSmoothAndObeysClapeyron)
         caloric_tvp_d(m, tr, vl, ps, &hl, &sl, &x);
         caloric_tvp_d(m, tr, vv, ps, &hv, &sv, &x);
         // dP/dT = (hv - hl) / (T (vv - vl)), reduced
-        EXPECT_NEAR(slope / ((hv - hl) / (tr * (vv - vl) * m.prr.zc)), 1, 1e-6) << tr;
+        EXPECT_NEAR(slope / ((hv - hl) / (tr * (vv - vl) * prr_of(m).zc)), 1, 1e-6) << tr;
         EXPECT_NEAR((hv - hl) / tr, sv - sl, 1e-9 * (sv - sl)) << tr;
     }
 }
@@ -229,7 +229,7 @@ TEST_P(Prr, AtLowPressureTheGasIsIdealWithTheRecordsCp)
         if (tr < m.tr_min || tr > m.tr_max || (tr < 1 && pr > 0.01 * sat_pressure(m, tr)))
             continue;
         double v = volume_tp(m, tr, pr), tol = 10 * pr / (tr * tr);
-        EXPECT_NEAR(m.prr.zc * pr * v / tr, 1, tol) << tr;
+        EXPECT_NEAR(prr_of(m).zc * pr * v / tr, 1, tol) << tr;
         double cp, cv, mu, k;
         transport_tvp_d(m, tr, v, pr, &cp, &cv, &mu, &k);
         EXPECT_NEAR(cp - cv, 1, tol) << tr;
@@ -242,7 +242,7 @@ TEST_P(Prr, AtLowPressureTheGasIsIdealWithTheRecordsCp)
 TEST_P(Prr, TheCriticalPointIsWhereTheConstantsPutIt)
 {
     double vc = critical_volume(m);
-    EXPECT_EQ(vc, m.prr.vr_crit);
+    EXPECT_EQ(vc, prr_of(m).vr_crit);
     EXPECT_NEAR(eos_pressure(m, 1, vc), 1, 1e-12);
     double h, s, x;
     caloric_tvp_d(m, 1, vc, 1, &h, &s, &x);
@@ -272,7 +272,7 @@ TEST_P(Prr, EveryInputPairComesBack)
         EXPECT_NEAR(volume_tp(m, r.tr, pressure_tv(m, r.tr, v)) / v, 1, 1e-12) << r.name;
         double h, s, x;
         caloric_tvp_d(m, r.tr, v, pr, &h, &s, &x);
-        EXPECT_EQ(x, v > m.prr.vr_crit ? 1e9 : -1e9) << r.name;
+        EXPECT_EQ(x, v > prr_of(m).vr_crit ? 1e9 : -1e9) << r.name;
         // (P, h) and (P, s)
         double t2, v2, x2, o;
         state_ph_d(m, pr, h, &t2, &v2, &x2, &o);
@@ -320,7 +320,7 @@ TEST_P(Prr, TheReferenceStateAndLimitsFollowTheProgramsConvention)
     double tz = m.tz_red, pz = sat_pressure(m, tz), vz = sat_liquid_volume(m, tz);
     double h, s, x;
     caloric_tvp_d(m, tz, vz, pz, &h, &s, &x);
-    EXPECT_NEAR(h - m.prr.zc * pz * vz, 0, 1e-12);   // u = 0
+    EXPECT_NEAR(h - prr_of(m).zc * pz * vz, 0, 1e-12);   // u = 0
     EXPECT_NEAR(s, 0, 1e-12);
     // 1,500 K or 5 Tc, whichever is higher (hydrogen's is 45 Tc)
     EXPECT_EQ(m.tr_max, (float)dmax(5.0, 2700.0 / m.tc_abs));
@@ -402,18 +402,18 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
     };
     for (const Case &c : cases) {
         SubstanceModel m;
-        EXPECT_STREQ(model_build(m, c.s, ModelHooks{}, METHOD_PR_RACKETT), c.message)
+        EXPECT_STREQ(model_build(m, c.s, ModelHooks{}, method_find("PR-RACKETT")), c.message)
             << c.s.name;
         SubstanceModel q;
-        EXPECT_EQ(model_build(q, c.s, ModelHooks{}, METHOD_QUARN), nullptr) << c.s.name;
-        EXPECT_EQ(q.method, METHOD_QUARN);
+        EXPECT_EQ(model_build(q, c.s, ModelHooks{}, method_find("QUARN")), nullptr) << c.s.name;
+        EXPECT_EQ(q.method, method_find("QUARN"));
     }
     // The validation of the nine constants is the same for both methods.
     Substance bad = water();
     bad.Zc = 0.1f;
     SubstanceModel m, q;
-    EXPECT_STREQ(model_build(m, bad, ModelHooks{}, METHOD_PR_RACKETT),
-                 model_build(q, bad, ModelHooks{}, METHOD_QUARN));
+    EXPECT_STREQ(model_build(m, bad, ModelHooks{}, method_find("PR-RACKETT")),
+                 model_build(q, bad, ModelHooks{}, method_find("QUARN")));
     // Transport scales near the float limit: every viscosity or conductivity would be
     // infinite, so both methods refuse them as a non-finite constant.
     for (float big : {-1e38f, -3.4e38f}) {
@@ -421,9 +421,9 @@ TEST(PrrFailures, ConstantsTheMethodCannotFitNameTheConstantAndLeaveTheProgramsM
             Substance s = water();
             (which ? s.Kc : s.Dc) = big;
             SubstanceModel pm, qm;
-            const char *own = model_build(qm, s, ModelHooks{}, METHOD_QUARN);
+            const char *own = model_build(qm, s, ModelHooks{}, method_find("QUARN"));
             ASSERT_NE(own, nullptr) << big;
-            EXPECT_STREQ(model_build(pm, s, ModelHooks{}, METHOD_PR_RACKETT), own)
+            EXPECT_STREQ(model_build(pm, s, ModelHooks{}, method_find("PR-RACKETT")), own)
                 << (which ? "Kc " : "Dc ") << big;
         }
     }
@@ -445,7 +445,7 @@ TEST(PrrBuild, AHeavyFluidKeepsItsLowestTemperatureAtTcOverThree)
     Substance s = make_substance("HEAVY-POLAR", 88.15f, 32, 280, 586, 570, 0.26f, 0.43f,
                                  -0.0110f, -0.0050f);
     SubstanceModel m;
-    ASSERT_STREQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    ASSERT_STREQ(model_build(m, s, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
     EXPECT_EQ(m.tr_min, (float)(1.0 / 3.0));
     EXPECT_LT(m.pr_min, 1e-9);
     double tr = m.tr_min, ps = sat_pressure(m, tr);
@@ -454,7 +454,7 @@ TEST(PrrBuild, AHeavyFluidKeepsItsLowestTemperatureAtTcOverThree)
     caloric_tvp_d(m, tr, vl, ps, &hl, &sl, &x);
     caloric_tvp_d(m, tr, vv, ps, &hv, &sv, &x);
     EXPECT_NEAR(hl - tr * sl, hv - tr * sv, 1e-10 * (std::fabs(hv) + tr * std::fabs(sv)));
-    EXPECT_NEAR(m.prr.zc * ps * vv / tr, 1, 1e-6);
+    EXPECT_NEAR(prr_of(m).zc * ps * vv / tr, 1, 1e-6);
 }
 
 TEST(PrrBuild, BreakStopsTheBuild)
@@ -462,20 +462,20 @@ TEST(PrrBuild, BreakStopsTheBuild)
     ModelHooks h{};
     h.poll_key = [] { return 1; };
     SubstanceModel m;
-    EXPECT_STREQ(model_build(m, water(), h, METHOD_PR_RACKETT), "BREAK detected at keyboard");
+    EXPECT_STREQ(model_build(m, water(), h, method_find("PR-RACKETT")), "BREAK detected at keyboard");
 }
 
 TEST(PrrBuild, AViewKeptAcrossRebuildsGivesTheNewRecordsStates)
 {
     SubstanceModel m;
-    ASSERT_EQ(model_build(m, water(), ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    ASSERT_EQ(model_build(m, water(), ModelHooks{}, method_find("PR-RACKETT")), nullptr);
     ModelEval view(m);
     double before = sat_liquid_volume(view, 0.7);
     Substance other = water();
     other.Zc = 0.25f;   // a new translation, the same alpha function
-    ASSERT_EQ(model_build(m, other, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    ASSERT_EQ(model_build(m, other, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
     SubstanceModel fresh;
-    ASSERT_EQ(model_build(fresh, other, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    ASSERT_EQ(model_build(fresh, other, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
     EXPECT_EQ(sat_liquid_volume(view, 0.7), sat_liquid_volume(fresh, 0.7));
     EXPECT_NE(sat_liquid_volume(view, 0.7), before);
 }
@@ -490,9 +490,9 @@ TEST(PrrTransport, OnlyTheHydrogenBondedLiquidsTakeTheAssociatedConductivity)
     };
     for (const auto &c : cases) {
         SubstanceModel m;
-        ASSERT_EQ(model_build(m, c.s, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
-        EXPECT_GE(m.prr.cond_assoc, c.lo) << c.s.name;
-        EXPECT_LE(m.prr.cond_assoc, c.hi) << c.s.name;
+        ASSERT_EQ(model_build(m, c.s, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
+        EXPECT_GE(prr_of(m).cond_assoc, c.lo) << c.s.name;
+        EXPECT_LE(prr_of(m).cond_assoc, c.hi) << c.s.name;
     }
 }
 
@@ -503,7 +503,7 @@ TEST(PrrTransport, TheAssociatedLiquidsConductivityIsSmoothAndNearWaters)
 {
     for (const Substance &s : {water(), methanol()}) {
         SubstanceModel m;
-        ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+        ASSERT_EQ(model_build(m, s, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
         double prev = 0;
         for (double tr = 0.7; tr < 0.985; tr += 0.0025) {
             double vl = sat_liquid_volume(m, tr) * (1 - 1e-9);
@@ -517,7 +517,7 @@ TEST(PrrTransport, TheAssociatedLiquidsConductivityIsSmoothAndNearWaters)
         }
     }
     SubstanceModel m;
-    ASSERT_EQ(model_build(m, water(), ModelHooks{}, METHOD_PR_RACKETT), nullptr);
+    ASSERT_EQ(model_build(m, water(), ModelHooks{}, method_find("PR-RACKETT")), nullptr);
     double tr = 300 * 1.8 / m.tc_abs, pr = 1.01325e5 / 6894.757 / m.Pc;
     double v = volume_tp(m, tr, pr);
     double k = conductivity_ratio(m, tr, v, pr) * m.cond_scale / 0.5777893;

@@ -123,21 +123,21 @@ protected:
 
 TEST_P(Saturation, TableIsMonotonicAndEndsAtTheCriticalPoint)
 {
-    EXPECT_EQ(model.sat_tr[0], model.tr_min);
-    EXPECT_EQ(model.sat_tr[49], 1);
-    EXPECT_EQ(model.sat_lnpr[49], 0);
-    EXPECT_EQ(model.sat_vl[49], 1);
-    EXPECT_EQ(model.sat_zv[49], model.Zc);
+    EXPECT_EQ(quarn_of(model).sat_tr[0], model.tr_min);
+    EXPECT_EQ(quarn_of(model).sat_tr[49], 1);
+    EXPECT_EQ(quarn_of(model).sat_lnpr[49], 0);
+    EXPECT_EQ(quarn_of(model).sat_vl[49], 1);
+    EXPECT_EQ(quarn_of(model).sat_zv[49], model.Zc);
     for (int i = 1; i < SAT_POINTS; i++) {
-        EXPECT_LT(model.sat_tr[i - 1], model.sat_tr[i]);
-        EXPECT_LT(model.sat_lnpr[i - 1], model.sat_lnpr[i]);
-        EXPECT_LT(model.sat_vl[i - 1], model.sat_vl[i]);
-        EXPECT_GT(model.sat_zv[i - 1], model.sat_zv[i]);
+        EXPECT_LT(quarn_of(model).sat_tr[i - 1], quarn_of(model).sat_tr[i]);
+        EXPECT_LT(quarn_of(model).sat_lnpr[i - 1], quarn_of(model).sat_lnpr[i]);
+        EXPECT_LT(quarn_of(model).sat_vl[i - 1], quarn_of(model).sat_vl[i]);
+        EXPECT_GT(quarn_of(model).sat_zv[i - 1], quarn_of(model).sat_zv[i]);
     }
     // the points crowd towards the critical point
     double tm = model.tr_min;
-    EXPECT_FLOAT_EQ(model.sat_tr[1], (float)(tm + (1 - tm) * std::cbrt(1 / 49.0)));
-    EXPECT_FLOAT_EQ(model.sat_tr[48], (float)(tm + (1 - tm) * std::cbrt(48 / 49.0)));
+    EXPECT_FLOAT_EQ(quarn_of(model).sat_tr[1], (float)(tm + (1 - tm) * std::cbrt(1 / 49.0)));
+    EXPECT_FLOAT_EQ(quarn_of(model).sat_tr[48], (float)(tm + (1 - tm) * std::cbrt(48 / 49.0)));
 }
 
 TEST_P(Saturation, LookupsAtTheCriticalPoint)
@@ -166,17 +166,17 @@ TEST_P(Saturation, TemperatureIsTheInverseOfPressure)
 {
     // Two separate splines; the first interval of the table is wide (tr_min to about
     // 0.52), so the round trip is close only from the second node up.
-    for (double tr = model.sat_tr[1]; tr < 0.999; tr += 0.0137) {
+    for (double tr = quarn_of(model).sat_tr[1]; tr < 0.999; tr += 0.0137) {
         EXPECT_NEAR(sat_temperature(model, sat_pressure(model, tr)), tr, 5e-5) << tr;
         double pr = sat_pressure(model, tr);
         EXPECT_NEAR(sat_pressure(model, sat_temperature(model, pr)) / pr, 1, 1e-3) << tr;
     }
     EXPECT_NEAR(sat_temperature(model, sat_pressure(model, 0.7)), 0.7, 1e-6);
     for (int i = 0; i < SAT_POINTS; i += 7)
-        EXPECT_NEAR(sat_temperature(model, std::exp((double)model.sat_lnpr[i])), model.sat_tr[i], 1e-6);
+        EXPECT_NEAR(sat_temperature(model, std::exp((double)quarn_of(model).sat_lnpr[i])), quarn_of(model).sat_tr[i], 1e-6);
     // monotonic through the wide interval all the same
     double last = 0;
-    for (double tr = model.tr_min; tr < model.sat_tr[1]; tr += 0.002) {
+    for (double tr = model.tr_min; tr < quarn_of(model).sat_tr[1]; tr += 0.002) {
         double t = sat_temperature(model, sat_pressure(model, tr));
         EXPECT_GT(t, last) << tr;
         last = t;
@@ -186,11 +186,11 @@ TEST_P(Saturation, TemperatureIsTheInverseOfPressure)
 TEST_P(Saturation, VolumesAtTableNodesAreTheTableValues)
 {
     for (int i = 0; i < SAT_POINTS - 1; i += 6) {
-        double tr = model.sat_tr[i];
-        EXPECT_NEAR(sat_liquid_volume(model, tr), model.sat_vl[i], 1e-6 * model.sat_vl[i]);
-        double pr = std::exp((double)model.sat_lnpr[i]);
+        double tr = quarn_of(model).sat_tr[i];
+        EXPECT_NEAR(sat_liquid_volume(model, tr), quarn_of(model).sat_vl[i], 1e-6 * quarn_of(model).sat_vl[i]);
+        double pr = std::exp((double)quarn_of(model).sat_lnpr[i]);
         EXPECT_NEAR(sat_pressure(model, tr) / pr, 1, 1e-6);
-        double vv = model.sat_zv[i] * tr / (model.Zc * pr);
+        double vv = quarn_of(model).sat_zv[i] * tr / (model.Zc * pr);
         EXPECT_NEAR(sat_vapour_volume(model, tr) / vv, 1, 1e-5);
     }
 }
@@ -199,12 +199,12 @@ TEST_P(Saturation, CoexistingPhasesHaveTheSameFugacity)
 {
     // at the table's own points, with the volume roots at the stored pressure
     for (int i = 0; i < SAT_POINTS - 1; i += 4) {
-        double tr = model.sat_tr[i], pr = std::exp((double)model.sat_lnpr[i]);
+        double tr = quarn_of(model).sat_tr[i], pr = std::exp((double)quarn_of(model).sat_lnpr[i]);
         double a = eos_a(model, tr), b = eos_b(model, tr), c = eos_c(model, tr);
         double vl = Vs(model, tr, pr, a, b, c, 1), vv = Vs(model, tr, pr, a, b, c, 0);
         EXPECT_NEAR(fugacity_coef(model, tr, vl, pr) / fugacity_coef(model, tr, vv, pr), 1, 1e-3) << tr;
         // next to the critical point the volume is all but indifferent to pressure
-        EXPECT_NEAR(vl / model.sat_vl[i], 1, tr < 0.99 ? 1e-5 : 5e-4) << tr;
+        EXPECT_NEAR(vl / quarn_of(model).sat_vl[i], 1, tr < 0.99 ? 1e-5 : 5e-4) << tr;
     }
 }
 

@@ -82,7 +82,7 @@ TEST_P(SinglePhase, EnthalpyAndEntropyFollowTheIdealGasHeatCapacity)
     // Along a dilute isobar dh/dtr = Cp0/R and ds/dtr = Cp0/(R tr).
     double pr = 1e-4, t1 = 2.0, t2 = 2.001;
     double v1 = volume_tp(model, t1, pr), v2 = volume_tp(model, t2, pr);
-    double tm = (t1 + t2) / 2, cp0 = model.cp0_a + model.cp0_b * tm;
+    double tm = (t1 + t2) / 2, cp0 = quarn_of(model).cp0_a + quarn_of(model).cp0_b * tm;
     EXPECT_NEAR((enthalpy_tvp(model, t2, v2, pr) - enthalpy_tvp(model, t1, v1, pr)) / (t2 - t1), cp0, 1e-3);
     EXPECT_NEAR((entropy_tvp(model, t2, v2, pr) - entropy_tvp(model, t1, v1, pr)) / (t2 - t1), cp0 / tm,
                 1e-3);
@@ -156,17 +156,17 @@ protected:
     {
         ASSERT_EQ(build_bare(water()), nullptr);
         for (int i = 0; i < SAT_POINTS; i++) {
-            model.sat_tr[i] = i < 49 ? (float)(0.3 + 0.2 * i / 24) : 1.0f;
-            model.sat_lnpr[i] = (float)((i - 24) / 49.0);        // 0 at node 24: pr = 1
-            model.sat_vl[i] = (float)(0.4 + 0.1 * i / 24);
-            model.sat_zv[i] = (float)(model.Zc + 0.001 * (24 - i));
+            quarn_of(model).sat_tr[i] = i < 49 ? (float)(0.3 + 0.2 * i / 24) : 1.0f;
+            quarn_of(model).sat_lnpr[i] = (float)((i - 24) / 49.0);        // 0 at node 24: pr = 1
+            quarn_of(model).sat_vl[i] = (float)(0.4 + 0.1 * i / 24);
+            quarn_of(model).sat_zv[i] = (float)(model.Zc + 0.001 * (24 - i));
         }
-        model.sat_zv[24] = model.Zc;
-        spline_fit(model.sat_tr, model.sat_lnpr, SAT_POINTS, model.lnpr_of_tr);
-        spline_fit(model.sat_tr, model.sat_vl, SAT_POINTS, model.vl_of_tr);
-        spline_fit(model.sat_tr, model.sat_zv, SAT_POINTS, model.zv_of_tr);
-        spline_fit(model.sat_lnpr, model.sat_tr, SAT_POINTS, model.tr_of_lnpr);
-        ASSERT_EQ(model.sat_tr[24], (float)TR);
+        quarn_of(model).sat_zv[24] = model.Zc;
+        spline_fit(quarn_of(model).sat_tr, quarn_of(model).sat_lnpr, SAT_POINTS, quarn_of(model).lnpr_of_tr);
+        spline_fit(quarn_of(model).sat_tr, quarn_of(model).sat_vl, SAT_POINTS, quarn_of(model).vl_of_tr);
+        spline_fit(quarn_of(model).sat_tr, quarn_of(model).sat_zv, SAT_POINTS, quarn_of(model).zv_of_tr);
+        spline_fit(quarn_of(model).sat_lnpr, quarn_of(model).sat_tr, SAT_POINTS, quarn_of(model).tr_of_lnpr);
+        ASSERT_EQ(quarn_of(model).sat_tr[24], (float)TR);
         ASSERT_EQ(sat_liquid_volume(model, TR), V);
         ASSERT_EQ(sat_vapour_volume(model, TR), V);
     }

@@ -2,6 +2,8 @@
 #pragma once
 #include "database/database.h"
 #include "model/model.h"
+#include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include "services/selection.h"
 #include <cstdio>
 #include <cstring>

@@ -117,7 +117,7 @@ void inverse(const ModelEval &eb, const ModelEval &et, const Substance &sub, dou
     caloric_tvp_d(et, t2, v2, pr, &h, &s, &x);
     // where the tables leave a state to a base that gives h and s in 4-byte reals, the
     // round trip closes to their rounding
-    double rounding = tab_base(et).method == METHOD_QUARN ? 2.5e-7 * std::fabs(y) : 0;
+    double rounding = tab_base(et).method == method_find("QUARN") ? 2.5e-7 * std::fabs(y) : 0;
     r->k[K_TRIP].see(std::fabs((by_h ? h : s) - y) - own_trip - rounding, w);
 }
 
@@ -202,7 +202,18 @@ void expect_within(const Report &r, const char *label)
     }
 }
 
-const int methods[2] = {METHOD_QUARN_TABLES, METHOD_PRR_TABLES};
+const int methods[2] = {method_find("QUARN+TABLES"), method_find("PR-RACKETT+TABLES")};
+
+// The method a tabular method samples, as the table has it.
+int tab_base_method(int method)
+{
+    return method_index(method_table[method]->base);
+}
+
+bool has_tables(const SubstanceModel &m)
+{
+    return std::holds_alternative<TabData>(m.data);
+}
 
 } // namespace
 
@@ -227,7 +238,7 @@ TEST(TabDatabase, EveryRecordsTablesFollowTheirBase)
             sample(tab, recs[i].s, per, (unsigned)i, &r);
         }
         EXPECT_GT(built, 40);
-        expect_within(r, method_names[method]);
+        expect_within(r, method_table[method]->name);
     }
 }
 
@@ -244,7 +255,7 @@ TEST(TabDatabase, ThreeRecordsFollowTheirBaseThroughout)
             ASSERT_EQ(model_build(tab, subs[i], ModelHooks{}, method), nullptr) << subs[i].name;
             sample(tab, subs[i], 4000, 1000 + (unsigned)i, &r);
         }
-        expect_within(r, method_names[method]);
+        expect_within(r, method_table[method]->name);
     }
 }
 
@@ -256,22 +267,23 @@ TEST(TabDatabase, CopiesShareOneBuildWithFewCellsLeftToTheBase)
         SubstanceModel m;
         ASSERT_EQ(model_build(m, water(), ModelHooks{}, method), nullptr);
         SubstanceModel copy = m;
-        EXPECT_EQ(copy.tab.get(), m.tab.get());
-        EXPECT_EQ(copy.tab.use_count(), 2);
+        EXPECT_EQ(tab_of(copy).tables.get(), tab_of(m).tables.get());
+        EXPECT_EQ(tab_of(copy).tables.use_count(), 2);
         TabCensus c = tab_census(m);
         EXPECT_GT(c.cells, 10000);
-        EXPECT_LT(c.failed_cells + c.band_cells, c.cells / 4) << method_names[method];
+        EXPECT_LT(c.failed_cells + c.band_cells, c.cells / 4) << method_table[method]->name;
         // the base is the record's own method, with the same limits
         const SubstanceModel &b = tab_base(ModelEval(m));
         EXPECT_EQ(b.method, tab_base_method(method));
-        EXPECT_EQ(b.tab, nullptr);
+        EXPECT_FALSE(has_tables(b));
         EXPECT_EQ(b.tr_min, m.tr_min);
         EXPECT_EQ(b.pr_max, m.pr_max);
-        EXPECT_EQ(b.h_offset, m.h_offset);
+        EXPECT_EQ(b.h_min, m.h_min);
+        EXPECT_EQ(b.s_max, m.s_max);
         // rebuilt with a base method, the record lets the tables go
         ASSERT_EQ(model_build(copy, water(), ModelHooks{}, tab_base_method(method)), nullptr);
-        EXPECT_EQ(copy.tab, nullptr);
-        EXPECT_EQ(m.tab.use_count(), 1);
+        EXPECT_FALSE(has_tables(copy));
+        EXPECT_EQ(tab_of(m).tables.use_count(), 1);
     }
 }
 
@@ -284,7 +296,7 @@ TEST(TabDatabase, AViewKeptAcrossRebuildsGivesTheNewRecordsStates)
     const double tr = 0.8, pr = 0.05;
     for (int round = 0; round < 4; round++)
         for (const Substance &s : {water(), r134a()}) {
-            ASSERT_EQ(model_build(m, s, ModelHooks{}, METHOD_QUARN_TABLES), nullptr);
+            ASSERT_EQ(model_build(m, s, ModelHooks{}, method_find("QUARN+TABLES")), nullptr);
             double v = volume_tp(kept, tr, pr), h, e, x, fh, fe, fx;
             caloric_tvp_d(kept, tr, v, pr, &h, &e, &x);
             ModelEval fresh(m);

@@ -35,7 +35,7 @@ protected:
 TEST_P(HeatCapacity, IdealGasLikeStateGivesTheIdealValues)
 {
     double tr = 3, vr = 1e6, pr = eos_pressure(model, tr, vr);
-    double cp0 = model.cp0_a + model.cp0_b * tr;
+    double cp0 = quarn_of(model).cp0_a + quarn_of(model).cp0_b * tr;
     EXPECT_NEAR(cp_tvp(model, tr, vr, pr), cp0, 2e-3 * cp0);
     EXPECT_NEAR(cv_tvp(model, tr, vr, pr), cp0 - 1, 2e-3 * cp0);
 }
@@ -98,7 +98,7 @@ TEST_P(HeatCapacity, SoundSpeedOfAnIdealGasState)
 {
     // For a dilute gas (reduced units) c^2 = gamma tr / Zc.
     double tr = 2.5, pr = 1e-3, vr = volume_tp(model, tr, pr);
-    double cp0 = model.cp0_a + model.cp0_b * tr, gamma = cp0 / (cp0 - 1);
+    double cp0 = quarn_of(model).cp0_a + quarn_of(model).cp0_b * tr, gamma = cp0 / (cp0 - 1);
     double c = sound_speed_1phase(model, tr, vr, pr);
     EXPECT_NEAR(c * c / (gamma * tr / model.Zc), 1, 0.02);
     EXPECT_EQ(sound_speed(model, tr, vr, pr), c);

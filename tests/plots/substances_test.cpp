@@ -67,7 +67,7 @@ static void every_chart_is_finite(int method)
     for (const Substance &sub : subs) {
         selected = sub;
         const char *failure = model_build(selected);
-        if (method != METHOD_QUARN && failure)
+        if (method != method_find("QUARN") && failure)
             continue;   // a substance the method refuses; its message is tested elsewhere
         ASSERT_EQ(failure, nullptr) << sub.name << ": " << failure;
         fitted++;
@@ -103,8 +103,8 @@ static void every_chart_is_finite(int method)
                                                          << plt[i];
                 // the chart says which method made it when it is not the program's own
                 std::string label = std::string("\x05") + sub.name;
-                if (method != METHOD_QUARN)
-                    label += std::string(" (") + method_names[method] + ")";
+                if (method != method_find("QUARN"))
+                    label += std::string(" (") + method_table[method]->name + ")";
                 ASSERT_EQ(plt[plt.size() - 3], label);
             }
         }
@@ -114,12 +114,12 @@ static void every_chart_is_finite(int method)
 
 TEST_F(PlotSubstances, EveryChartOfEveryBundledSubstanceIsFinite)
 {
-    every_chart_is_finite(METHOD_QUARN);
+    every_chart_is_finite(method_find("QUARN"));
     EXPECT_FALSE(file_exists(record));
 }
 
 TEST_F(PlotSubstances, EveryChartOfTheSecondMethodIsFinite)
 {
-    every_chart_is_finite(METHOD_PR_RACKETT);
+    every_chart_is_finite(method_find("PR-RACKETT"));
     EXPECT_FALSE(file_exists(record));
 }

@@ -194,9 +194,9 @@ TEST_F(Screens, TandVJustInsideTheLiquidVolumeIsTheSaturatedLiquid)
 // finite and the two-way screens agree with each other.
 TEST_F(Screens, EveryScreenWorksWithTheSecondMethod)
 {
-    selected_method = METHOD_PR_RACKETT;
+    selected_method = method_find("PR-RACKETT");
     const char *fail = model_build(selected);
-    selected_method = METHOD_QUARN;
+    selected_method = method_find("QUARN");
     ASSERT_EQ(fail, nullptr) << fail;
     const struct { std::function<void()> screen; const char *typed, *title; } screens[] = {
         {[] { props_from_sat(true); }, "212\r\r", "\nproperties from Tsat\n"},

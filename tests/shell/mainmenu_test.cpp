@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         saved_method = selected_method;
-        selected_method = METHOD_QUARN;
+        selected_method = method_find("QUARN");
         crt_headless();
         crtclear();
         saved_sel = selected;
@@ -241,7 +241,7 @@ TEST_F(MainMenu, HeaderLineNamesTheMethodAndTheItemsStayPut)
     std::string own = rows_from_items();
     ASSERT_NE(own, "");
 
-    selected_method = METHOD_PR_RACKETT;
+    selected_method = method_find("PR-RACKETT");
     crt_queue_key(KEY_ESC);
     mainmenu();
     EXPECT_TRUE(on_screen("substance=unspecified, Spool=PRN, Method=PR-RACKETT"));
@@ -250,12 +250,12 @@ TEST_F(MainMenu, HeaderLineNamesTheMethodAndTheItemsStayPut)
 
 TEST_F(MainMenu, AltEOffersTheMethodsWithTheCurrentOneHighlighted)
 {
-    selected_method = METHOD_PR_RACKETT;
+    selected_method = method_find("PR-RACKETT");
     crt_queue_key(KEY_ALT_E);
     crt_queue_key(KEY_ENTER);   // Enter on the highlight: the method in use, nothing changes
     crt_queue_key(KEY_ESC);
     mainmenu();
-    EXPECT_EQ(selected_method, METHOD_PR_RACKETT);
+    EXPECT_EQ(selected_method, method_find("PR-RACKETT"));
 
     // the menu itself, seen before a key picks
     EXPECT_EXIT(
@@ -282,24 +282,29 @@ TEST_F(MainMenu, AChosenMethodRebuildsTheSelectedSubstance)
 {
     selected = menu_water();
     ASSERT_EQ(model_build(selected), nullptr);
-    ASSERT_EQ(model.method, METHOD_QUARN);
+    ASSERT_EQ(model.method, method_find("QUARN"));
     SubstanceModel own = model;
 
     choose_method("p");
-    EXPECT_EQ(selected_method, METHOD_PR_RACKETT);
+    EXPECT_EQ(selected_method, method_find("PR-RACKETT"));
     EXPECT_TRUE(on_screen("substance=WATER, Spool=PRN, Method=PR-RACKETT"));
-    EXPECT_EQ(model.method, METHOD_PR_RACKETT);
+    EXPECT_EQ(model.method, method_find("PR-RACKETT"));
     EXPECT_EQ(model_ready, 50);
     EXPECT_TRUE(on_screen(MODEL_ITEMS[0]));
 
     // back to the program's own: the very model it had
     choose_method("q");
-    EXPECT_EQ(selected_method, METHOD_QUARN);
+    EXPECT_EQ(selected_method, method_find("QUARN"));
     EXPECT_EQ(model_ready, 50);
-    // every field of the program's own method (the second method's part is not its to clear)
-    const size_t from = offsetof(SubstanceModel, Pc), to = offsetof(SubstanceModel, prr);
+    // every common field and every field of the program's own method's data (the terms it
+    // keeps at the solvers' ends hold padding, and follow from the rest)
     const SubstanceModel &now = model;
-    EXPECT_EQ(memcmp((const char *)&own + from, (const char *)&now + from, to - from), 0);
+    const char *from = (const char *)&own.Pc, *to = (const char *)(&own.cond_scale + 1);
+    EXPECT_EQ(memcmp(from, &now.Pc, to - from), 0);
+    ASSERT_EQ(now.data.index(), own.data.index());
+    EXPECT_EQ(memcmp(&std::get<QuarnData>(own.data), &std::get<QuarnData>(now.data),
+                     offsetof(QuarnData, eos_ends)),
+              0);
     EXPECT_TRUE(on_screen("substance=WATER, Spool=PRN, Method=QUARN"));
 }
 
@@ -327,10 +332,10 @@ TEST_F(MainMenu, EscInTheMethodMenuKeepsTheMethodAndWithoutASubstanceNothingIsBu
     crt_queue_key(KEY_ESC);
     crt_queue_key(KEY_ESC);
     mainmenu();
-    EXPECT_EQ(selected_method, METHOD_QUARN);
+    EXPECT_EQ(selected_method, method_find("QUARN"));
 
     choose_method("p");
-    EXPECT_EQ(selected_method, METHOD_PR_RACKETT);
+    EXPECT_EQ(selected_method, method_find("PR-RACKETT"));
     EXPECT_EQ(model_ready, 0);
     EXPECT_EQ(mendepth(), 0);
     EXPECT_EQ(crtdepth(), 0);
@@ -344,8 +349,8 @@ TEST_F(MainMenu, TheTabularMethodsAreChosenByTheirHotKeys)
     selected = menu_water();
     ASSERT_EQ(model_build(selected), nullptr);
     const struct { const char *key; int method; const char *shown; } cases[] = {
-        {"u", METHOD_QUARN_TABLES, "Method=QUARN+TABLES"},
-        {"r", METHOD_PRR_TABLES, "Method=PR-RACKETT+TABLES"},
+        {"u", method_find("QUARN+TABLES"), "Method=QUARN+TABLES"},
+        {"r", method_find("PR-RACKETT+TABLES"), "Method=PR-RACKETT+TABLES"},
     };
     for (const auto &c : cases) {
         choose_method(c.key);
@@ -355,5 +360,5 @@ TEST_F(MainMenu, TheTabularMethodsAreChosenByTheirHotKeys)
         EXPECT_TRUE(on_screen(std::string("substance=WATER, Spool=PRN, ") + c.shown)) << c.key;
     }
     choose_method("q");
-    EXPECT_EQ(model.method, METHOD_QUARN);
+    EXPECT_EQ(model.method, method_find("QUARN"));
 }

@@ -140,8 +140,9 @@ std::set<std::string> program_topics()
         names.insert(field_topic(label));
     for (const char *m : model_messages)
         names.insert(m);
-    for (const char *m : prr_messages)
-        names.insert(m);
+    for (int i = 0; i < method_count(); i++)
+        for (int k = 0; k < method_table[i]->message_count; k++)
+            names.insert(method_table[i]->messages[k]);
     names.insert("METHOD_MENU");
     return names;
 }

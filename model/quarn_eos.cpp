@@ -1,14 +1,12 @@
 // The reduced cubic equation of state, its temperature functions, the closed-form cubic
 // and the saturated-volume roots used while fitting.
-#include "model/internal.h"
-#include "model/tab.h"
-#include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include <cmath>
 
 // a and c at tr into the view's memo; dadt and dcdt wait for eos_rates.
 const EosTerms &eos_terms_ac(const ModelEval &model, double tr)
 {
-    double a0 = model->eos_a_coef, m = model->eos_c_coef, n = model->eos_c_exp,
+    double a0 = quarn_of(model).eos_a_coef, m = quarn_of(model).eos_c_coef, n = quarn_of(model).eos_c_exp,
            w = model->omega;
     EosTerms &t = model.memo;
     double f = 49.0 * w / 60.0;
@@ -52,7 +50,7 @@ double eos_a(const ModelEval &model, double tr)
 
 double eos_b(const ModelEval &model, double)
 {
-    return model->eos_b_coef;
+    return quarn_of(model).eos_b_coef;
 }
 
 double eos_c(const ModelEval &model, double tr)
@@ -77,21 +75,13 @@ double eos_c_energy(const ModelEval &model, double tr)
     return t.a * tr * t.dcdt / t.c;
 }
 
-double eos_min_volume(const ModelEval &model, double tr)
+double quarn_eos_min_volume(const ModelEval &model, double tr)
 {
-    if (tab_method(model->method))
-        return eos_min_volume(tab_base(model), tr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_eos_min_volume(model, tr);
     return 1.0001 * eos_b(model, tr);
 }
 
-double eos_pressure(const ModelEval &model, double tr, double vr)
+double quarn_eos_pressure(const ModelEval &model, double tr, double vr)
 {
-    if (tab_method(model->method))
-        return eos_pressure(tab_base(model), tr, vr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_eos_pressure(model, tr, vr);
     double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;
@@ -99,12 +89,8 @@ double eos_pressure(const ModelEval &model, double tr, double vr)
     return (tr / (vr - b) - t.a / (vr * (vr + t.c))) / model->Zc;
 }
 
-double eos_dpdv(const ModelEval &model, double tr, double vr)
+double quarn_eos_dpdv(const ModelEval &model, double tr, double vr)
 {
-    if (tab_method(model->method))
-        return eos_dpdv(tab_base(model), tr, vr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_eos_dpdv(model, tr, vr);
     double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;
@@ -114,12 +100,8 @@ double eos_dpdv(const ModelEval &model, double tr, double vr)
 }
 
 // The derivative of eos_pressure in tr, from the temperature functions' own rates.
-double eos_dpdt(const ModelEval &model, double tr, double vr)
+double quarn_eos_dpdt(const ModelEval &model, double tr, double vr)
 {
-    if (tab_method(model->method))
-        return eos_dpdt(tab_base(model), tr, vr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_eos_dpdt(model, tr, vr);
     double b = eos_b(model, tr);
     if (tr <= 0 || vr <= b)
         return -999.0;
@@ -260,12 +242,12 @@ void both_cubics(const ModelEval &model, double tr, double pr, double a, double 
 // more than 1e-8 of itself, Newton's method polishes it; elsewhere it is left to the bit.
 double polish_volume(const ModelEval &model, double tr, double pr, double v, bool always)
 {
-    double vmin = eos_min_volume(model, tr);
+    double vmin = quarn_eos_min_volume(model, tr);
     for (int pass = 0; pass < 30; pass++) {
-        double dpdv = eos_dpdv(model, tr, v);
+        double dpdv = quarn_eos_dpdv(model, tr, v);
         if (!(dpdv < 0))
             return v;
-        double step = (eos_pressure(model, tr, v) - pr) / dpdv;
+        double step = (quarn_eos_pressure(model, tr, v) - pr) / dpdv;
         if (!(std::fabs(step) > (pass == 0 && !always ? 1e-8 : 1e-15) * v))
             return v;
         double next = v - step;
@@ -285,7 +267,7 @@ double Vs(const ModelEval &model, double tr, double pr, double a, double b, doub
 {
     if (!(tr > 0 && tr < 1))
         model_fatal(model, "illegal call to Vs");
-    double vmin = eos_min_volume(model, tr);
+    double vmin = quarn_eos_min_volume(model, tr);
     double tol = 1e-5 * pr;
     CubicRoots r;
     double v = 0;
@@ -297,12 +279,12 @@ double Vs(const ModelEval &model, double tr, double pr, double a, double b, doub
         double lo = vmin, hi = 1.0;
         for (int pass = 0; pass < 25; pass++) {
             v = std::sqrt(lo * hi);
-            double pv = eos_pressure(model, tr, v);
+            double pv = quarn_eos_pressure(model, tr, v);
             if (std::fabs(pv - pr) < tol)
                 return v;
             if (pv < pr)
                 hi = v;
-            else if (eos_dpdv(model, tr, v) < 0)
+            else if (quarn_eos_dpdv(model, tr, v) < 0)
                 lo = v;
             else
                 hi = v;
@@ -315,12 +297,12 @@ double Vs(const ModelEval &model, double tr, double pr, double a, double b, doub
     double lo = 1.0, hi = model->vr_max;
     for (int pass = 0; pass < 25; pass++) {
         v = std::sqrt(lo * hi);
-        double pv = eos_pressure(model, tr, v);
+        double pv = quarn_eos_pressure(model, tr, v);
         if (std::fabs(pv - pr) < tol)
             return v;
         if (pv > pr)
             lo = v;
-        else if (eos_dpdv(model, tr, v) < 0)
+        else if (quarn_eos_dpdv(model, tr, v) < 0)
             hi = v;
         else
             lo = v;

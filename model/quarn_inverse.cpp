@@ -1,8 +1,6 @@
 // States from pressure and enthalpy or entropy: the lever rule inside the dome, a
 // safeguarded secant on temperature outside it, bisection when the secant stalls.
-#include "model/internal.h"
-#include "model/tab.h"
-#include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include <cmath>
 
 enum Given { GIVEN_H, GIVEN_S };
@@ -10,9 +8,9 @@ enum Given { GIVEN_H, GIVEN_S };
 template <Given g> static double prop(const ModelEval &model, double tr, double vr, double pr)
 {
     if constexpr (g == GIVEN_H)
-        return enthalpy_tvp(model, tr, vr, pr);
+        return quarn_enthalpy_tvp(model, tr, vr, pr);
     else
-        return entropy_tvp(model, tr, vr, pr);
+        return quarn_entropy_tvp(model, tr, vr, pr);
 }
 
 template <Given g> static double other(const ModelEval &model, double tr, double vr, double pr)
@@ -39,8 +37,8 @@ static void sat_volumes(const ModelEval &model, double ts, double *vl, double *v
         *vv = zv * ts / (model->Zc * ps);
         return;
     }
-    *vl = sat_liquid_volume(model, ts);
-    *vv = sat_vapour_volume(model, ts);
+    *vl = quarn_sat_liquid_volume(model, ts);
+    *vv = quarn_sat_vapour_volume(model, ts);
 }
 
 // y is the given h or s; writes tr, vr, x and, unless o_out is null, the other of h and s.
@@ -51,7 +49,7 @@ static void state_from(const ModelEval &model, double pr, double y,
     double ts = 0, yl = 0, yv = 0;
     bool below_critical = pr < 1;
     if (below_critical) {
-        ts = sat_temperature(model, pr);
+        ts = quarn_sat_temperature(model, pr);
         double vl, vv;
         sat_volumes(model, ts, &vl, &vv);
         yl = prop<g>(model, ts, vl, pr);
@@ -77,13 +75,13 @@ static void state_from(const ModelEval &model, double pr, double y,
         th = ts;
         fh = yl;
     } else {
-        fh = prop<g>(model, th, volume_tp(model, th, pr), pr);
+        fh = prop<g>(model, th, quarn_volume_tp(model, th, pr), pr);
     }
     if (vapour) {
         tl = ts;
         fl = yv;
     } else {
-        fl = prop<g>(model, tl, volume_tp(model, tl, pr), pr);
+        fl = prop<g>(model, tl, quarn_volume_tp(model, tl, pr), pr);
     }
 
     // The slope floor keeps a flat stretch from throwing the step out of the bracket:
@@ -100,7 +98,7 @@ static void state_from(const ModelEval &model, double pr, double y,
         t1 = t2;
         y1 = y2;
         t2 = tn;
-        vr = volume_tp(model, t2, pr);
+        vr = quarn_volume_tp(model, t2, pr);
         y2 = prop<g>(model, t2, vr, pr);
         tr = t2;
         if (std::fabs(y2 - y) < 0.0001) {
@@ -112,7 +110,7 @@ static void state_from(const ModelEval &model, double pr, double y,
         double lo = model->tr_min, hi = model->tr_max;
         for (int halving = 0; halving < 25; halving++) {
             tr = (lo + hi) / 2;
-            vr = volume_tp(model, tr, pr);
+            vr = quarn_volume_tp(model, tr, pr);
             if (prop<g>(model, tr, vr, pr) < y)
                 lo = tr;
             else
@@ -126,34 +124,23 @@ static void state_from(const ModelEval &model, double pr, double y,
         *o_out = (float)other<g>(model, tr, vr, pr);
 }
 
-void state_ph(const ModelEval &model, double pr, double h, float *tr, float *vr, float *x,
-              float *s)
+// The table's double forms: the 4-byte results widened.
+void quarn_state_ph(const ModelEval &model, double pr, double h, double *tr, double *vr,
+                    double *x, double *s)
 {
-    if (tab_method(model->method))
-        return tab_state_ph_f(model, pr, h, tr, vr, x, s);
-    if (model->method == METHOD_PR_RACKETT) {
-        double a, b, c, e;
-        prr_state_ph(model, pr, h, &a, &b, &c, &e);
-        *tr = (float)a, *vr = (float)b, *x = (float)c;
-        if (s)
-            *s = (float)e;
-        return;
-    }
-    state_from<GIVEN_H>(model, pr, h, tr, vr, x, s);
+    float a, b, c, e;
+    state_from<GIVEN_H>(model, pr, h, &a, &b, &c, s ? &e : nullptr);
+    *tr = a, *vr = b, *x = c;
+    if (s)
+        *s = e;
 }
 
-void state_ps(const ModelEval &model, double pr, double s, float *tr, float *vr, float *x,
-              float *h)
+void quarn_state_ps(const ModelEval &model, double pr, double s, double *tr, double *vr,
+                    double *x, double *h)
 {
-    if (tab_method(model->method))
-        return tab_state_ps_f(model, pr, s, tr, vr, x, h);
-    if (model->method == METHOD_PR_RACKETT) {
-        double a, b, c, e;
-        prr_state_ps(model, pr, s, &a, &b, &c, &e);
-        *tr = (float)a, *vr = (float)b, *x = (float)c;
-        if (h)
-            *h = (float)e;
-        return;
-    }
-    state_from<GIVEN_S>(model, pr, s, tr, vr, x, h);
+    float a, b, c, e;
+    state_from<GIVEN_S>(model, pr, s, &a, &b, &c, h ? &e : nullptr);
+    *tr = a, *vr = b, *x = c;
+    if (h)
+        *h = e;
 }

@@ -1,15 +1,9 @@
 // Single-phase volume, departure functions, enthalpy, entropy and quality.
-#include "model/internal.h"
-#include "model/tab.h"
-#include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include <cmath>
 
 double fugacity_coef(const ModelEval &model, double tr, double vr, double pr)
 {
-    if (tab_method(model->method))
-        return fugacity_coef(tab_base(model), tr, vr, pr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_fugacity_coef(model, tr, vr, pr);
     double b = eos_b(model, tr);
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
@@ -23,11 +17,7 @@ double fugacity_coef(const ModelEval &model, double tr, double vr, double pr)
 
 double enthalpy_departure(const ModelEval &model, double tr, double vr, double pr)
 {
-    if (tab_method(model->method))
-        return enthalpy_departure(tab_base(model), tr, vr, pr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_enthalpy_departure(model, tr, vr, pr);
-    double b = model->eos_b_coef;   // eos_b
+    double b = quarn_of(model).eos_b_coef;   // eos_b
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
     const EosTerms &t = eos_terms(model, tr);
@@ -42,10 +32,6 @@ double enthalpy_departure(const ModelEval &model, double tr, double vr, double p
 
 double entropy_departure(const ModelEval &model, double tr, double vr, double pr)
 {
-    if (tab_method(model->method))
-        return entropy_departure(tab_base(model), tr, vr, pr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_entropy_departure(model, tr, vr, pr);
     double b = eos_b(model, tr);
     if (tr <= 0 || pr <= 0 || vr <= b)
         return -999.0;
@@ -55,91 +41,27 @@ double entropy_departure(const ModelEval &model, double tr, double vr, double pr
     return enthalpy_departure(model, tr, vr, pr) / tr + std::log(phi);
 }
 
-double enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
+double quarn_enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
-    if (tab_method(model->method))
-        return enthalpy_tvp(tab_base(model), tr, vr, pr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_enthalpy_tvp(model, tr, vr, pr);
     double tz = model->tz_red;
-    return (model->cp0_a + model->cp0_b * (tz + tr) / 2) * (tr - tz) + model->h_offset -
+    return (quarn_of(model).cp0_a + quarn_of(model).cp0_b * (tz + tr) / 2) * (tr - tz) + quarn_of(model).h_offset -
            enthalpy_departure(model, tr, vr, pr);
 }
 
 // The ideal-gas part is measured from the critical pressure.
-double entropy_tvp(const ModelEval &model, double tr, double vr, double pr)
+double quarn_entropy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
-    if (tab_method(model->method))
-        return entropy_tvp(tab_base(model), tr, vr, pr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_entropy_tvp(model, tr, vr, pr);
     double tz = model->tz_red;
-    return model->cp0_b * (tr - tz) + model->cp0_a * std::log(tr / tz) + model->s_offset -
+    return quarn_of(model).cp0_b * (tr - tz) + quarn_of(model).cp0_a * std::log(tr / tz) + quarn_of(model).s_offset -
            entropy_departure(model, tr, vr, pr) - std::log(pr);
-}
-
-double pressure_tv(const ModelEval &model, double tr, double vr)
-{
-    if (tab_method(model->method))
-        return pressure_tv(tab_base(model), tr, vr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_pressure_tv(model, tr, vr);
-    if (tr < 1 && sat_liquid_volume(model, tr) <= vr && vr <= sat_vapour_volume(model, tr))
-        return sat_pressure(model, tr);
-    return eos_pressure(model, tr, vr);
-}
-
-void caloric_tvp(const ModelEval &model, double tr, double vr, double pr, float *h,
-                 float *s, float *x)
-{
-    if (tab_method(model->method))
-        return tab_caloric_tvp_f(model, tr, vr, pr, h, s, x);
-    if (model->method == METHOD_PR_RACKETT) {
-        double dh, ds, dx;
-        prr_caloric_tvp(model, tr, vr, pr, &dh, &ds, &dx);
-        *h = (float)dh, *s = (float)ds, *x = (float)dx;
-        return;
-    }
-    if (tr < 1) {
-        double vl = sat_liquid_volume(model, tr), vv = sat_vapour_volume(model, tr);
-        // Within float rounding of the critical point the splined volumes can meet: a dome
-        // without width has no lever rule.
-        if (vl <= vr && vr <= vv && vl < vv) {
-            double q = (vr - vl) / (vv - vl);
-            double hl = enthalpy_tvp(model, tr, vl, pr), hv = enthalpy_tvp(model, tr, vv, pr);
-            double sl = entropy_tvp(model, tr, vl, pr), sv = entropy_tvp(model, tr, vv, pr);
-            *h = (float)(hl + q * (hv - hl));
-            *s = (float)(sl + q * (sv - sl));
-            *x = (float)q;
-            return;
-        }
-    }
-    *h = (float)enthalpy_tvp(model, tr, vr, pr);
-    *s = (float)entropy_tvp(model, tr, vr, pr);
-    *x = vr > 1 ? 1e9f : -1e9f;
-}
-
-void caloric_tp(const ModelEval &model, double tr, double vr, double pr, float *h, float *s,
-                float *x)
-{
-    caloric_tvp(model, tr, vr, pr, h, s, x);
-    if (*x >= 0 && *x <= 1 && (float)pr != (float)sat_pressure(model, tr)) {
-        *h = (float)enthalpy_tvp(model, tr, vr, pr);
-        *s = (float)entropy_tvp(model, tr, vr, pr);
-        *x = vr > 1 ? 1e9f : -1e9f;
-    }
 }
 
 // Roots above the saturation pressure may not be much larger than the saturated liquid,
 // roots below it not much smaller than the saturated vapour; of the admitted roots the one
 // that reproduces pr best wins.
-double volume_tp(const ModelEval &model, double tr, double pr)
+double quarn_volume_tp(const ModelEval &model, double tr, double pr)
 {
-    if (tab_method(model->method))
-        return tab_volume_tp(model, tr, pr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_volume_tp(model, tr, pr);
-    double b = model->eos_b_coef, vmin = 1.0001 * b;   // eos_b, eos_min_volume
+    double b = quarn_of(model).eos_b_coef, vmin = 1.0001 * b;   // eos_b, eos_min_volume
     if (tr < model->tr_min || pr > model->pr_max)
         return vmin;
     if (tr > model->tr_max || pr < model->pr_min)
@@ -206,7 +128,7 @@ double volume_tp(const ModelEval &model, double tr, double pr)
     if (tr < 1) {
         bool liquid = ps <= pr;
         double v = polish_volume(model, tr, pr, liquid ? vl : tr / (model->Zc * pr), true);
-        double slack = 1e-9 * pr + 1e-12 * v * std::fabs(eos_dpdv(model, tr, v));
+        double slack = 1e-9 * pr + 1e-12 * v * std::fabs(quarn_eos_dpdv(model, tr, v));
         bool side = liquid ? v <= 1.1 * vl : v > 1;
         if (v > vmin && side && std::fabs(pressure(v) - pr) <= slack)
             return v;

@@ -1,7 +1,5 @@
 // The saturation table, its cubic splines and the saturation lookups.
-#include "model/internal.h"
-#include "model/tab.h"
-#include "model/prr_internal.h"
+#include "model/quarn_internal.h"
 #include <cmath>
 
 enum { SPLINE_MAX = 5461 };   // nodes of 12 bytes in one 64 KB block
@@ -129,35 +127,31 @@ double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef 
 void sat_at(const ModelEval &model, double tr, double *pr, double *vl, double *zv)
 {
     const SubstanceModel &m = *model.rec;
-    int i = spline_node(m.sat_tr, SAT_POINTS, tr);
+    int i = spline_node(quarn_of(m).sat_tr, SAT_POINTS, tr);
     if (i < 0) {
         *pr = std::exp(0.0);
         *vl = *zv = 0;
         return;
     }
-    *pr = std::exp(spline_value(m.sat_tr, m.sat_lnpr, m.lnpr_of_tr, i, tr));
-    *vl = spline_value(m.sat_tr, m.sat_vl, m.vl_of_tr, i, tr);
-    *zv = spline_value(m.sat_tr, m.sat_zv, m.zv_of_tr, i, tr);
+    *pr = std::exp(spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, quarn_of(m).lnpr_of_tr, i, tr));
+    *vl = spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_vl, quarn_of(m).vl_of_tr, i, tr);
+    *zv = spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_zv, quarn_of(m).zv_of_tr, i, tr);
 }
 
-double sat_pressure(const ModelEval &model, double tr)
+double quarn_sat_pressure(const ModelEval &model, double tr)
 {
-    if (tab_method(model->method))
-        return tab_sat_pressure(model, tr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_sat_pressure(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return std::exp(spline_eval(model->sat_tr, model->sat_lnpr, SAT_POINTS, model->lnpr_of_tr,
+    return std::exp(spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_lnpr, SAT_POINTS, quarn_of(model).lnpr_of_tr,
                                 tr, 0));
 }
 
 // ln of the saturation pressure at tr, as sat_pressure has it before the exponential.
 static double sat_lnpr_at(const SubstanceModel &m, double tr)
 {
-    return spline_eval(m.sat_tr, m.sat_lnpr, SAT_POINTS, m.lnpr_of_tr, tr, 0);
+    return spline_eval(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, SAT_POINTS, quarn_of(m).lnpr_of_tr, tr, 0);
 }
 
 // The root of the saturation-pressure curve itself, so that sat_pressure gives back the
@@ -166,12 +160,8 @@ static double sat_lnpr_at(const SubstanceModel &m, double tr)
 // method kept inside the bracket (the inverse fit gives the first guess), and then held
 // as a 4-byte real as every number of the method is: of the floats either side of the
 // root, the one whose pressure is nearer.
-double sat_temperature(const ModelEval &model, double pr)
+double quarn_sat_temperature(const ModelEval &model, double pr)
 {
-    if (tab_method(model->method))
-        return tab_sat_temperature(model, pr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_sat_temperature(model, pr);
     if (pr >= 1)
         return 1.0;
     if (pr < model->pr_min)
@@ -187,14 +177,14 @@ double sat_temperature(const ModelEval &model, double pr)
     unsigned a = 0, b = SAT_POINTS - 1;
     while (b - a > 1) {
         unsigned mid = (a + b) / 2;
-        if (gap(m.sat_tr[mid]) < 0)
+        if (gap(quarn_of(m).sat_tr[mid]) < 0)
             a = mid;
         else
             b = mid;
     }
-    lo = dmax(lo, m.sat_tr[a]);
-    hi = m.sat_tr[b];
-    double t = spline_eval(m.sat_lnpr, m.sat_tr, SAT_POINTS, m.tr_of_lnpr, lnp, 0);
+    lo = dmax(lo, quarn_of(m).sat_tr[a]);
+    hi = quarn_of(m).sat_tr[b];
+    double t = spline_eval(quarn_of(m).sat_lnpr, quarn_of(m).sat_tr, SAT_POINTS, quarn_of(m).tr_of_lnpr, lnp, 0);
     if (!(t > lo && t < hi))
         t = 0.5 * (lo + hi);
     for (int pass = 0; pass < 60 && hi - lo > 1e-15 * hi; pass++) {
@@ -205,7 +195,7 @@ double sat_temperature(const ModelEval &model, double pr)
             lo = t;
         else
             hi = t;
-        double slope = spline_eval(m.sat_tr, m.sat_lnpr, SAT_POINTS, m.lnpr_of_tr, t, 1);
+        double slope = spline_eval(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, SAT_POINTS, quarn_of(m).lnpr_of_tr, t, 1);
         double next = t - f / slope;
         if (!(next > lo && next < hi))
             next = 0.5 * (lo + hi);
@@ -228,31 +218,23 @@ double sat_temperature(const ModelEval &model, double pr)
     return best;
 }
 
-double sat_liquid_volume(const ModelEval &model, double tr)
+double quarn_sat_liquid_volume(const ModelEval &model, double tr)
 {
-    if (tab_method(model->method))
-        return tab_sat_liquid_volume(model, tr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_sat_liquid_volume(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return spline_eval(model->sat_tr, model->sat_vl, SAT_POINTS, model->vl_of_tr, tr, 0);
+    return spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_vl, SAT_POINTS, quarn_of(model).vl_of_tr, tr, 0);
 }
 
-double sat_vapour_volume(const ModelEval &model, double tr)
+double quarn_sat_vapour_volume(const ModelEval &model, double tr)
 {
-    if (tab_method(model->method))
-        return tab_sat_vapour_volume(model, tr);
-    if (model->method == METHOD_PR_RACKETT)
-        return prr_sat_vapour_volume(model, tr);
     if (tr >= 1)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return spline_eval(model->sat_tr, model->sat_zv, SAT_POINTS, model->zv_of_tr, tr, 0) * tr /
-           (model->Zc * sat_pressure(model, tr));
+    return spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_zv, SAT_POINTS, quarn_of(model).zv_of_tr, tr, 0) * tr /
+           (model->Zc * quarn_sat_pressure(model, tr));
 }
 
 // One saturation point by successive substitution on the equal-area pressure.
@@ -281,9 +263,9 @@ static void sat_point(const ModelEval &model, double tr, double g, double k,
 
 static bool sat_anomalous(const ModelEval &model, int i)
 {
-    return model->sat_lnpr[i - 1] >= model->sat_lnpr[i] ||
-           model->sat_vl[i - 1] >= model->sat_vl[i] ||
-           model->sat_zv[i - 1] <= model->sat_zv[i] || model->sat_zv[i] > 1.001;
+    return quarn_of(model).sat_lnpr[i - 1] >= quarn_of(model).sat_lnpr[i] ||
+           quarn_of(model).sat_vl[i - 1] >= quarn_of(model).sat_vl[i] ||
+           quarn_of(model).sat_zv[i - 1] <= quarn_of(model).sat_zv[i] || quarn_of(model).sat_zv[i] > 1.001;
 }
 
 // The table is written into out, which model views.
@@ -300,10 +282,10 @@ const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, dou
         double tr = tr_min + (1 - tr_min) * std::pow(i / 49.0, 1.0 / 3.0);
         double pr, vl, vv;
         sat_point(model, tr, g, k, &pr, &vl, &vv);
-        out.sat_tr[i] = (float)tr;
-        out.sat_lnpr[i] = (float)std::log(pr);
-        out.sat_vl[i] = (float)vl;
-        out.sat_zv[i] = (float)(model->Zc * pr * vv / tr);
+        quarn_of(out).sat_tr[i] = (float)tr;
+        quarn_of(out).sat_lnpr[i] = (float)std::log(pr);
+        quarn_of(out).sat_vl[i] = (float)vl;
+        quarn_of(out).sat_zv[i] = (float)(model->Zc * pr * vv / tr);
         if (i > 0 && sat_anomalous(model, i)) {
             // A curve that bends back near the bottom is usually cured by starting higher;
             // never past the reference temperature or the boiling point.
@@ -315,13 +297,13 @@ const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, dou
         }
         i++;
     }
-    out.sat_tr[SAT_POINTS - 1] = 1;
-    out.sat_lnpr[SAT_POINTS - 1] = 0;
-    out.sat_vl[SAT_POINTS - 1] = 1;
-    out.sat_zv[SAT_POINTS - 1] = model->Zc;
-    spline_fit(out.sat_tr, out.sat_lnpr, SAT_POINTS, out.lnpr_of_tr);
-    spline_fit(out.sat_tr, out.sat_vl, SAT_POINTS, out.vl_of_tr);
-    spline_fit(out.sat_tr, out.sat_zv, SAT_POINTS, out.zv_of_tr);
-    spline_fit(out.sat_lnpr, out.sat_tr, SAT_POINTS, out.tr_of_lnpr);
+    quarn_of(out).sat_tr[SAT_POINTS - 1] = 1;
+    quarn_of(out).sat_lnpr[SAT_POINTS - 1] = 0;
+    quarn_of(out).sat_vl[SAT_POINTS - 1] = 1;
+    quarn_of(out).sat_zv[SAT_POINTS - 1] = model->Zc;
+    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_lnpr, SAT_POINTS, quarn_of(out).lnpr_of_tr);
+    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_vl, SAT_POINTS, quarn_of(out).vl_of_tr);
+    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_zv, SAT_POINTS, quarn_of(out).zv_of_tr);
+    spline_fit(quarn_of(out).sat_lnpr, quarn_of(out).sat_tr, SAT_POINTS, quarn_of(out).tr_of_lnpr);
     return nullptr;
 }
