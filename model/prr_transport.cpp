@@ -110,13 +110,46 @@ double prr_gas_conductivity(const ModelEval &model, double tr, double w)
     return gas_conductivity(model, tr, w);
 }
 
+// The friction theory of viscosity: mu = mu0 + kappa_r pr + kappa_a pa + kappa_rr pr^2,
+// pr and pa the repulsive and attractive pressures of the cubic equation (here the
+// method's own Peng-Robinson, at its untranslated volume), with the one-parameter general
+// model's friction constants for Peng-Robinson as functions of Tc / T and R Tc / Pc, and
+// its characteristic viscosity from Pc and M:
+//   S. E. Quinones-Cisneros, C. K. Zeberg-Mikkelsen and E. H. Stenby, "The friction
+//   theory (f-theory) for viscosity modeling", Fluid Phase Equilibria 169 (2000) 249-276;
+//   "One parameter friction theory models for viscosity", Fluid Phase Equilibria 178
+//   (2001) 1-16.
+// mu0 is Chung's dilute gas. Pa s.
+static double friction_mu(const ModelEval &model, double tr, double w)
+{
+    const PrrModel &p = model->prr;
+    const double b = PR_OMEGA_B;
+    double e = w + p.shift;
+    double p_rep = tr / (e - b);                                       // by Pc
+    double p_att = -PR_OMEGA_A * prr_alpha(model, tr).a / (e * e + 2 * b * e - b * b);
+    double phi = p.vc_cm3 / p.zc;                                      // R Tc / Pc, cm3/mol
+    double g1 = 1 / tr - 1, e1 = std::expm1(g1), e2 = std::expm1(2 * g1);
+    double ka = -0.140464 - 0.0489197 * g1 + (0.270572 - 1.10473e-4 * phi) * e1 +
+                (-0.0448111 + 4.08972e-5 * phi - 5.79765e-9 * phi * phi) * e2;
+    double kr = 0.0119902 - 0.357875 * g1 + (0.637572 - 6.02128e-5 * phi) * e1 +
+                (-0.079024 + 3.72408e-5 * phi - 5.65610e-9 * phi * phi) * e2;
+    double krr = 0.000855115 + 1.37290e-8 * phi * std::expm1(2 / tr) * g1 * g1;
+    double pc_bar = 83.14462618 * p.tc_k / phi;
+    double eta_c = 0.597556e-7 * pc_bar * std::pow(p.wm, 0.601652);  // micropoise to Pa s
+    return chung_dilute_mu(p, tr) + eta_c * (ka * p_att + kr * p_rep + krr * p_rep * p_rep);
+}
+
 // Saturated-liquid viscosity, lbm/(hr ft):
 //   L. Letsou and L. I. Stiel, "Viscosity of saturated nonpolar liquids at elevated
 //   pressures", AIChE Journal 19 (1973) 409-411:
 //   mu xi = (0.015174 - 0.02135 tr + 0.0075 tr^2) + omega (0.042552 - 0.07674 tr +
 //   0.0340 tr^2), mu in cP, xi = Tc^(1/6) / (M^(1/2) Pc^(2/3)), Tc in K, Pc in atm.
-// It was fitted from tr = 0.76 up; below, where a liquid's viscosity rises as
-// exp(B / T) (Andrade), ln mu goes on linearly in 1 / tr with the slope it has there.
+// It was fitted from tr = 0.76 up. Below, the viscosity follows the friction theory's
+// from the equation's own pressures, in proportion (p.visc_low, the two's ratio at
+// 0.76): how steeply a cold liquid thickens is what its cohesion, the attractive
+// pressure, does against its compactness, which the corresponding-states quadratic
+// does not know of and a straight Andrade line in 1 / T misses as the liquid nears its
+// freezing point.
 static const double LS_LOW = 0.76;
 
 static double letsou_stiel(double w, double tr)
@@ -125,15 +158,19 @@ static double letsou_stiel(double w, double tr)
            w * (0.042552 - 0.07674 * tr + 0.0340 * tr * tr);
 }
 
-static double liquid_viscosity(const ModelEval &model, double tr)
+// At ts with the method's saturated-liquid volume w there.
+static double liquid_viscosity(const ModelEval &model, double ts, double w)
 {
-    double w = model->prr.omega;
-    if (tr >= LS_LOW)
-        return letsou_stiel(w, tr) * model->prr.visc_xi;
-    double m = letsou_stiel(w, LS_LOW);
-    double dm = (-0.02135 + 0.015 * LS_LOW) + w * (-0.07674 + 0.068 * LS_LOW);
-    double b = -dm / m * LS_LOW * LS_LOW;   // ln mu = a + b / tr
-    return m * std::exp(b * (1 / tr - 1 / LS_LOW)) * model->prr.visc_xi;
+    const PrrModel &p = model->prr;
+    if (ts >= LS_LOW)
+        return letsou_stiel(p.omega, ts) * p.visc_xi;
+    return p.visc_low * friction_mu(model, ts, w);
+}
+
+double prr_visc_low(const ModelEval &model, double wl)
+{
+    const PrrModel &p = model->prr;
+    return letsou_stiel(p.omega, LS_LOW) * p.visc_xi / friction_mu(model, LS_LOW, wl);
 }
 
 // The temperature at which the method's saturated liquid has the volume w: the inverse
@@ -192,7 +229,7 @@ double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double)
     if (share == 0)
         return gas;
     double ts = sat_tr_of_w(p, w);
-    double excess = liquid_viscosity(model, ts) / model->visc_scale - gas_viscosity(model, ts, w);
+    double excess = liquid_viscosity(model, ts, w) / model->visc_scale - gas_viscosity(model, ts, w);
     double dilute = gas_viscosity(model, tr, 1e9);
     return dmax(dilute, gas + share * excess);
 }
