@@ -74,9 +74,10 @@ double prr_cp0(const PrrModel &p, double tr);
 // by Dc and Kc, lbm/(hr ft) and Btu/(hr ft F).
 double prr_gas_viscosity(const ModelEval &model, double tr, double w);
 double prr_gas_conductivity(const ModelEval &model, double tr, double w);
-// The saturated liquid's viscosity below tr = 0.76 in proportion to the friction theory's:
-// the ratio at 0.76, where the liquid has the volume wl.
-double prr_visc_low(const ModelEval &model, double wl);
+// The saturated liquid's viscosity below tr = 0.76: the friction theory's in proportion
+// (their ratio at 0.76) and Andrade's continuation below; false where the saturation
+// states are not solved.
+bool prr_visc_fit(const ModelEval &model, PrrModel &p);
 
 // The public routines for this method.
 double prr_eos_min_volume(const ModelEval &model, double tr);

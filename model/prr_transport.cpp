@@ -158,19 +158,73 @@ static double letsou_stiel(double w, double tr)
            w * (0.042552 - 0.07674 * tr + 0.0340 * tr * tr);
 }
 
-// At ts with the method's saturated-liquid volume w there.
+// At ts with the method's saturated-liquid volume w there. Below p.visc_tr_a, where the
+// friction theory's general constants, extrapolated far below the range they were fitted
+// in, would have the liquid thin again as it cools, Andrade's exp(B / T) goes on with the
+// slope it has there.
 static double liquid_viscosity(const ModelEval &model, double ts, double w)
 {
     const PrrModel &p = model->prr;
     if (ts >= LS_LOW)
         return letsou_stiel(p.omega, ts) * p.visc_xi;
+    if (ts < p.visc_tr_a)
+        return std::exp(p.visc_ln_a + p.visc_b_a * (1 / ts - 1 / p.visc_tr_a));
     return p.visc_low * friction_mu(model, ts, w);
 }
 
-double prr_visc_low(const ModelEval &model, double wl)
+// ln mu along the saturated liquid at tr by the friction theory's part, and its slope in
+// 1 / tr by a central difference; false where the saturation state is not solved.
+static bool friction_sat(const ModelEval &model, double tr, double *ln_mu, double *b)
 {
-    const PrrModel &p = model->prr;
-    return letsou_stiel(p.omega, LS_LOW) * p.visc_xi / friction_mu(model, LS_LOW, wl);
+    const double h = 1e-3;
+    PrrSat a, lo, hi;
+    if (!prr_sat_t(model, tr, &a) || !prr_sat_t(model, tr - h, &lo) ||
+        !prr_sat_t(model, tr + h, &hi))
+        return false;
+    double m = friction_mu(model, tr, a.wl), ml = friction_mu(model, tr - h, lo.wl),
+           mh = friction_mu(model, tr + h, hi.wl);
+    if (!(m > 0 && ml > 0 && mh > 0))
+        return false;
+    *ln_mu = std::log(model->prr.visc_low * m);
+    *b = std::log(ml / mh) / (1 / (tr - h) - 1 / (tr + h));
+    return true;
+}
+
+bool prr_visc_fit(const ModelEval &model, PrrModel &p)
+{
+    PrrSat a;
+    if (!prr_sat_t(model, LS_LOW, &a))
+        return false;
+    double m = letsou_stiel(p.omega, LS_LOW);
+    p.visc_low = m * p.visc_xi / friction_mu(model, LS_LOW, a.wl);
+    // A liquid's ln mu steepens in T as it cools (in Andrade's form too, d ln mu / dT =
+    // -B / T^2); the friction theory's general constants, far below the range they were
+    // fitted in, turn to flatten it out (water and nitrogen below about tr = 0.45). Below
+    // where it is steepest between the lowest temperature and 0.76, Andrade's form goes on
+    // from its slope there.
+    const double step = 0.01;
+    double ln_mu, b, steepest = 0;
+    p.visc_tr_a = 0;
+    for (double tr = LS_LOW; tr > p.tr_min + 2e-3; tr -= step) {
+        if (!friction_sat(model, tr, &ln_mu, &b))
+            break;
+        if (b / (tr * tr) > steepest) {
+            steepest = b / (tr * tr);
+            p.visc_tr_a = tr;
+            p.visc_ln_a = ln_mu;
+            p.visc_b_a = b;
+        }
+    }
+    if (!(steepest > 0 && p.visc_low > 0)) {
+        // No sound friction-theory curve at all: Andrade's form from 0.76 with
+        // Letsou and Stiel's own slope there.
+        double dm = (-0.02135 + 0.015 * LS_LOW) + p.omega * (-0.07674 + 0.068 * LS_LOW);
+        p.visc_tr_a = LS_LOW;
+        p.visc_ln_a = std::log(m * p.visc_xi);
+        p.visc_b_a = -dm / m * LS_LOW * LS_LOW;
+        return true;
+    }
+    return true;
 }
 
 // The temperature at which the method's saturated liquid has the volume w: the inverse
