@@ -45,6 +45,10 @@ struct PrrModel {
     // density) above which the liquid correlations hold whole.
     double visc_xi;      // lbm/(hr ft) per unit of mu xi
     double visc_rho_j;
+    double visc_low;     // below tr = 0.76, lbm/(hr ft) per Pa s of the friction theory's
+    // Below visc_tr_a (so also below tr_min, for compressed liquids), Andrade's form:
+    // ln mu = visc_ln_a + visc_b_a (1 / tr - 1 / visc_tr_a), mu in lbm/(hr ft).
+    double visc_tr_a, visc_ln_a, visc_b_a;
     double cond_gamma;   // Btu/(hr ft F) per unit of the Stiel-Thodos (k - k0) Gamma Zc^5
     // The associated liquid's conductivity: Latini's A, Btu/(hr ft F), and the share of
     // it (0 for a normal liquid, 1 for a fully associated one).

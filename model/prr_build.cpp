@@ -308,6 +308,8 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     if (!prr_sat_t(v, 0.98, &j))
         return prr_messages[PMSG_SATURATION];
     p.visc_rho_j = (PR_ZC - p.shift) / j.wl;
+    if (!prr_visc_fit(v, p))
+        return prr_messages[PMSG_SATURATION];
     model.visc_scale = 1;
     model.cond_scale = 1;
     double wcrit = PR_ZC - p.shift;

@@ -100,6 +100,10 @@ double prr_cp0(const PrrModel &p, double tr);
 // by Dc and Kc, lbm/(hr ft) and Btu/(hr ft F).
 double prr_gas_viscosity(const ModelEval &model, double tr, double w);
 double prr_gas_conductivity(const ModelEval &model, double tr, double w);
+// The saturated liquid's viscosity below tr = 0.76: the friction theory's in proportion
+// (their ratio at 0.76) and Andrade's continuation below; false where the saturation
+// states are not solved.
+bool prr_visc_fit(const ModelEval &model, PrrModel &p);
 
 // Its entries of the table (model.h says what each gives).
 double prr_eos_min_volume(const ModelEval &model, double tr);

@@ -110,13 +110,46 @@ double prr_gas_conductivity(const ModelEval &model, double tr, double w)
     return gas_conductivity(model, tr, w);
 }
 
+// The friction theory of viscosity: mu = mu0 + kappa_r pr + kappa_a pa + kappa_rr pr^2,
+// pr and pa the repulsive and attractive pressures of the cubic equation (here the
+// method's own Peng-Robinson, at its untranslated volume), with the one-parameter general
+// model's friction constants for Peng-Robinson as functions of Tc / T and R Tc / Pc, and
+// its characteristic viscosity from Pc and M:
+//   S. E. Quinones-Cisneros, C. K. Zeberg-Mikkelsen and E. H. Stenby, "The friction
+//   theory (f-theory) for viscosity modeling", Fluid Phase Equilibria 169 (2000) 249-276;
+//   "One parameter friction theory models for viscosity", Fluid Phase Equilibria 178
+//   (2001) 1-16.
+// mu0 is Chung's dilute gas. Pa s.
+static double friction_mu(const ModelEval &model, double tr, double w)
+{
+    const PrrModel &p = prr_of(model);
+    const double b = PR_OMEGA_B;
+    double e = w + p.shift;
+    double p_rep = tr / (e - b);                                       // by Pc
+    double p_att = -PR_OMEGA_A * prr_alpha(model, tr).a / (e * e + 2 * b * e - b * b);
+    double phi = p.vc_cm3 / p.zc;                                      // R Tc / Pc, cm3/mol
+    double g1 = 1 / tr - 1, e1 = std::expm1(g1), e2 = std::expm1(2 * g1);
+    double ka = -0.140464 - 0.0489197 * g1 + (0.270572 - 1.10473e-4 * phi) * e1 +
+                (-0.0448111 + 4.08972e-5 * phi - 5.79765e-9 * phi * phi) * e2;
+    double kr = 0.0119902 - 0.357875 * g1 + (0.637572 - 6.02128e-5 * phi) * e1 +
+                (-0.079024 + 3.72408e-5 * phi - 5.65610e-9 * phi * phi) * e2;
+    double krr = 0.000855115 + 1.37290e-8 * phi * std::expm1(2 / tr) * g1 * g1;
+    double pc_bar = 83.14462618 * p.tc_k / phi;
+    double eta_c = 0.597556e-7 * pc_bar * std::pow(p.wm, 0.601652);  // micropoise to Pa s
+    return chung_dilute_mu(p, tr) + eta_c * (ka * p_att + kr * p_rep + krr * p_rep * p_rep);
+}
+
 // Saturated-liquid viscosity, lbm/(hr ft):
 //   L. Letsou and L. I. Stiel, "Viscosity of saturated nonpolar liquids at elevated
 //   pressures", AIChE Journal 19 (1973) 409-411:
 //   mu xi = (0.015174 - 0.02135 tr + 0.0075 tr^2) + omega (0.042552 - 0.07674 tr +
 //   0.0340 tr^2), mu in cP, xi = Tc^(1/6) / (M^(1/2) Pc^(2/3)), Tc in K, Pc in atm.
-// It was fitted from tr = 0.76 up; below, where a liquid's viscosity rises as
-// exp(B / T) (Andrade), ln mu goes on linearly in 1 / tr with the slope it has there.
+// It was fitted from tr = 0.76 up. Below, the viscosity follows the friction theory's
+// from the equation's own pressures, in proportion (p.visc_low, the two's ratio at
+// 0.76): how steeply a cold liquid thickens is what its cohesion, the attractive
+// pressure, does against its compactness, which the corresponding-states quadratic
+// does not know of and a straight Andrade line in 1 / T misses as the liquid nears its
+// freezing point.
 static const double LS_LOW = 0.76;
 
 static double letsou_stiel(double w, double tr)
@@ -125,15 +158,73 @@ static double letsou_stiel(double w, double tr)
            w * (0.042552 - 0.07674 * tr + 0.0340 * tr * tr);
 }
 
-static double liquid_viscosity(const ModelEval &model, double tr)
+// At ts with the method's saturated-liquid volume w there. Below p.visc_tr_a, where the
+// friction theory's general constants, extrapolated far below the range they were fitted
+// in, would have the liquid thin again as it cools, Andrade's exp(B / T) goes on with the
+// slope it has there.
+static double liquid_viscosity(const ModelEval &model, double ts, double w)
 {
-    double w = prr_of(model).omega;
-    if (tr >= LS_LOW)
-        return letsou_stiel(w, tr) * prr_of(model).visc_xi;
-    double m = letsou_stiel(w, LS_LOW);
-    double dm = (-0.02135 + 0.015 * LS_LOW) + w * (-0.07674 + 0.068 * LS_LOW);
-    double b = -dm / m * LS_LOW * LS_LOW;   // ln mu = a + b / tr
-    return m * std::exp(b * (1 / tr - 1 / LS_LOW)) * prr_of(model).visc_xi;
+    const PrrModel &p = prr_of(model);
+    if (ts >= LS_LOW)
+        return letsou_stiel(p.omega, ts) * p.visc_xi;
+    if (ts < p.visc_tr_a)
+        return std::exp(p.visc_ln_a + p.visc_b_a * (1 / ts - 1 / p.visc_tr_a));
+    return p.visc_low * friction_mu(model, ts, w);
+}
+
+// ln mu along the saturated liquid at tr by the friction theory's part, and its slope in
+// 1 / tr by a central difference; false where the saturation state is not solved.
+static bool friction_sat(const ModelEval &model, double tr, double *ln_mu, double *b)
+{
+    const double h = 1e-3;
+    PrrSat a, lo, hi;
+    if (!prr_sat_t(model, tr, &a) || !prr_sat_t(model, tr - h, &lo) ||
+        !prr_sat_t(model, tr + h, &hi))
+        return false;
+    double m = friction_mu(model, tr, a.wl), ml = friction_mu(model, tr - h, lo.wl),
+           mh = friction_mu(model, tr + h, hi.wl);
+    if (!(m > 0 && ml > 0 && mh > 0))
+        return false;
+    *ln_mu = std::log(prr_of(model).visc_low * m);
+    *b = std::log(ml / mh) / (1 / (tr - h) - 1 / (tr + h));
+    return true;
+}
+
+bool prr_visc_fit(const ModelEval &model, PrrModel &p)
+{
+    PrrSat a;
+    if (!prr_sat_t(model, LS_LOW, &a))
+        return false;
+    double m = letsou_stiel(p.omega, LS_LOW);
+    p.visc_low = m * p.visc_xi / friction_mu(model, LS_LOW, a.wl);
+    // A liquid's ln mu steepens in T as it cools (in Andrade's form too, d ln mu / dT =
+    // -B / T^2); the friction theory's general constants, far below the range they were
+    // fitted in, turn to flatten it out (water and nitrogen below about tr = 0.45). Below
+    // where it is steepest between the lowest temperature and 0.76, Andrade's form goes on
+    // from its slope there.
+    const double step = 0.01;
+    double ln_mu, b, steepest = 0;
+    p.visc_tr_a = 0;
+    for (double tr = LS_LOW; tr > p.tr_min + 2e-3; tr -= step) {
+        if (!friction_sat(model, tr, &ln_mu, &b))
+            break;
+        if (b / (tr * tr) > steepest) {
+            steepest = b / (tr * tr);
+            p.visc_tr_a = tr;
+            p.visc_ln_a = ln_mu;
+            p.visc_b_a = b;
+        }
+    }
+    if (!(steepest > 0 && p.visc_low > 0)) {
+        // No sound friction-theory curve at all: Andrade's form from 0.76 with
+        // Letsou and Stiel's own slope there.
+        double dm = (-0.02135 + 0.015 * LS_LOW) + p.omega * (-0.07674 + 0.068 * LS_LOW);
+        p.visc_tr_a = LS_LOW;
+        p.visc_ln_a = std::log(m * p.visc_xi);
+        p.visc_b_a = -dm / m * LS_LOW * LS_LOW;
+        return true;
+    }
+    return true;
 }
 
 // The temperature at which the method's saturated liquid has the volume w: the inverse
@@ -192,7 +283,7 @@ double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double)
     if (share == 0)
         return gas;
     double ts = sat_tr_of_w(p, w);
-    double excess = liquid_viscosity(model, ts) / model->visc_scale - gas_viscosity(model, ts, w);
+    double excess = liquid_viscosity(model, ts, w) / model->visc_scale - gas_viscosity(model, ts, w);
     double dilute = gas_viscosity(model, tr, 1e9);
     return dmax(dilute, gas + share * excess);
 }

@@ -22,7 +22,7 @@ TEST(Methods, PrRackettIsBelowItsTargetsOnTheReferenceData)
     // The mean over the substances of each one's mean |deviation|, per cent: at or below
     // those of a Peng-Robinson equation given the true acentric factor, and well below
     // the program's own method for the transport properties.
-    const double target[REF_PROPERTIES] = {1.6, 10, 3.1, 4.0, 19, 25, 17};
+    const double target[REF_PROPERTIES] = {1.6, 10, 3.1, 4.0, 19, 13, 17};
     for (int p = 0; p < REF_PROPERTIES; p++)
         EXPECT_LT(accuracy_mean(prr, p), target[p]) << ref_labels[p];
 }
@@ -40,7 +40,8 @@ TEST(Methods, PrRackettSinglePhaseIsBelowItsTargets)
     const struct { int region, property; double below; } targets[] = {
         {SP_IDEAL_GAS, SP_CP, 5}, {SP_VAPOUR, SP_CP, 6},      {SP_SUPERCRITICAL, SP_CP, 8},
         {SP_VAPOUR, SP_MU, 6},    {SP_SUPERCRITICAL, SP_MU, 12}, {SP_VAPOUR, SP_K, 12},
-        {SP_SUPERCRITICAL, SP_K, 15}, {SP_LIQUID, SP_RHO, 3}, {SP_LIQUID, SP_CP, 10}, {SP_LIQUID, SP_K, 15},
+        {SP_SUPERCRITICAL, SP_K, 15}, {SP_LIQUID, SP_RHO, 3}, {SP_LIQUID, SP_CP, 10}, {SP_LIQUID, SP_MU, 13},
+        {SP_LIQUID, SP_K, 15},
     };
     for (const auto &t : targets) {
         EXPECT_LT(sp_mean(prr, t.region, t.property), t.below)

@@ -524,3 +524,37 @@ TEST(PrrTransport, TheAssociatedLiquidsConductivityIsSmoothAndNearWaters)
     EXPECT_GT(k, 0.61 * 0.75);
     EXPECT_LT(k, 0.61 * 1.25);
 }
+
+// The saturated liquid's viscosity below T/Tc = 0.76 follows the friction theory from the
+// equation's own pressures: it rises steadily as the liquid cools, without a jump or a
+// corner where it takes over from Letsou and Stiel's correlation, and liquid water at
+// 300 K is near its 0.853 mPa s (the correlation continued in Andrade's form gave 1.63).
+TEST(PrrTransport, TheColdLiquidsViscosityIsSmoothAcrossItsJoinAndNearWaters)
+{
+    for (const Substance &s : {water(), methanol(), n_decane(), r134a(), nitrogen()}) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, s, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
+        auto ln_mu = [&](double tr) {
+            double vl = sat_liquid_volume(m, tr) * (1 - 1e-9);
+            return std::log(viscosity_ratio(m, tr, vl, sat_pressure(m, tr)));
+        };
+        const double h = 0.005;
+        double lo = (double)m.tr_min + h;
+        double prev_slope = 0;
+        for (double tr = lo; tr < 0.9; tr += h) {
+            double slope = (ln_mu(tr + h) - ln_mu(tr)) / h;
+            ASSERT_LT(slope, 0) << s.name << " " << tr;
+            if (tr > lo) {
+                EXPECT_NEAR(slope, prev_slope, 0.25 * std::fabs(prev_slope)) << s.name << " " << tr;
+            }
+            prev_slope = slope;
+        }
+    }
+    SubstanceModel m;
+    ASSERT_EQ(model_build(m, water(), ModelHooks{}, method_find("PR-RACKETT")), nullptr);
+    double tr = 300 * 1.8 / m.tc_abs, pr = 1.01325e5 / 6894.757 / m.Pc;
+    double v = volume_tp(m, tr, pr);
+    double mu = viscosity_ratio(m, tr, v, pr) * m.visc_scale / 2419.0883;   // Pa s
+    EXPECT_GT(mu, 0.853e-3 * 0.85);
+    EXPECT_LT(mu, 0.853e-3 * 1.15);
+}
