@@ -17,4 +17,4 @@ cmake --build "$top/build-asan" -j"$jobs"
 (cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -LE e2e --timeout 900)
 cmake -S "$top" -B "$top/build-tsan" -DQUARN_TSAN=ON -DQUARN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$top/build-tsan" -j"$jobs" --target test_api
-TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/test_api" --gtest_filter='Threads.*'
+TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/test_api" --gtest_filter='Threads.*:*Threads*'
