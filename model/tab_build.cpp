@@ -299,14 +299,55 @@ static void build_region(TabTables &t, int region, long *band, long *failed)
                     for (int dj = -1; dj <= 1; dj++) {
                         int a = i + di, b = j + dj;
                         if (a >= 0 && a < na - 1 && b >= 0 && b < nb - 1 &&
-                            !g->base_cell[(size_t)a * (nb - 1) + b]) {
+                            !g->base_cell[(size_t)a * (nb - 1) + b])
                             g->base_cell[(size_t)a * (nb - 1) + b] = 3;
-                            if (g == &ga)
-                                ++*failed;
-                        }
                     }
             }
     }
+    // ... unless a check of sixteen points across it finds it within the tolerance all
+    // the same: most failures are a kink or a switch of the base inside the failed cell,
+    // which the slopes of the nodes it shares carry only a little way.
+    std::vector<long> kept(na - 1, 0);
+    parallel_rows(na - 1, [&](int i) {
+        ModelEval e(t.base);
+        for (int j = 0; j < nb - 1; j++) {
+            size_t cell = (size_t)i * (nb - 1) + j;
+            bool check_a = ga.base_cell[cell] == 3, check_b = gb.base_cell[cell] == 3;
+            if (!check_a && !check_b)
+                continue;
+            bool bad_a = false, bad_b = false;
+            for (int q = 0; q < 16 && !(bad_a && bad_b); q++) {
+                double tr, pr;
+                region_state(t, region, ga.a.lo + (i + 0.125 + 0.25 * (q & 3)) * ga.a.step,
+                             ga.b.lo + (j + 0.125 + 0.25 * (q >> 2)) * ga.b.step, &tr, &pr);
+                Sample s = base_state(e, tr, pr);
+                TabPoint p = tab_point(t, region, tr, pr, std::log(pr), false);
+                if (check_a) {
+                    double v, h, en;
+                    tab_props_a(t, p, tr, pr, &v, &h, &en);
+                    bad_a = bad_a || s.none || !(rel(v, s.v) <= CHECK_TOL) ||
+                            !(std::fabs(h - s.h) <= CHECK_TOL) ||
+                            !(std::fabs(en - s.s) <= CHECK_TOL);
+                }
+                if (check_b) {
+                    double vb[PB_COUNT];
+                    tab_props_b(gb, p, vb);
+                    bad_b = bad_b || !(rel(vb[PB_CP], s.cp) <= CHECK_TOL) ||
+                            !(rel(vb[PB_CV], s.cv) <= CHECK_TOL) ||
+                            !(rel(vb[PB_D], s.d) <= CHECK_TOL) ||
+                            !(rel(vb[PB_K], s.k) <= CHECK_TOL);
+                }
+            }
+            if (check_a && !bad_a)
+                ga.base_cell[cell] = 0;
+            if (check_b && !bad_b)
+                gb.base_cell[cell] = 0;
+            if (check_a && bad_a)
+                kept[i]++;
+        }
+    });
+    for (int i = 0; i < na - 1; i++)
+        *failed += kept[i];
 }
 
 // The (tr) range of an inverse region at pr, and its (T, P) region.
