@@ -76,6 +76,28 @@ static Sample base_state(const ModelEval &e, double tr, double pr)
     return r;
 }
 
+// The state a node holds: the base's one-phase state at (tr, pr). The program's own
+// method rounds its h and s to 4-byte reals and, within a few parts in 1e6 below the
+// saturation pressure, weighs its vapour root by the lever rule (the root lies a little
+// inside its fitted saturated volume): its one-phase routines in double give the smooth
+// state that a patch can follow, and the states of that sliver stay the base's through
+// the dome test of the routines.
+static Sample node_state(const ModelEval &e, double tr, double pr)
+{
+    if (e->method != METHOD_QUARN)
+        return base_state(e, tr, pr);
+    Sample r;
+    r.v = volume_tp(e, tr, pr);
+    r.none = !(r.v > eos_min_volume(e, tr) * (1 + 1e-9));
+    r.h = enthalpy_tvp(e, tr, r.v, pr);
+    r.s = entropy_tvp(e, tr, r.v, pr);
+    r.cp = cp_tvp(e, tr, r.v, pr);
+    r.cv = cv_tvp(e, tr, r.v, pr);
+    r.d = viscosity_ratio(e, tr, r.v, pr);
+    r.k = conductivity_ratio(e, tr, r.v, pr);
+    return r;
+}
+
 // The pressure of node (tau, xi) of a subcritical region, from the saturation line as
 // the routines read it; the saturated ends are moved off the curve by a part in 1e9 so
 // that the base gives the one-phase state of that side.
@@ -83,13 +105,11 @@ static double sub_pressure(const TabTables &t, int region, double tau, double xi
 {
     double lnps;
     tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 1, &lnps);
-    if (region == REG_LIQ) {
-        double ps = std::exp(lnps), p = ps + xi * xi * (t.pr_max - ps);
-        return xi == 0 ? p * (1 + 1e-9) : p;
-    }
-    double lo = t.ln_pr_min, hi = std::max(lnps, lo);
-    double p = std::exp(lo + xi * (hi - lo));
-    return xi == 1 ? p * (1 - 1e-9) : p;
+    double ps = std::exp(lnps);
+    if (region == REG_LIQ)
+        return ps + xi * xi * (t.pr_max - ps);
+    double r = t.rt_pr_min + xi * std::max(std::sqrt(ps) - t.rt_pr_min, 0.0);
+    return std::max(r * r, t.pr_min);   // not a rounding below the range
 }
 
 // The (tr, pr) of coordinates (a, b) of a region.
@@ -112,7 +132,7 @@ static void store(TabGrid &ga, TabGrid &gb, int region, int i, int j, double tr,
                                : region == REG_VAP ? pr * s.v / tr
                                                    : std::log(s.v);
     tab_node(ga, i, j, PA_H) = s.h;
-    tab_node(ga, i, j, PA_S) = s.s;
+    tab_node(ga, i, j, PA_S) = region == REG_VAP ? s.s + std::log(pr) : s.s;
     tab_node(gb, i, j, PB_CP) = s.cp;
     tab_node(gb, i, j, PB_CV) = s.cv;
     tab_node(gb, i, j, PB_D) = std::log(s.d);
@@ -198,7 +218,13 @@ static void build_region(TabTables &t, int region, long *band, long *failed)
             region_state(t, region, a, b, &tr, &pr);
             if (region != REG_SUP && i == na - 1)
                 tr = t.tr_min;
-            Sample s = base_state(e, tr, pr);
+            // The saturated ends a part in 1e9 off the curve on their own side, of the
+            // tables' curve and the base's alike, so that the base gives that side's state.
+            if (region == REG_LIQ && j == 0)
+                pr = std::max(pr, sat_pressure(e, tr)) * (1 + 1e-9);
+            else if (region == REG_VAP && j == nb - 1)
+                pr = std::min(pr, sat_pressure(e, tr)) * (1 - 1e-9);
+            Sample s = node_state(e, tr, pr);
             none[(size_t)i * nb + j] = s.none;
             store(ga, gb, region, i, j, tr, pr, s);
         }
@@ -273,14 +299,55 @@ static void build_region(TabTables &t, int region, long *band, long *failed)
                     for (int dj = -1; dj <= 1; dj++) {
                         int a = i + di, b = j + dj;
                         if (a >= 0 && a < na - 1 && b >= 0 && b < nb - 1 &&
-                            !g->base_cell[(size_t)a * (nb - 1) + b]) {
+                            !g->base_cell[(size_t)a * (nb - 1) + b])
                             g->base_cell[(size_t)a * (nb - 1) + b] = 3;
-                            if (g == &ga)
-                                ++*failed;
-                        }
                     }
             }
     }
+    // ... unless a check of sixteen points across it finds it within the tolerance all
+    // the same: most failures are a kink or a switch of the base inside the failed cell,
+    // which the slopes of the nodes it shares carry only a little way.
+    std::vector<long> kept(na - 1, 0);
+    parallel_rows(na - 1, [&](int i) {
+        ModelEval e(t.base);
+        for (int j = 0; j < nb - 1; j++) {
+            size_t cell = (size_t)i * (nb - 1) + j;
+            bool check_a = ga.base_cell[cell] == 3, check_b = gb.base_cell[cell] == 3;
+            if (!check_a && !check_b)
+                continue;
+            bool bad_a = false, bad_b = false;
+            for (int q = 0; q < 16 && !(bad_a && bad_b); q++) {
+                double tr, pr;
+                region_state(t, region, ga.a.lo + (i + 0.125 + 0.25 * (q & 3)) * ga.a.step,
+                             ga.b.lo + (j + 0.125 + 0.25 * (q >> 2)) * ga.b.step, &tr, &pr);
+                Sample s = base_state(e, tr, pr);
+                TabPoint p = tab_point(t, region, tr, pr, std::log(pr), false);
+                if (check_a) {
+                    double v, h, en;
+                    tab_props_a(t, p, tr, pr, &v, &h, &en);
+                    bad_a = bad_a || s.none || !(rel(v, s.v) <= CHECK_TOL) ||
+                            !(std::fabs(h - s.h) <= CHECK_TOL) ||
+                            !(std::fabs(en - s.s) <= CHECK_TOL);
+                }
+                if (check_b) {
+                    double vb[PB_COUNT];
+                    tab_props_b(gb, p, vb);
+                    bad_b = bad_b || !(rel(vb[PB_CP], s.cp) <= CHECK_TOL) ||
+                            !(rel(vb[PB_CV], s.cv) <= CHECK_TOL) ||
+                            !(rel(vb[PB_D], s.d) <= CHECK_TOL) ||
+                            !(rel(vb[PB_K], s.k) <= CHECK_TOL);
+                }
+            }
+            if (check_a && !bad_a)
+                ga.base_cell[cell] = 0;
+            if (check_b && !bad_b)
+                gb.base_cell[cell] = 0;
+            if (check_a && bad_a)
+                kept[i]++;
+        }
+    });
+    for (int i = 0; i < na - 1; i++)
+        *failed += kept[i];
 }
 
 // The (tr) range of an inverse region at pr, and its (T, P) region.
@@ -362,6 +429,7 @@ const char *tab_build(SubstanceModel &model, const Substance &s, const ModelHook
     t->tr_min = b.tr_min, t->tr_max = b.tr_max;
     t->pr_min = b.pr_min, t->pr_max = b.pr_max;
     t->ln_pr_min = std::log(t->pr_min), t->ln_pr_max = std::log(t->pr_max);
+    t->rt_pr_min = std::sqrt(t->pr_min);
     t->tau_max = std::sqrt(1 - t->tr_min);
     ModelEval e(b);
     t->pr_csat = sat_pressure(e, 1.0);

@@ -21,6 +21,7 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
     TabPoint p;
     p.region = region;
     p.dadt = p.dbdt = 0;
+    p.lnpr = lnpr;
     const TabGrid &g = t.a[region];
     if (region == REG_SUP) {
         double a = std::sqrt(std::max(tr - 1, 0.0));
@@ -41,10 +42,10 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
         if (rates)
             dxi = (q - 1) / (2 * std::max(xi, 1e-9) * span) * ps;   // by ln ps
     } else {
-        double span = std::max(lnps - t.ln_pr_min, 1e-300);
-        xi = (lnpr - t.ln_pr_min) / span;
+        double rs = std::sqrt(std::exp(lnps)), span = std::max(rs - t.rt_pr_min, 1e-300);
+        xi = (std::sqrt(pr) - t.rt_pr_min) / span;
         if (rates)
-            dxi = -xi / span;             // by ln ps
+            dxi = -0.5 * xi * rs / span;  // by ln ps
     }
     xi = std::min(1.0, std::max(0.0, xi));
     p.a = tab_at(g.a, tau);
@@ -68,7 +69,7 @@ void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, do
          : p.region == REG_VAP ? val[PA_V] * tr / pr
                                : std::exp(val[PA_V]);
     *h = val[PA_H];
-    *s = val[PA_S];
+    *s = p.region == REG_VAP ? val[PA_S] - p.lnpr : val[PA_S];
     if (dhdt)
         *dhdt = da[PA_H] * p.dadt + db[PA_H] * p.dbdt;
     if (dsdt)
@@ -82,26 +83,30 @@ void tab_props_b(const TabGrid &g, const TabPoint &p, double out[PB_COUNT])
     out[PB_K] = std::exp(out[PB_K]);
 }
 
+// h (prop PA_H) or s of a one-phase point and its derivative by tr at constant pr: the
+// one property and its two rates, no more.
+static double prop_rate(const TabTables &t, const TabPoint &p, int prop, double *dfdt)
+{
+    double f, da, db;
+    tab_grid_eval(t.a[p.region], p.a, p.b, prop, 1, &f, &da, &db);
+    *dfdt = da * p.dadt + db * p.dbdt;
+    return prop == PA_S && p.region == REG_VAP ? f - p.lnpr : f;
+}
+
 // Newton's method in tr on the patches of a region at constant pr for h (prop PA_H) or s
-// equal to target, kept within [lo, hi] by bisection; out gets v, h, s at the root.
+// equal to target, kept within [lo, hi] by bisection; out gets v, h, s at the root. Each
+// step reads the one property and its rate; v, h and s at the step's end then say whether
+// it closed, which from the inverse tables' start it nearly always does at the first.
 static bool solve_t(const TabTables &t, int region, int prop, double pr, double lnpr,
                     double target, double lo, double hi, double guess, double *tr,
                     double out[3], TabPoint *at = nullptr)
 {
     double T = std::min(hi, std::max(lo, guess)), a = lo, b = hi;
     // a miss of this much is far below the patches' own error, and a few ulps of h
-    double tol = 1e-11 * (1 + std::fabs(target));
+    double tol = 1e-10 * (1 + std::fabs(target));
     for (int it = 0; it < 40; it++) {
         TabPoint p = tab_point(t, region, T, pr, lnpr, true);
-        double v, h, s, dh, ds;
-        tab_props_a(t, p, T, pr, &v, &h, &s, &dh, &ds);
-        double f = (prop == PA_H ? h : s) - target, df = prop == PA_H ? dh : ds;
-        if (std::fabs(f) <= tol) {
-            *tr = T, out[0] = v, out[1] = h, out[2] = s;
-            if (at)
-                *at = p;
-            return true;
-        }
+        double df, f = prop_rate(t, p, prop, &df) - target;
         if (f > 0)
             b = T;
         else
@@ -109,17 +114,17 @@ static bool solve_t(const TabTables &t, int region, int prop, double pr, double 
         double next = T - f / df;
         if (!(next > a && next < b))
             next = 0.5 * (a + b);
-        if (std::fabs(next - T) <= 1e-10 * T || b - a <= 1e-15 * T) {
-            T = next;
-            TabPoint q = tab_point(t, region, T, pr, lnpr, false);
-            tab_props_a(t, q, T, pr, &out[0], &out[1], &out[2]);
+        TabPoint q = tab_point(t, region, next, pr, lnpr, false);
+        tab_props_a(t, q, next, pr, &out[0], &out[1], &out[2]);
+        double miss = (prop == PA_H ? out[1] : out[2]) - target;
+        bool still = std::fabs(next - T) > 1e-10 * T && b - a > 1e-15 * T;
+        T = next;
+        if (std::fabs(miss) <= tol || !still) {
             *tr = T;
             if (at)
                 *at = q;
-            double miss = (prop == PA_H ? out[1] : out[2]) - target;
             return std::fabs(miss) <= 1e-9 * (1 + std::fabs(target));
         }
-        T = next;
     }
     return false;
 }
@@ -217,6 +222,7 @@ static Here here(const TabTables &t, double tr, double pr)
         h.p.a = tab_at(t.a[REG_SUP].a, std::sqrt(tr - 1));
         h.p.b = tab_at(t.a[REG_SUP].b, std::log(pr));
         h.p.dadt = h.p.dbdt = 0;
+        h.p.lnpr = std::log(pr);
         return h;
     }
     double tau = std::sqrt(1 - tr), v[3];
@@ -227,43 +233,18 @@ static Here here(const TabTables &t, double tr, double pr)
     h.region = pr > h.ps ? REG_LIQ : REG_VAP;
     const TabGrid &g = t.a[h.region];
     double xi;
-    if (h.region == REG_LIQ)
+    if (h.region == REG_LIQ) {
         xi = std::sqrt((pr - h.ps) / (t.pr_max - h.ps));
-    else
-        xi = (std::log(pr) - t.ln_pr_min) / std::max(v[ST_LNP] - t.ln_pr_min, 1e-300);
+        h.p.lnpr = 0;   // not read
+    } else {
+        xi = (std::sqrt(pr) - t.rt_pr_min) / std::max(std::sqrt(h.ps) - t.rt_pr_min, 1e-300);
+        h.p.lnpr = std::log(pr);
+    }
     h.p.region = h.region;
     h.p.a = tab_at(g.a, tau);
     h.p.b = tab_at(g.b, std::min(1.0, std::max(0.0, xi)));
     h.p.dadt = h.p.dbdt = 0;
     return h;
-}
-
-// v, h, s of the one-phase (tr, pr) from the patches, or false where the base answers;
-// kept in the view for the call that follows.
-static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &hr,
-                        double tr, double pr, double *v, double *h, double *s)
-{
-    auto &m = model.tab_memo;
-    if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr) {
-        *v = m.v, *h = m.h, *s = m.s;
-        return true;
-    }
-    if (tab_grid_base(t.a[hr.region], hr.p.a, hr.p.b))
-        return false;
-    tab_props_a(t, hr.p, tr, pr, v, h, s);
-    m = {&t, t.stamp, tr, pr, *v, *h, *s};
-    return true;
-}
-
-double tab_volume_tp(const ModelEval &model, double tr, double pr)
-{
-    const TabTables &t = tables(model);
-    if (in_range(t, tr, pr)) {
-        double v, h, s;
-        if (one_phase_a(model, t, here(t, tr, pr), tr, pr, &v, &h, &s))
-            return v;
-    }
-    return volume_tp(t.base, tr, pr);
 }
 
 // The dome test of (tr, vr, pr): 1 in the dome at the saturation pressure, 0 one-phase
@@ -281,10 +262,47 @@ static int dome_test(const Here &hr, double tr, double vr, double pr, double *x)
     return (hr.region == REG_LIQ) == (vr < hr.vl) ? 0 : -1;
 }
 
+// v, h, s of the one-phase (tr, pr) from the patches, or false where the base answers;
+// kept in the view for the call that follows where the tables' own volume passes the dome
+// test, so that a caloric call with that volume may take the state as it is.
+static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &hr,
+                        double tr, double pr, double *v, double *h, double *s)
+{
+    auto &m = model.tab_memo;
+    if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr) {
+        *v = m.v, *h = m.h, *s = m.s;
+        return true;
+    }
+    if (tab_grid_base(t.a[hr.region], hr.p.a, hr.p.b))
+        return false;
+    tab_props_a(t, hr.p, tr, pr, v, h, s);
+    double q;
+    if (dome_test(hr, tr, *v, pr, &q) == 0)
+        m = {&t, t.stamp, tr, pr, *v, *h, *s};
+    return true;
+}
+
+double tab_volume_tp(const ModelEval &model, double tr, double pr)
+{
+    const TabTables &t = tables(model);
+    if (in_range(t, tr, pr)) {
+        double v, h, s;
+        if (one_phase_a(model, t, here(t, tr, pr), tr, pr, &v, &h, &s))
+            return v;
+    }
+    return volume_tp(t.base, tr, pr);
+}
+
 void tab_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, double *h,
                      double *s, double *x)
 {
     const TabTables &t = tables(model);
+    // the state a volume_tp of this view just gave, with its own volume
+    auto &m = model.tab_memo;
+    if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr && m.v == vr) {
+        *h = m.h, *s = m.s, *x = quality_outside(t, vr);
+        return;
+    }
     if (in_range(t, tr, pr)) {
         Here hr = here(t, tr, pr);
         double q = 0, v;
@@ -470,23 +488,32 @@ static bool base_secant(const TabTables &t, const ModelEval &e, int prop, double
         *oo = prop == PA_H ? s : h;
         return (prop == PA_H ? h : s) - given;
     };
-    double tol = 1e-9 * (1 + std::fabs(given)), closed = 1e-7 + 2.5e-7 * std::fabs(given);
+    // Closed: within the rounding of a 4-byte h or s (a few units of its last place), and
+    // within a part in 2e5 of R Tc or R however large the value.
+    double tol = 1e-9 * (1 + std::fabs(given));
+    double closed = std::min(1e-7 + 2.5e-7 * std::fabs(given), 5e-6);
     double v0, o0, f0 = miss(t0, &v0, &o0);
     double t1 = t0, v1 = v0, o1 = o0, f1 = f0;
+    // the first step wide enough that the 4-byte values' steps do not spoil the slope
     if (std::fabs(f0) > tol) {
-        t1 = t0 * (1 + 1e-6);
+        t1 = t0 * (1 + 1e-5);
         f1 = miss(t1, &v1, &o1);
     }
+    double tb = t1, vb = v1, ob = o1, fb = f1;
+    if (std::fabs(f0) < std::fabs(f1))
+        tb = t0, vb = v0, ob = o0, fb = f0;
     for (int i = 0; i < n && std::fabs(f1) > tol && f1 != f0; i++) {
         double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
         if (!(t2 >= t.tr_min && t2 <= t.tr_max))
             return false;
         t0 = t1, f0 = f1;
         t1 = t2, f1 = miss(t1, &v1, &o1);
+        if (std::fabs(f1) < std::fabs(fb))
+            tb = t1, vb = v1, ob = o1, fb = f1;
     }
-    if (!(std::fabs(f1) <= closed))
+    if (!(std::fabs(fb) <= closed))
         return false;
-    *tr = t1, *vr = v1, *other = o1;
+    *tr = tb, *vr = vb, *other = ob;
     return true;
 }
 

@@ -40,12 +40,14 @@ struct TabGrid {
 // saturation pressure; each is a rectangle in tau = sqrt(1 - tr) and its own fraction xi
 // across the pressures, so that no patch straddles the dome (the liquid's xi the square
 // root of its fraction of P, which crowds its nodes towards the curve, where its cp and
-// compressibility change fastest; the vapour's linear in ln P). Above Tc: sqrt(tr - 1)
-// and ln P.
+// compressibility change fastest; the vapour's linear in sqrt P, since a gas departs
+// from the ideal one in powers of P and its viscosity here in powers of sqrt P, which a
+// grid in ln P would stretch near the curve).
+// Above Tc: sqrt(tr - 1) and ln P.
 enum { REG_LIQ, REG_VAP, REG_SUP, REG_COUNT };
 // The properties of a (T, P) region: v (the liquid's itself, the vapour's pr vr / tr, the
 // fluid above Tc ln vr, each the form that a cubic in its coordinates follows best), h,
-// s; and cp, cv, the logarithms of the viscosity and conductivity ratios (a liquid's
+// s (the vapour's s + ln pr, without the ideal gas's logarithm); and cp, cv, the logarithms of the viscosity and conductivity ratios (a liquid's
 // viscosity falls by decades along its temperatures).
 enum { PA_V, PA_H, PA_S, PA_COUNT };
 enum { PB_CP, PB_CV, PB_D, PB_K, PB_COUNT };
@@ -71,7 +73,7 @@ struct TabInverse {
 
 struct TabTables {
     SubstanceModel base;
-    double tr_min, tr_max, pr_min, pr_max, ln_pr_min, ln_pr_max;
+    double tr_min, tr_max, pr_min, pr_max, ln_pr_min, ln_pr_max, rt_pr_min;
     double tau_max;              // sqrt(1 - tr_min)
     double pr_csat, ln_pr_csat;  // the saturation pressure at tr = 1
     double vr_crit;              // the base's critical volume, which splits liquid and vapour
@@ -113,6 +115,7 @@ struct TabPoint {
     int region;
     TabAt a, b;
     double dadt, dbdt;
+    double lnpr;   // ln pr, where the region's s needs it
 };
 TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double lnpr,
                    bool rates);

@@ -307,3 +307,38 @@ TEST(TabDatabase, AViewKeptAcrossRebuildsGivesTheNewRecordsStates)
             EXPECT_EQ(e, fe) << s.name;
         }
 }
+
+// Next to the saturation curve the program's own method turns (its vapour root lies a
+// little inside its fitted saturated volume, its h and s are 4-byte reals): the tables
+// still hold those states, from its one-phase routines in double, and agree with it. A
+// state the tables answer has an h that no 4-byte real holds; one left to the base has.
+TEST(TabDatabase, StatesNextToTheSaturationCurveAreTheTables)
+{
+    for (const Substance &sub : {water(), r134a()}) {
+        SubstanceModel tab;
+        ASSERT_EQ(model_build(tab, sub, ModelHooks{}, METHOD_QUARN_TABLES), nullptr);
+        const SubstanceModel &base = tab_base(ModelEval(tab));
+        ModelEval et(tab), eb(base);
+        int held = 0, states = 0;
+        for (double tr = 0.45; tr <= 0.9001; tr += 0.025)
+            for (double f : {1 - 1e-4, 1 - 1e-2, 0.5, 1 + 1e-4, 1 + 1e-2}) {
+                double pr = sat_pressure(eb, tr) * f;
+                double vt = volume_tp(et, tr, pr), vb = volume_tp(eb, tr, pr), ht, st, xt,
+                       hb, sb, xb;
+                caloric_tvp_d(et, tr, vt, pr, &ht, &st, &xt);
+                caloric_tvp_d(eb, tr, vb, pr, &hb, &sb, &xb);
+                std::string w = at("near the curve", sub, tr, f);
+                EXPECT_LE(rel(vt, vb), 1e-5) << w;
+                EXPECT_LE(std::fabs(ht - hb), 1e-5) << w;
+                EXPECT_LE(std::fabs(st - sb), 1e-5) << w;
+                EXPECT_EQ(side(xt), side(xb)) << w;
+                states++;
+                held += (double)(float)ht != ht;
+            }
+        if (getenv("QUARN_TAB_VERBOSE"))
+            printf("%s: %d of %d states next to the curve held by the tables\n", sub.name, held,
+                   states);
+        // a few cells about a switch of the base may stay with it
+        EXPECT_GE(held, states * 9 / 10) << sub.name;
+    }
+}
