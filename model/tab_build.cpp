@@ -76,15 +76,15 @@ static Sample base_state(const ModelEval &e, double tr, double pr)
     return r;
 }
 
-// The state a node holds: the base's one-phase state at (tr, pr). The program's own
-// method rounds its h and s to 4-byte reals and, within a few parts in 1e6 below the
+// The state a node holds: the base's one-phase state at (tr, pr). A base that holds 4-byte
+// reals (the program's own method) rounds its h and s to them and, within a few parts in 1e6 below the
 // saturation pressure, weighs its vapour root by the lever rule (the root lies a little
 // inside its fitted saturated volume): its one-phase routines in double give the smooth
 // state that a patch can follow, and the states of that sliver stay the base's through
 // the dome test of the routines.
 static Sample node_state(const ModelEval &e, double tr, double pr)
 {
-    if (e->method != METHOD_QUARN)
+    if (!method_ops(e).holds_floats)
         return base_state(e, tr, pr);
     Sample r;
     r.v = volume_tp(e, tr, pr);

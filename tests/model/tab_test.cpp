@@ -316,7 +316,7 @@ TEST(TabDatabase, StatesNextToTheSaturationCurveAreTheTables)
 {
     for (const Substance &sub : {water(), r134a()}) {
         SubstanceModel tab;
-        ASSERT_EQ(model_build(tab, sub, ModelHooks{}, METHOD_QUARN_TABLES), nullptr);
+        ASSERT_EQ(model_build(tab, sub, ModelHooks{}, method_find("QUARN+TABLES")), nullptr);
         const SubstanceModel &base = tab_base(ModelEval(tab));
         ModelEval et(tab), eb(base);
         int held = 0, states = 0;
