@@ -28,14 +28,6 @@ namespace quarn {
 static const char DB_FILE[] = "QUARN.DAT";
 enum { PATH_SIZE = 4096 };
 
-static std::string upper(const std::string &s)
-{
-    std::string u = s;
-    for (char &c : u)
-        c = (char)std::toupper((unsigned char)c);
-    return u;
-}
-
 static std::string trimmed(const std::string &s)
 {
     size_t a = 0, b = s.size();
