@@ -73,6 +73,9 @@ bool accuracy_compute(const quarn::Fluid &fluid, const RefData &data, AccuracyRe
 // along_path as the program finds it, the current directory and PATH first) and built by
 // the method named (empty: the library's default, as quarn::load). All or nothing: the first failure gives its
 // message and no reports.
+// The QUARN.DAT the reports load from: database; with none named and along_path, the one
+// the program finds (the current directory and PATH first); else "" (the library's own).
+std::string accuracy_database(const std::string &database, bool along_path);
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,
                       std::string *error, const std::string &method = "",

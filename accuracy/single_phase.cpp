@@ -2,7 +2,6 @@
 // supercritical fluid (density, cp, sound speed, viscosity, conductivity) and the
 // ideal-gas cp, each region's mean deviation per substance and over the substances.
 #include "accuracy/accuracy.h"
-#include "ui/file.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,10 +64,7 @@ bool sp_reports(const SpData &data, const std::string &database, const std::stri
                 std::vector<SpReport> *out, std::string *error, bool along_path)
 {
     out->clear();
-    std::string path = database;
-    if (path.empty() && along_path)
-        if (const char *found = findfile("QUARN.DAT"))
-            path = found;
+    std::string path = accuracy_database(database, along_path);
     try {
         std::vector<std::string> known = quarn::substances(path);
         for (const std::string &name : sp_substances(data)) {
