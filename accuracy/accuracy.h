@@ -122,6 +122,8 @@ bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
                   std::string *error);
 // The file at path, or with path empty the bundled file.
 bool spdata_load(const std::string &path, SpData *out, std::string *error);
+// The substances the points name, sorted, each once.
+std::vector<std::string> spdata_substances(const SpData &data);
 
 // One fluid against the points that name it: for each region and property the mean
 // |deviation|, per cent, over the points the model's range holds (NaN for none), and how

@@ -277,14 +277,19 @@ bool refdata_load(const std::string &path, RefData *out, std::string *error)
     return refdata_read(found, out, error);
 }
 
-std::vector<std::string> refdata_substances(const RefData &data)
+template <class Point> static std::vector<std::string> substances(const std::vector<Point> &points)
 {
     std::vector<std::string> names;
-    for (const RefPoint &p : data.points)
+    for (const Point &p : points)
         names.push_back(p.substance);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+std::vector<std::string> refdata_substances(const RefData &data)
+{
+    return substances(data.points);
 }
 
 // ---- single-phase reference files ----------------------------------------------------
@@ -405,4 +410,9 @@ bool spdata_load(const std::string &path, SpData *out, std::string *error)
     if (bad)
         return sp_fail(out, error, "can't read " + file);
     return spdata_parse(text, file, out, error);
+}
+
+std::vector<std::string> spdata_substances(const SpData &data)
+{
+    return substances(data.points);
 }
