@@ -366,23 +366,30 @@ double prr_eos_min_volume(const ModelEval &model, double)
     return (1.0001 * PR_OMEGA_B - prr_of(model).shift) / prr_of(model).zc;
 }
 
+// Off the equation's domain: no positive temperature, or the translated volume not above
+// the covolume. A NaN temperature passes, and its value is NaN.
+static bool outside(const ModelEval &model, double tr, double vr)
+{
+    return tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B);
+}
+
 double prr_eos_pressure(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
+    if (outside(model, tr, vr))
         return -999.0;
     return prr_pressure_w(model, tr, vr * prr_of(model).zc);
 }
 
 double prr_eos_dpdv(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
+    if (outside(model, tr, vr))
         return -999.0;
     return prr_dpdw(model, tr, vr * prr_of(model).zc) * prr_of(model).zc;
 }
 
 double prr_eos_dpdt(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
+    if (outside(model, tr, vr))
         return -999.0;
     return prr_dpdt(model, tr, vr * prr_of(model).zc);
 }
