@@ -165,6 +165,39 @@ static bool header_of(const std::vector<std::string> &lines, const std::string &
     return true;
 }
 
+// The column of that name in the header, at where it is; false with the message when it
+// is missing or there twice.
+static bool column_of(const std::vector<std::string> &header, const char *name,
+                      const std::string &at, int *col, std::string *message)
+{
+    *col = find_column(header, name);
+    if (*col < 0) {
+        *message = at + "missing column " + name;
+        return false;
+    }
+    if (std::count(header.begin(), header.end(), name) > 1) {
+        *message = at + "column " + name + " appears twice";
+        return false;
+    }
+    return true;
+}
+
+// A row's fields, as many as the header's; false with the message, at where it is.
+static bool row_of(const std::string &line, size_t columns, const std::string &at,
+                   std::vector<std::string> *f, std::string *message)
+{
+    if (!split_csv(line, f)) {
+        *message = at + "unterminated quote";
+        return false;
+    }
+    if (f->size() != columns) {
+        *message = at + std::to_string(f->size()) + " fields where the header has " +
+                   std::to_string(columns);
+        return false;
+    }
+    return true;
+}
+
 bool refdata_parse(const std::string &text, const std::string &file, RefData *out,
                    std::string *error)
 {
@@ -190,27 +223,17 @@ bool refdata_parse(const std::string &text, const std::string &file, RefData *ou
     static const int property_col[REF_PROPERTIES] = {C_PSAT, C_VLIQ, C_VVAP, C_HLIQ,
                                                      C_CP,   C_MU,   C_K};
     int col[C_COUNT];
-    for (int c = 0; c < C_COUNT; c++) {
-        col[c] = find_column(header, needed[c]);
-        if (col[c] < 0)
-            return fail(out, error,
-                        where(file, header_line) + "missing column " + needed[c]);
-        if (std::count(header.begin(), header.end(), needed[c]) > 1)
-            return fail(out, error,
-                        where(file, header_line) + "column " + needed[c] + " appears twice");
-    }
+    for (int c = 0; c < C_COUNT; c++)
+        if (!column_of(header, needed[c], where(file, header_line), &col[c], &message))
+            return fail(out, error, message);
 
     std::vector<std::string> f;
     for (size_t i = n + 1; i < lines.size(); i++) {
         int ln = (int)i + 1;
         if (blank_or_comment(lines[i]))
             continue;
-        if (!split_csv(lines[i], &f))
-            return fail(out, error, where(file, ln) + "unterminated quote");
-        if (f.size() != header.size())
-            return fail(out, error,
-                        where(file, ln) + std::to_string(f.size()) + " fields where the header has " +
-                            std::to_string(header.size()));
+        if (!row_of(lines[i], header.size(), where(file, ln), &f, &message))
+            return fail(out, error, message);
         RefPoint pt;
         pt.line = ln;
         pt.substance = f[col[C_NAME]];
@@ -336,12 +359,9 @@ bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
     int col[4], pcol[SP_PROPERTIES];
     for (int c = 0; c < 4 + SP_PROPERTIES; c++) {
         const char *name = c < 4 ? fixed[c] : sp_columns[c - 4];
-        int at = find_column(header, name);
-        if (at < 0)
-            return fail(out, error, where(file, header_line) + "missing column " + name);
-        if (std::count(header.begin(), header.end(), name) > 1)
-            return fail(out, error,
-                           where(file, header_line) + "column " + name + " appears twice");
+        int at;
+        if (!column_of(header, name, where(file, header_line), &at, &message))
+            return fail(out, error, message);
         (c < 4 ? col[c] : pcol[c - 4]) = at;
     }
     std::vector<std::string> f;
@@ -349,12 +369,8 @@ bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
         int ln = (int)i + 1;
         if (blank_or_comment(lines[i]))
             continue;
-        if (!split_csv(lines[i], &f))
-            return fail(out, error, where(file, ln) + "unterminated quote");
-        if (f.size() != header.size())
-            return fail(out, error, where(file, ln) + std::to_string(f.size()) +
-                                           " fields where the header has " +
-                                           std::to_string(header.size()));
+        if (!row_of(lines[i], header.size(), where(file, ln), &f, &message))
+            return fail(out, error, message);
         SpPoint pt;
         pt.line = ln;
         pt.substance = f[col[0]];
@@ -368,7 +384,7 @@ bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
                 pt.region = r;
         if (pt.region < 0)
             return fail(out, error, where(file, ln) + "region is liquid, vapour, "
-                                           "supercritical or ideal-gas, not \"" + f[col[1]] + "\"");
+                                        "supercritical or ideal-gas, not \"" + f[col[1]] + "\"");
         std::string what;
         if (!parse_number(f[col[2]], T_COLUMN, &pt.T, &what) ||
             !parse_number(f[col[3]], "P_Pa", &pt.P, &what))
@@ -377,9 +393,9 @@ bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
             return fail(out, error, where(file, ln) + "T_K must be given and above 0 K");
         if (pt.region == SP_IDEAL_GAS ? !std::isnan(pt.P) : !(pt.P > 0))
             return fail(out, error, where(file, ln) +
-                                           (pt.region == SP_IDEAL_GAS
-                                                ? "an ideal-gas row has no pressure"
-                                                : "P_Pa must be given and positive"));
+                                        (pt.region == SP_IDEAL_GAS
+                                             ? "an ideal-gas row has no pressure"
+                                             : "P_Pa must be given and positive"));
         for (int p = 0; p < SP_PROPERTIES; p++) {
             if (!parse_number(f[pcol[p]], sp_columns[p], &pt.value[p], &what))
                 return fail(out, error, where(file, ln) + what);
