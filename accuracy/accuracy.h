@@ -73,6 +73,9 @@ bool accuracy_compute(const quarn::Fluid &fluid, const RefData &data, AccuracyRe
 // along_path as the program finds it, the current directory and PATH first) and built by
 // the method named (empty: the library's default, as quarn::load). All or nothing: the first failure gives its
 // message and no reports.
+// The QUARN.DAT the reports load from: database; with none named and along_path, the one
+// the program finds (the current directory and PATH first); else "" (the library's own).
+std::string accuracy_database(const std::string &database, bool along_path);
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,
                       std::string *error, const std::string &method = "",
@@ -119,6 +122,8 @@ bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
                   std::string *error);
 // The file at path, or with path empty the bundled file.
 bool spdata_load(const std::string &path, SpData *out, std::string *error);
+// The substances the points name, sorted, each once.
+std::vector<std::string> spdata_substances(const SpData &data);
 
 // One fluid against the points that name it: for each region and property the mean
 // |deviation|, per cent, over the points the model's range holds (NaN for none), and how

@@ -137,11 +137,65 @@ static bool blank_or_comment(const std::string &line)
     return t.empty() || t[0] == '#';
 }
 
-static bool fail(RefData *out, std::string *error, const std::string &message)
+// A failed read: no points, and the message.
+template <class Data> static bool fail(Data *out, std::string *error, const std::string &message)
 {
     out->points.clear();
     *error = message;
     return false;
+}
+
+// The header: the first line neither blank nor a comment, at lines[*n], split into its
+// names; false with the message when there is none or it does not split.
+static bool header_of(const std::vector<std::string> &lines, const std::string &file,
+                      size_t *n, std::vector<std::string> *header, std::string *message)
+{
+    size_t i = 0;
+    while (i < lines.size() && blank_or_comment(lines[i]))
+        i++;
+    *n = i;
+    if (i == lines.size()) {
+        *message = file + ": no header line (the file is empty)";
+        return false;
+    }
+    if (!split_csv(lines[i], header)) {
+        *message = where(file, (int)i + 1) + "unterminated quote";
+        return false;
+    }
+    return true;
+}
+
+// The column of that name in the header, at where it is; false with the message when it
+// is missing or there twice.
+static bool column_of(const std::vector<std::string> &header, const char *name,
+                      const std::string &at, int *col, std::string *message)
+{
+    *col = find_column(header, name);
+    if (*col < 0) {
+        *message = at + "missing column " + name;
+        return false;
+    }
+    if (std::count(header.begin(), header.end(), name) > 1) {
+        *message = at + "column " + name + " appears twice";
+        return false;
+    }
+    return true;
+}
+
+// A row's fields, as many as the header's; false with the message, at where it is.
+static bool row_of(const std::string &line, size_t columns, const std::string &at,
+                   std::vector<std::string> *f, std::string *message)
+{
+    if (!split_csv(line, f)) {
+        *message = at + "unterminated quote";
+        return false;
+    }
+    if (f->size() != columns) {
+        *message = at + std::to_string(f->size()) + " fields where the header has " +
+                   std::to_string(columns);
+        return false;
+    }
+    return true;
 }
 
 bool refdata_parse(const std::string &text, const std::string &file, RefData *out,
@@ -150,15 +204,12 @@ bool refdata_parse(const std::string &text, const std::string &file, RefData *ou
     out->file = file;
     out->points.clear();
     std::vector<std::string> lines = text_lines(text);
-    size_t n = 0;
-    while (n < lines.size() && blank_or_comment(lines[n]))
-        n++;
-    if (n == lines.size())
-        return fail(out, error, file + ": no header line (the file is empty)");
-    int header_line = (int)n + 1;
+    size_t n;
     std::vector<std::string> header;
-    if (!split_csv(lines[n], &header))
-        return fail(out, error, where(file, header_line) + "unterminated quote");
+    std::string message;
+    if (!header_of(lines, file, &n, &header, &message))
+        return fail(out, error, message);
+    int header_line = (int)n + 1;
 
     // Every column must be there even if some rows leave it empty: a misspelt name must
     // not quietly drop a property from the report. Looked for in the file's own order.
@@ -172,27 +223,17 @@ bool refdata_parse(const std::string &text, const std::string &file, RefData *ou
     static const int property_col[REF_PROPERTIES] = {C_PSAT, C_VLIQ, C_VVAP, C_HLIQ,
                                                      C_CP,   C_MU,   C_K};
     int col[C_COUNT];
-    for (int c = 0; c < C_COUNT; c++) {
-        col[c] = find_column(header, needed[c]);
-        if (col[c] < 0)
-            return fail(out, error,
-                        where(file, header_line) + "missing column " + needed[c]);
-        if (std::count(header.begin(), header.end(), needed[c]) > 1)
-            return fail(out, error,
-                        where(file, header_line) + "column " + needed[c] + " appears twice");
-    }
+    for (int c = 0; c < C_COUNT; c++)
+        if (!column_of(header, needed[c], where(file, header_line), &col[c], &message))
+            return fail(out, error, message);
 
     std::vector<std::string> f;
     for (size_t i = n + 1; i < lines.size(); i++) {
         int ln = (int)i + 1;
         if (blank_or_comment(lines[i]))
             continue;
-        if (!split_csv(lines[i], &f))
-            return fail(out, error, where(file, ln) + "unterminated quote");
-        if (f.size() != header.size())
-            return fail(out, error,
-                        where(file, ln) + std::to_string(f.size()) + " fields where the header has " +
-                            std::to_string(header.size()));
+        if (!row_of(lines[i], header.size(), where(file, ln), &f, &message))
+            return fail(out, error, message);
         RefPoint pt;
         pt.line = ln;
         pt.substance = f[col[C_NAME]];
@@ -277,14 +318,19 @@ bool refdata_load(const std::string &path, RefData *out, std::string *error)
     return refdata_read(found, out, error);
 }
 
-std::vector<std::string> refdata_substances(const RefData &data)
+template <class Point> static std::vector<std::string> substances(const std::vector<Point> &points)
 {
     std::vector<std::string> names;
-    for (const RefPoint &p : data.points)
+    for (const Point &p : points)
         names.push_back(p.substance);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+std::vector<std::string> refdata_substances(const RefData &data)
+{
+    return substances(data.points);
 }
 
 // ---- single-phase reference files ----------------------------------------------------
@@ -297,38 +343,25 @@ const char *const sp_labels[SP_PROPERTIES] = {"density", "cp", "sound speed", "v
 const char *const sp_columns[SP_PROPERTIES] = {"rho_kg_m3", "cp_J_per_kgK", "w_m_s",
                                                "mu_Pa_s", "k_W_per_mK"};
 
-static bool sp_fail(SpData *out, std::string *error, const std::string &message)
-{
-    out->points.clear();
-    *error = message;
-    return false;
-}
-
 bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
                   std::string *error)
 {
     out->file = file;
     out->points.clear();
     std::vector<std::string> lines = text_lines(text);
-    size_t n = 0;
-    while (n < lines.size() && blank_or_comment(lines[n]))
-        n++;
-    if (n == lines.size())
-        return sp_fail(out, error, file + ": no header line (the file is empty)");
-    int header_line = (int)n + 1;
+    size_t n;
     std::vector<std::string> header;
-    if (!split_csv(lines[n], &header))
-        return sp_fail(out, error, where(file, header_line) + "unterminated quote");
+    std::string message;
+    if (!header_of(lines, file, &n, &header, &message))
+        return fail(out, error, message);
+    int header_line = (int)n + 1;
     const char *fixed[4] = {NAME_COLUMN, "region", T_COLUMN, "P_Pa"};
     int col[4], pcol[SP_PROPERTIES];
     for (int c = 0; c < 4 + SP_PROPERTIES; c++) {
         const char *name = c < 4 ? fixed[c] : sp_columns[c - 4];
-        int at = find_column(header, name);
-        if (at < 0)
-            return sp_fail(out, error, where(file, header_line) + "missing column " + name);
-        if (std::count(header.begin(), header.end(), name) > 1)
-            return sp_fail(out, error,
-                           where(file, header_line) + "column " + name + " appears twice");
+        int at;
+        if (!column_of(header, name, where(file, header_line), &at, &message))
+            return fail(out, error, message);
         (c < 4 ? col[c] : pcol[c - 4]) = at;
     }
     std::vector<std::string> f;
@@ -336,17 +369,13 @@ bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
         int ln = (int)i + 1;
         if (blank_or_comment(lines[i]))
             continue;
-        if (!split_csv(lines[i], &f))
-            return sp_fail(out, error, where(file, ln) + "unterminated quote");
-        if (f.size() != header.size())
-            return sp_fail(out, error, where(file, ln) + std::to_string(f.size()) +
-                                           " fields where the header has " +
-                                           std::to_string(header.size()));
+        if (!row_of(lines[i], header.size(), where(file, ln), &f, &message))
+            return fail(out, error, message);
         SpPoint pt;
         pt.line = ln;
         pt.substance = f[col[0]];
         if (pt.substance.empty() || pt.substance.size() > NAME_MAX_CHARS)
-            return sp_fail(out, error, where(file, ln) + "no substance name of 1 to 12 characters");
+            return fail(out, error, where(file, ln) + "no substance name of 1 to 12 characters");
         for (char &c : pt.substance)
             c = (char)toupper((unsigned char)c);
         pt.region = -1;
@@ -354,29 +383,29 @@ bool spdata_parse(const std::string &text, const std::string &file, SpData *out,
             if (f[col[1]] == sp_region_names[r])
                 pt.region = r;
         if (pt.region < 0)
-            return sp_fail(out, error, where(file, ln) + "region is liquid, vapour, "
-                                           "supercritical or ideal-gas, not \"" + f[col[1]] + "\"");
+            return fail(out, error, where(file, ln) + "region is liquid, vapour, "
+                                        "supercritical or ideal-gas, not \"" + f[col[1]] + "\"");
         std::string what;
         if (!parse_number(f[col[2]], T_COLUMN, &pt.T, &what) ||
             !parse_number(f[col[3]], "P_Pa", &pt.P, &what))
-            return sp_fail(out, error, where(file, ln) + what);
+            return fail(out, error, where(file, ln) + what);
         if (!(pt.T > 0))
-            return sp_fail(out, error, where(file, ln) + "T_K must be given and above 0 K");
+            return fail(out, error, where(file, ln) + "T_K must be given and above 0 K");
         if (pt.region == SP_IDEAL_GAS ? !std::isnan(pt.P) : !(pt.P > 0))
-            return sp_fail(out, error, where(file, ln) +
-                                           (pt.region == SP_IDEAL_GAS
-                                                ? "an ideal-gas row has no pressure"
-                                                : "P_Pa must be given and positive"));
+            return fail(out, error, where(file, ln) +
+                                        (pt.region == SP_IDEAL_GAS
+                                             ? "an ideal-gas row has no pressure"
+                                             : "P_Pa must be given and positive"));
         for (int p = 0; p < SP_PROPERTIES; p++) {
             if (!parse_number(f[pcol[p]], sp_columns[p], &pt.value[p], &what))
-                return sp_fail(out, error, where(file, ln) + what);
+                return fail(out, error, where(file, ln) + what);
             if (pt.value[p] <= 0)
-                return sp_fail(out, error, where(file, ln) + sp_columns[p] + " must be positive");
+                return fail(out, error, where(file, ln) + sp_columns[p] + " must be positive");
         }
         out->points.push_back(pt);
     }
     if (out->points.empty())
-        return sp_fail(out, error, file + ": no reference points after the header");
+        return fail(out, error, file + ": no reference points after the header");
     return true;
 }
 
@@ -386,15 +415,15 @@ bool spdata_load(const std::string &path, SpData *out, std::string *error)
     if (file.empty()) {
         const char *found = findfile(SP_BUNDLED);
         if (!found)
-            return sp_fail(out, error, std::string("can't find ") + SP_BUNDLED);
+            return fail(out, error, std::string("can't find ") + SP_BUNDLED);
         file = found;
     }
     if (plat_is_dir(file.c_str()) ||
         (plat_exists(file.c_str()) && !plat_is_regular(file.c_str())))
-        return sp_fail(out, error, "can't read " + file + ": not a regular file");
+        return fail(out, error, "can't read " + file + ": not a regular file");
     FILE *f = fopen(file.c_str(), "rb");
     if (!f)
-        return sp_fail(out, error, "can't open " + file + ": " + strerror(errno));
+        return fail(out, error, "can't open " + file + ": " + strerror(errno));
     std::string text;
     char buf[65536];
     size_t got;
@@ -403,6 +432,11 @@ bool spdata_load(const std::string &path, SpData *out, std::string *error)
     bool bad = ferror(f) || text.size() > REF_MAX_BYTES;
     fclose(f);
     if (bad)
-        return sp_fail(out, error, "can't read " + file);
+        return fail(out, error, "can't read " + file);
     return spdata_parse(text, file, out, error);
+}
+
+std::vector<std::string> spdata_substances(const SpData &data)
+{
+    return substances(data.points);
 }

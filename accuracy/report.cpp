@@ -126,6 +126,17 @@ static std::string upper(std::string s)
     return s;
 }
 
+// quarn-accuracy is a tool of the program's: its QUARN.DAT is looked for where the
+// program looks, which the library alone never does.
+std::string accuracy_database(const std::string &database, bool along_path)
+{
+    std::string path = database;
+    if (path.empty() && along_path)
+        if (const char *found = findfile("QUARN.DAT"))
+            path = found;
+    return path;
+}
+
 bool accuracy_reports(const RefData &data, const std::vector<std::string> &names,
                       const std::string &database, std::vector<AccuracyReport> *out,
                       std::string *error, const std::string &method, bool along_path)
@@ -134,12 +145,7 @@ bool accuracy_reports(const RefData &data, const std::vector<std::string> &names
     bool all = names.empty();
     std::vector<std::string> wanted = all ? refdata_substances(data) : names;
     std::string db = database.empty() ? "QUARN.DAT" : database;
-    // quarn-accuracy is a tool of the program's: its QUARN.DAT is looked for where the
-    // program looks, which the library alone never does.
-    std::string path = database;
-    if (path.empty() && along_path)
-        if (const char *found = findfile("QUARN.DAT"))
-            path = found;
+    std::string path = accuracy_database(database, along_path);
     try {
         std::vector<std::string> known = quarn::substances(path);
         for (const std::string &given : wanted) {

@@ -2,7 +2,6 @@
 // supercritical fluid (density, cp, sound speed, viscosity, conductivity) and the
 // ideal-gas cp, each region's mean deviation per substance and over the substances.
 #include "accuracy/accuracy.h"
-#include "ui/file.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -51,27 +50,14 @@ SpReport sp_compute(const quarn::Fluid &fluid, const SpData &data)
     return r;
 }
 
-static std::vector<std::string> sp_substances(const SpData &data)
-{
-    std::vector<std::string> names;
-    for (const SpPoint &p : data.points)
-        names.push_back(p.substance);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-}
-
 bool sp_reports(const SpData &data, const std::string &database, const std::string &method,
                 std::vector<SpReport> *out, std::string *error, bool along_path)
 {
     out->clear();
-    std::string path = database;
-    if (path.empty() && along_path)
-        if (const char *found = findfile("QUARN.DAT"))
-            path = found;
+    std::string path = accuracy_database(database, along_path);
     try {
         std::vector<std::string> known = quarn::substances(path);
-        for (const std::string &name : sp_substances(data)) {
+        for (const std::string &name : spdata_substances(data)) {
             if (std::find(known.begin(), known.end(), name) == known.end())
                 continue;   // the reference file may name more substances than the database
             out->push_back(sp_compute(quarn::load(name, path, method), data));

@@ -28,24 +28,6 @@ namespace quarn {
 static const char DB_FILE[] = "QUARN.DAT";
 enum { PATH_SIZE = 4096 };
 
-static std::string upper(const std::string &s)
-{
-    std::string u = s;
-    for (char &c : u)
-        c = (char)std::toupper((unsigned char)c);
-    return u;
-}
-
-static std::string trimmed(const std::string &s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace((unsigned char)s[a]))
-        a++;
-    while (b > a && std::isspace((unsigned char)s[b - 1]))
-        b--;
-    return s.substr(a, b - a);
-}
-
 // ---- where the database is --------------------------------------------------------------
 
 // The file named, or QUARN_DATA (a file, or a directory holding QUARN.DAT), or QUARN.DAT in
@@ -286,30 +268,22 @@ static std::shared_ptr<CompanionIndex> parse_companion(const std::string &file)
 {
     auto ix = std::make_shared<CompanionIndex>();
     std::vector<Row> &rows = ix->rows;
-    std::string text = slurp(file);
-    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;   // a byte-order mark
-    std::vector<std::string> head, f;
-    if (!csv_record(text, &at, &head))
-        return ix;
-    auto column = [&](const std::string &name) {
-        for (size_t i = 0; i < head.size(); i++)
-            if (trimmed(head[i]) == name)
-                return (int)i;
-        return -1;
-    };
-    int c_name = column("name"), c_cas = column("cas"), c_common = column("common_name"),
-        c_formula = column("formula"), c_licence = column("licence");
+    CsvTable t = csv_table(slurp(file));
+    if (t.head.empty())
+        return ix;   // an empty file
+    int c_name = t.column("name"), c_cas = t.column("cas"), c_common = t.column("common_name"),
+        c_formula = t.column("formula"), c_licence = t.column("licence");
     if (c_name < 0)
         throw FileError(file + ": the first line names no column \"name\"");
     int c_src[9];
     for (int k = 0; k < 9; k++)
-        c_src[k] = column(std::string("src_") + CONSTANT_NAMES[k]);
-    while (csv_record(text, &at, &f)) {
-        auto get = [&](int c) { return c >= 0 && c < (int)f.size() ? trimmed(f[c]) : ""; };
+        c_src[k] = t.column((std::string("src_") + CONSTANT_NAMES[k]).c_str());
+    for (size_t i = 0; i < t.rows.size(); i++) {
+        auto get = [&](int c) { return t.field(i, c); };
         Row r;
         r.name = get(c_name);
         if (r.name.empty())
-            continue;   // a blank line
+            continue;   // a row that names no record
         r.cas = get(c_cas);
         r.common_name = get(c_common);
         r.common_upper = upper(r.common_name);

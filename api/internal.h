@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "model/model.h"
 #include "model/unit_factors.h"
+#include <cctype>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,15 @@ int method_of(const std::string &name);
 Fluid build(const Substance &s, const std::string &method, const std::string &formula = "");
 // The molecule a fluid was built with.
 Molecule molecule_of(const Fluid &f);
+
+// A name as the database keys it: upper case (names are matched with case ignored).
+inline std::string upper(const std::string &s)
+{
+    std::string u = s;
+    for (char &c : u)
+        c = (char)std::toupper((unsigned char)c);
+    return u;
+}
 
 // The database file load() reads for that path ("" searches), or FileError.
 std::string database_file(const std::string &path);

@@ -9,14 +9,6 @@
 
 namespace quarn {
 
-static std::string upper(const std::string &s)
-{
-    std::string u = s;
-    for (char &c : u)
-        c = (char)std::toupper((unsigned char)c);
-    return u;
-}
-
 static std::string lower(const std::string &s)
 {
     std::string l = s;

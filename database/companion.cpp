@@ -6,7 +6,7 @@
 const char COMPANION_FILE[] = "QUARNSRC.CSV";
 const char ALIASES_FILE[] = "QUARNALS.CSV";
 
-static std::string trimmed(const std::string &s)
+std::string trimmed(const std::string &s)
 {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace((unsigned char)s[a]))

@@ -10,6 +10,9 @@
 extern const char COMPANION_FILE[];   // "QUARNSRC.CSV"
 extern const char ALIASES_FILE[];     // "QUARNALS.CSV"
 
+// A field as the files mean it: without the white space around it.
+std::string trimmed(const std::string &s);
+
 // One RFC 4180 record from the text at *at: quoted fields may hold commas, doubled quotes
 // and line breaks. False at the end of the text.
 bool csv_record(const std::string &text, size_t *at, std::vector<std::string> *fields);

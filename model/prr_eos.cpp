@@ -366,65 +366,32 @@ double prr_eos_min_volume(const ModelEval &model, double)
     return (1.0001 * PR_OMEGA_B - prr_of(model).shift) / prr_of(model).zc;
 }
 
+// Off the equation's domain: no positive temperature, or the translated volume not above
+// the covolume. A NaN temperature passes, and its value is NaN.
+static bool outside(const ModelEval &model, double tr, double vr)
+{
+    return tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B);
+}
+
 double prr_eos_pressure(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
+    if (outside(model, tr, vr))
         return -999.0;
     return prr_pressure_w(model, tr, vr * prr_of(model).zc);
 }
 
 double prr_eos_dpdv(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
+    if (outside(model, tr, vr))
         return -999.0;
     return prr_dpdw(model, tr, vr * prr_of(model).zc) * prr_of(model).zc;
 }
 
 double prr_eos_dpdt(const ModelEval &model, double tr, double vr)
 {
-    if (tr <= 0 || !(vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B))
+    if (outside(model, tr, vr))
         return -999.0;
     return prr_dpdt(model, tr, vr * prr_of(model).zc);
-}
-
-static bool in_domain(const ModelEval &model, double tr, double vr)
-{
-    return tr > 0 && vr * prr_of(model).zc + prr_of(model).shift > PR_OMEGA_B;
-}
-
-double prr_fugacity_coef(const ModelEval &model, double tr, double vr, double)
-{
-    if (!in_domain(model, tr, vr))
-        return -999.0;
-    double w = vr * prr_of(model).zc;
-    double p = prr_pressure_w(model, tr, w);
-    if (!(p > 0))
-        return -999.0;
-    double e = w + prr_of(model).shift;
-    double lnphi = p * w / tr - 1 - std::log(p * (e - PR_OMEGA_B) / tr) -
-                   PR_OMEGA_A * prr_alpha(model, tr).a / (2 * SQRT2 * PR_OMEGA_B * tr) *
-                       log_term(e);
-    return std::exp(dmax(-700.0, dmin(700.0, lnphi)));
-}
-
-// The ideal gas at the same temperature and pressure, less the state.
-double prr_enthalpy_departure(const ModelEval &model, double tr, double vr, double)
-{
-    if (!in_domain(model, tr, vr))
-        return -999.0;
-    const PrrModel &p = prr_of(model);
-    return prr_h0(p, tr) + p.h_offset - prr_h(model, tr, vr * p.zc);
-}
-
-double prr_entropy_departure(const ModelEval &model, double tr, double vr, double)
-{
-    if (!in_domain(model, tr, vr))
-        return -999.0;
-    const PrrModel &p = prr_of(model);
-    double w = vr * p.zc, pr = prr_pressure_w(model, tr, w);
-    if (!(pr > 0))
-        return -999.0;
-    return prr_s0(p, tr) - std::log(pr) + p.s_offset - prr_s(model, tr, w);
 }
 
 double prr_enthalpy_tvp(const ModelEval &model, double tr, double vr, double)

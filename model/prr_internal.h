@@ -122,9 +122,6 @@ DomeSplit prr_dome_split(const ModelEval &model, double tr, double vr, double pr
 // phase); the saturation state and the quality in w when inside.
 bool prr_split(const ModelEval &model, double tr, double w, double pr, PrrSat *st, double *q);
 double prr_sat_slope(const ModelEval &model, double tr, double pr);
-double prr_fugacity_coef(const ModelEval &model, double tr, double vr, double pr);
-double prr_enthalpy_departure(const ModelEval &model, double tr, double vr, double pr);
-double prr_entropy_departure(const ModelEval &model, double tr, double vr, double pr);
 double prr_enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr);
 double prr_entropy_tvp(const ModelEval &model, double tr, double vr, double pr);
 double prr_volume_tp(const ModelEval &model, double tr, double pr);

@@ -270,22 +270,33 @@ static double liquid_share_t(double tr)
     return x * x * (3 - 2 * x);
 }
 
+// A transport value of (T, v): the gas form, plus in the liquid (by the shares above) what
+// the liquid correlation gives at the saturated liquid of the same density over the gas
+// form there, never below the dilute gas. The liquid correlation carries the one-point
+// correction (scale) that the gas form does not.
+using TransportForm = double (*)(const ModelEval &model, double tr, double w);
+static double joined(const ModelEval &model, double tr, double vr, TransportForm gas_form,
+                     TransportForm liquid_form, double scale)
+{
+    const PrrModel &p = prr_of(model);
+    double w = vr * p.zc, wc = PR_ZC - p.shift, rho = wc / w;
+    double gas = gas_form(model, tr, w);
+    double share = liquid_share(p, rho) * liquid_share_t(tr);
+    if (share == 0)
+        return gas;
+    double ts = sat_tr_of_w(p, w);
+    double excess = liquid_form(model, ts, w) / scale - gas_form(model, ts, w);
+    double dilute = gas_form(model, tr, 1e9);
+    return dmax(dilute, gas + share * excess);
+}
+
 // Viscosity: Chung's form plus, in the liquid, what the saturated liquid of the same
 // density has above it. The excess is a function of density alone (the residual-viscosity
 // idea), so a compressed liquid is more viscous than the saturated one at its temperature,
 // and the saturated liquid has the liquid correlation's value itself.
 double prr_viscosity_ratio(const ModelEval &model, double tr, double vr, double)
 {
-    const PrrModel &p = prr_of(model);
-    double w = vr * p.zc, wc = PR_ZC - p.shift, rho = wc / w;
-    double gas = gas_viscosity(model, tr, w);
-    double share = liquid_share(p, rho) * liquid_share_t(tr);
-    if (share == 0)
-        return gas;
-    double ts = sat_tr_of_w(p, w);
-    double excess = liquid_viscosity(model, ts, w) / model->visc_scale - gas_viscosity(model, ts, w);
-    double dilute = gas_viscosity(model, tr, 1e9);
-    return dmax(dilute, gas + share * excess);
+    return joined(model, tr, vr, gas_viscosity, liquid_viscosity, model->visc_scale);
 }
 
 // The dense-fluid excess of the conductivity over the dilute gas, Btu/(hr ft F):
@@ -363,15 +374,5 @@ static double liquid_conductivity(const ModelEval &model, double ts, double w)
 // as the viscosity.
 double prr_conductivity_ratio(const ModelEval &model, double tr, double vr, double)
 {
-    const PrrModel &p = prr_of(model);
-    double w = vr * p.zc, wc = PR_ZC - p.shift, rho = wc / w;
-    double gas = gas_conductivity(model, tr, w);
-    double share = liquid_share(p, rho) * liquid_share_t(tr);
-    if (share == 0)
-        return gas;
-    double ts = sat_tr_of_w(p, w);
-    double excess = liquid_conductivity(model, ts, w) / model->cond_scale -
-                    gas_conductivity(model, ts, w);
-    double dilute = gas_conductivity(model, tr, 1e9);
-    return dmax(dilute, gas + share * excess);
+    return joined(model, tr, vr, gas_conductivity, liquid_conductivity, model->cond_scale);
 }

@@ -6,8 +6,8 @@
 // a and c at tr into the view's memo; dadt and dcdt wait for eos_rates.
 const EosTerms &eos_terms_ac(const ModelEval &model, double tr)
 {
-    double a0 = quarn_of(model).eos_a_coef, m = quarn_of(model).eos_c_coef, n = quarn_of(model).eos_c_exp,
-           w = model->omega;
+    const QuarnData &q = quarn_of(model);
+    double a0 = q.eos_a_coef, m = q.eos_c_coef, n = q.eos_c_exp, w = model->omega;
     EosTerms &t = model.memo;
     double f = 49.0 * w / 60.0;
     double p06 = std::pow(tr, -0.6), p26 = std::pow(tr, -2.6);

@@ -126,16 +126,23 @@ double spline_eval(const float *x, const float *y, unsigned n, const SplineCoef 
 
 void sat_at(const ModelEval &model, double tr, double *pr, double *vl, double *zv)
 {
-    const SubstanceModel &m = *model.rec;
-    int i = spline_node(quarn_of(m).sat_tr, SAT_POINTS, tr);
+    const QuarnData &q = quarn_of(model);
+    int i = spline_node(q.sat_tr, SAT_POINTS, tr);
     if (i < 0) {
         *pr = std::exp(0.0);
         *vl = *zv = 0;
         return;
     }
-    *pr = std::exp(spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, quarn_of(m).lnpr_of_tr, i, tr));
-    *vl = spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_vl, quarn_of(m).vl_of_tr, i, tr);
-    *zv = spline_value(quarn_of(m).sat_tr, quarn_of(m).sat_zv, quarn_of(m).zv_of_tr, i, tr);
+    *pr = std::exp(spline_value(q.sat_tr, q.sat_lnpr, q.lnpr_of_tr, i, tr));
+    *vl = spline_value(q.sat_tr, q.sat_vl, q.vl_of_tr, i, tr);
+    *zv = spline_value(q.sat_tr, q.sat_zv, q.zv_of_tr, i, tr);
+}
+
+// ln of the saturation pressure at tr, as sat_pressure has it before the exponential.
+static double sat_lnpr_at(const SubstanceModel &m, double tr)
+{
+    const QuarnData &q = quarn_of(m);
+    return spline_eval(q.sat_tr, q.sat_lnpr, SAT_POINTS, q.lnpr_of_tr, tr, 0);
 }
 
 double quarn_sat_pressure(const ModelEval &model, double tr)
@@ -144,14 +151,7 @@ double quarn_sat_pressure(const ModelEval &model, double tr)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return std::exp(spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_lnpr, SAT_POINTS, quarn_of(model).lnpr_of_tr,
-                                tr, 0));
-}
-
-// ln of the saturation pressure at tr, as sat_pressure has it before the exponential.
-static double sat_lnpr_at(const SubstanceModel &m, double tr)
-{
-    return spline_eval(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, SAT_POINTS, quarn_of(m).lnpr_of_tr, tr, 0);
+    return std::exp(sat_lnpr_at(*model.rec, tr));
 }
 
 // The root of the saturation-pressure curve itself, so that sat_pressure gives back the
@@ -167,6 +167,7 @@ double quarn_sat_temperature(const ModelEval &model, double pr)
     if (pr < model->pr_min)
         return model->tr_min;
     const SubstanceModel &m = *model.rec;
+    const QuarnData &q = quarn_of(m);
     double lnp = std::log(pr);
     auto gap = [&](double t) { return sat_lnpr_at(m, t) - lnp; };
     double lo = m.tr_min, hi = 1;
@@ -177,14 +178,14 @@ double quarn_sat_temperature(const ModelEval &model, double pr)
     unsigned a = 0, b = SAT_POINTS - 1;
     while (b - a > 1) {
         unsigned mid = (a + b) / 2;
-        if (gap(quarn_of(m).sat_tr[mid]) < 0)
+        if (gap(q.sat_tr[mid]) < 0)
             a = mid;
         else
             b = mid;
     }
-    lo = dmax(lo, quarn_of(m).sat_tr[a]);
-    hi = quarn_of(m).sat_tr[b];
-    double t = spline_eval(quarn_of(m).sat_lnpr, quarn_of(m).sat_tr, SAT_POINTS, quarn_of(m).tr_of_lnpr, lnp, 0);
+    lo = dmax(lo, q.sat_tr[a]);
+    hi = q.sat_tr[b];
+    double t = spline_eval(q.sat_lnpr, q.sat_tr, SAT_POINTS, q.tr_of_lnpr, lnp, 0);
     if (!(t > lo && t < hi))
         t = 0.5 * (lo + hi);
     for (int pass = 0; pass < 60 && hi - lo > 1e-15 * hi; pass++) {
@@ -195,7 +196,7 @@ double quarn_sat_temperature(const ModelEval &model, double pr)
             lo = t;
         else
             hi = t;
-        double slope = spline_eval(quarn_of(m).sat_tr, quarn_of(m).sat_lnpr, SAT_POINTS, quarn_of(m).lnpr_of_tr, t, 1);
+        double slope = spline_eval(q.sat_tr, q.sat_lnpr, SAT_POINTS, q.lnpr_of_tr, t, 1);
         double next = t - f / slope;
         if (!(next > lo && next < hi))
             next = 0.5 * (lo + hi);
@@ -224,7 +225,8 @@ double quarn_sat_liquid_volume(const ModelEval &model, double tr)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_vl, SAT_POINTS, quarn_of(model).vl_of_tr, tr, 0);
+    const QuarnData &q = quarn_of(model);
+    return spline_eval(q.sat_tr, q.sat_vl, SAT_POINTS, q.vl_of_tr, tr, 0);
 }
 
 double quarn_sat_vapour_volume(const ModelEval &model, double tr)
@@ -233,7 +235,8 @@ double quarn_sat_vapour_volume(const ModelEval &model, double tr)
         return 1.0;
     if (tr < model->tr_min)
         tr = model->tr_min;
-    return spline_eval(quarn_of(model).sat_tr, quarn_of(model).sat_zv, SAT_POINTS, quarn_of(model).zv_of_tr, tr, 0) * tr /
+    const QuarnData &q = quarn_of(model);
+    return spline_eval(q.sat_tr, q.sat_zv, SAT_POINTS, q.zv_of_tr, tr, 0) * tr /
            (model->Zc * quarn_sat_pressure(model, tr));
 }
 
@@ -263,15 +266,16 @@ static void sat_point(const ModelEval &model, double tr, double g, double k,
 
 static bool sat_anomalous(const ModelEval &model, int i)
 {
-    return quarn_of(model).sat_lnpr[i - 1] >= quarn_of(model).sat_lnpr[i] ||
-           quarn_of(model).sat_vl[i - 1] >= quarn_of(model).sat_vl[i] ||
-           quarn_of(model).sat_zv[i - 1] <= quarn_of(model).sat_zv[i] || quarn_of(model).sat_zv[i] > 1.001;
+    const QuarnData &q = quarn_of(model);
+    return q.sat_lnpr[i - 1] >= q.sat_lnpr[i] || q.sat_vl[i - 1] >= q.sat_vl[i] ||
+           q.sat_zv[i - 1] <= q.sat_zv[i] || q.sat_zv[i] > 1.001;
 }
 
 // The table is written into out, which model views.
 const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, double k,
                       double tb)
 {
+    QuarnData &q = quarn_of(out);
     int i = 0;
     while (i < SAT_POINTS - 1) {
         if (model.hooks->poll_key && model.hooks->poll_key())
@@ -282,10 +286,10 @@ const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, dou
         double tr = tr_min + (1 - tr_min) * std::pow(i / 49.0, 1.0 / 3.0);
         double pr, vl, vv;
         sat_point(model, tr, g, k, &pr, &vl, &vv);
-        quarn_of(out).sat_tr[i] = (float)tr;
-        quarn_of(out).sat_lnpr[i] = (float)std::log(pr);
-        quarn_of(out).sat_vl[i] = (float)vl;
-        quarn_of(out).sat_zv[i] = (float)(model->Zc * pr * vv / tr);
+        q.sat_tr[i] = (float)tr;
+        q.sat_lnpr[i] = (float)std::log(pr);
+        q.sat_vl[i] = (float)vl;
+        q.sat_zv[i] = (float)(model->Zc * pr * vv / tr);
         if (i > 0 && sat_anomalous(model, i)) {
             // A curve that bends back near the bottom is usually cured by starting higher;
             // never past the reference temperature or the boiling point.
@@ -297,13 +301,13 @@ const char *sat_build(const ModelEval &model, SubstanceModel &out, double g, dou
         }
         i++;
     }
-    quarn_of(out).sat_tr[SAT_POINTS - 1] = 1;
-    quarn_of(out).sat_lnpr[SAT_POINTS - 1] = 0;
-    quarn_of(out).sat_vl[SAT_POINTS - 1] = 1;
-    quarn_of(out).sat_zv[SAT_POINTS - 1] = model->Zc;
-    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_lnpr, SAT_POINTS, quarn_of(out).lnpr_of_tr);
-    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_vl, SAT_POINTS, quarn_of(out).vl_of_tr);
-    spline_fit(quarn_of(out).sat_tr, quarn_of(out).sat_zv, SAT_POINTS, quarn_of(out).zv_of_tr);
-    spline_fit(quarn_of(out).sat_lnpr, quarn_of(out).sat_tr, SAT_POINTS, quarn_of(out).tr_of_lnpr);
+    q.sat_tr[SAT_POINTS - 1] = 1;
+    q.sat_lnpr[SAT_POINTS - 1] = 0;
+    q.sat_vl[SAT_POINTS - 1] = 1;
+    q.sat_zv[SAT_POINTS - 1] = model->Zc;
+    spline_fit(q.sat_tr, q.sat_lnpr, SAT_POINTS, q.lnpr_of_tr);
+    spline_fit(q.sat_tr, q.sat_vl, SAT_POINTS, q.vl_of_tr);
+    spline_fit(q.sat_tr, q.sat_zv, SAT_POINTS, q.zv_of_tr);
+    spline_fit(q.sat_lnpr, q.sat_tr, SAT_POINTS, q.tr_of_lnpr);
     return nullptr;
 }

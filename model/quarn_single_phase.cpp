@@ -43,16 +43,18 @@ double entropy_departure(const ModelEval &model, double tr, double vr, double pr
 
 double quarn_enthalpy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    const QuarnData &q = quarn_of(model);
     double tz = model->tz_red;
-    return (quarn_of(model).cp0_a + quarn_of(model).cp0_b * (tz + tr) / 2) * (tr - tz) + quarn_of(model).h_offset -
+    return (q.cp0_a + q.cp0_b * (tz + tr) / 2) * (tr - tz) + q.h_offset -
            enthalpy_departure(model, tr, vr, pr);
 }
 
 // The ideal-gas part is measured from the critical pressure.
 double quarn_entropy_tvp(const ModelEval &model, double tr, double vr, double pr)
 {
+    const QuarnData &q = quarn_of(model);
     double tz = model->tz_red;
-    return quarn_of(model).cp0_b * (tr - tz) + quarn_of(model).cp0_a * std::log(tr / tz) + quarn_of(model).s_offset -
+    return q.cp0_b * (tr - tz) + q.cp0_a * std::log(tr / tz) + q.s_offset -
            entropy_departure(model, tr, vr, pr) - std::log(pr);
 }
 
