@@ -570,32 +570,31 @@ const char *eval_sat(const Ask &a, bool by_pressure, double va, Saturation *out,
 {
     const SubstanceModel &m = a.fm.m;
     const ModelEval &e = a.e;
-    double tr, pr;
+    double tr, pr, ps, vf, vg;
     if (!by_pressure) {
         if (const char *bad = check(m, a.units, {"T", Q_T, va}, tsat_bound(m), &tr, msg))
             return bad;
-        pr = hold(m, sat_pressure(e, tr));
+        method_ops(e).sat_t(e, tr, &ps, &vf, &vg);   // the pressure and both volumes at once
+        pr = hold(m, ps);
     } else {
         if (const char *bad = check(m, a.units, {"P", Q_P, va}, psat_bound(m), &pr, msg))
             return bad;
         tr = hold(m, sat_temperature(e, pr));
+        method_ops(e).sat_t(e, tr, &ps, &vf, &vg);
     }
-    double vf = sat_liquid_volume(e, tr), vg = sat_vapour_volume(e, tr);
     double h = NaN, s = NaN, x;
     bool caloric = caloric_wanted(a);
-    // The qualities caloric_tvp_d gives the two volumes: 0 and 1, unless the dome has no
-    // width.
+    // The two volumes are saturated, x = 0 and 1, whatever the last bit of a method's own
+    // dome test says of them, in the full call and the lean one alike; a dome without width
+    // (at the critical point) has its one phase, as the method's rule gives it.
     bool dome = tr < 1 && vf < vg;
     if (caloric)
         caloric_tvp_d(e, tr, vf, pr, &h, &s, &x);
-    else
-        x = quality(e, tr, vf, pr);
-    // Saturated, whatever quality the method's own dome test gives them.
+    x = dome ? 0 : quality(e, tr, vf, pr);
     out->liquid = make_state(a, tr, vf, pr, h, s, x, dome ? EDGE_LIQUID : EDGE_NONE);
     if (caloric)
         caloric_tvp_d(e, tr, vg, pr, &h, &s, &x);
-    else
-        x = quality(e, tr, vg, pr);
+    x = dome ? 1 : quality(e, tr, vg, pr);
     out->vapour = make_state(a, tr, vg, pr, h, s, x, dome ? EDGE_VAPOUR : EDGE_NONE);
     if (in_floats(m)) {
         // The saturation screen forms Zc pr in single precision.

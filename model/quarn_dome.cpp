@@ -30,7 +30,8 @@ DomeSplit quarn_dome_split(const ModelEval &model, double tr, double vr, double)
 {
     DomeSplit d = {false, vr > 1 ? 1 : -1, vr > 1 ? 1e9 : -1e9, 0, 0};
     if (tr < 1) {
-        double vl = quarn_sat_liquid_volume(model, tr), vv = quarn_sat_vapour_volume(model, tr);
+        double ps, vl, vv;   // one search of the table, the same values as one at a time
+        quarn_sat_t(model, tr, &ps, &vl, &vv);
         // Within float rounding of the critical point the splined volumes can meet: a dome
         // without width has no lever rule.
         if (vl <= vr && vr <= vv && vl < vv) {

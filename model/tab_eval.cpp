@@ -172,6 +172,21 @@ double tab_sat_vapour_volume(const ModelEval &model, double tr)
     return v[ST_ZV] * tr / std::exp(v[ST_LNP]);
 }
 
+bool tab_sat_state(const ModelEval &model, double tr, double *pr, double *vl, double *vv)
+{
+    const TabTables &t = tables(model);
+    if (!sat_tabulated(t, tr))
+        return false;
+    // one reading of the curve: ln P, the liquid's volume and the vapour's Z, as the three
+    // routines above read them one at a time
+    double v[3];
+    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), ST_LNP, 3, v);
+    *pr = std::exp(v[ST_LNP]);
+    *vl = v[ST_VL];
+    *vv = v[ST_ZV] * tr / *pr;
+    return true;
+}
+
 // The saturation state at pr from the curve in sigma; false where the base answers.
 static bool sat_at_p(const TabTables &t, double pr, double lnpr, double v[SP_COUNT])
 {
@@ -280,6 +295,18 @@ static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &
     if (dome_test(hr, tr, *v, pr, &q) == 0)
         m = {&t, t.stamp, tr, pr, *v, *h, *s};
     return true;
+}
+
+bool tab_hs_1phase(const ModelEval &model, double tr, double vr, double pr, double *h,
+                   double *s)
+{
+    const TabTables &t = tables(model);
+    if (!in_range(t, tr, pr))
+        return false;
+    Here hr = here(t, tr, pr);
+    double q = 0, v;
+    return dome_test(hr, tr, vr, pr, &q) == 0 && one_phase_a(model, t, hr, tr, pr, &v, h, s) &&
+           std::fabs(v - vr) <= 1e-4 * vr;
 }
 
 double tab_volume_tp(const ModelEval &model, double tr, double pr)

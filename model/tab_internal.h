@@ -124,3 +124,11 @@ void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, do
                  double *h, double *s, double *dhdt = nullptr, double *dsdt = nullptr);
 // cp, cv, d, k of a one-phase point.
 void tab_props_b(const TabGrid &g, const TabPoint &p, double out[PB_COUNT]);
+
+// h and s of a one-phase (tr, vr, pr) from the patches where the tables hold that state
+// (vr their own volume there); false where the base must answer.
+bool tab_hs_1phase(const ModelEval &model, double tr, double vr, double pr, double *h,
+                   double *s);
+// The saturation pressure and both volumes at tr from one reading of the curve, as
+// tab_sat_pressure and the volumes give them; false where the base answers.
+bool tab_sat_state(const ModelEval &model, double tr, double *pr, double *vl, double *vv);

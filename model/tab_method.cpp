@@ -5,6 +5,8 @@
 
 bool tab_sat_t(const ModelEval &model, double tr, double *pr, double *vl, double *vv)
 {
+    if (tab_sat_state(model, tr, pr, vl, vv))
+        return tr < 1;
     *pr = tab_sat_pressure(model, tr);
     *vl = tab_sat_liquid_volume(model, tr);
     *vv = tab_sat_vapour_volume(model, tr);
@@ -53,14 +55,19 @@ double tab_pressure_tv(const ModelEval &model, double tr, double vr)
     return pressure_tv(tab_base(model), tr, vr);
 }
 
+// A one-phase state the tables hold gives its h and s from them, so that a check of a
+// state the tables solved (the library's (P, h) and (P, s)) compares like with like; any
+// other (tr, vr) is the base's.
 double tab_h(const ModelEval &model, double tr, double vr, double pr)
 {
-    return enthalpy_tvp(tab_base(model), tr, vr, pr);
+    double h, s;
+    return tab_hs_1phase(model, tr, vr, pr, &h, &s) ? h : enthalpy_tvp(tab_base(model), tr, vr, pr);
 }
 
 double tab_s(const ModelEval &model, double tr, double vr, double pr)
 {
-    return entropy_tvp(tab_base(model), tr, vr, pr);
+    double h, s;
+    return tab_hs_1phase(model, tr, vr, pr, &h, &s) ? s : entropy_tvp(tab_base(model), tr, vr, pr);
 }
 
 double tab_cp(const ModelEval &model, double tr, double vr, double pr)
