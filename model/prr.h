@@ -39,6 +39,9 @@ struct PrrModel {
     double tz;           // reference temperature, reduced
     // Ideal-gas Cp / R = cp0_c + sum cp0_n[i] E(cp0_theta[i] / tr), E Einstein's function.
     double cp0_c, cp0_n[PRR_CP0_MODES], cp0_theta[PRR_CP0_MODES];
+    // The oscillators' energy and entropy sums at the reference temperature tz, which every
+    // h0 and s0 is measured from: computed once with the fit.
+    double cp0_u_tz, cp0_s_tz;
     double h_offset, s_offset;
     double tr_min;
     // Transport: the Letsou-Stiel group, and the density (by the method's critical

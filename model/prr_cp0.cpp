@@ -154,9 +154,15 @@ void prr_cp0_fit(PrrModel &p, double cp_r, double wm, double tc_k, const Molecul
     // Where the scale is held at its end, the rigid part takes up the difference (so
     // that the curve still passes through the record's value), never below 2.5.
     p.cp0_c = dmax(2.5, cp_r - vib_cp(m, scale, T77_K));
+    p.cp0_u_tz = p.cp0_s_tz = 0;
     for (int i = 0; i < PRR_CP0_MODES; i++) {
         p.cp0_n[i] = m.n[i];
         p.cp0_theta[i] = m.theta[i] * (i == 0 ? 1 : scale) / tc_k;
+        if (p.cp0_n[i] > 0) {
+            double th = p.cp0_theta[i];
+            p.cp0_u_tz += p.cp0_n[i] * th * einstein_u(th / p.tz);
+            p.cp0_s_tz += p.cp0_n[i] * einstein_s(th / p.tz);
+        }
     }
 }
 
@@ -171,22 +177,21 @@ double prr_cp0(const PrrModel &p, double tr)
 
 double prr_h0(const PrrModel &p, double tr)
 {
-    double sum = p.cp0_c * (tr - p.tz);
+    // the oscillators summed in the order of their sum at tz, so that h0(tz) is 0 exactly
+    double osc = 0;
     for (int i = 0; i < PRR_CP0_MODES; i++)
         if (p.cp0_n[i] > 0) {
             double th = p.cp0_theta[i];
-            sum += p.cp0_n[i] * th * (einstein_u(th / tr) - einstein_u(th / p.tz));
+            osc += p.cp0_n[i] * th * einstein_u(th / tr);
         }
-    return sum;
+    return p.cp0_c * (tr - p.tz) + (osc - p.cp0_u_tz);
 }
 
 double prr_s0(const PrrModel &p, double tr)
 {
-    double sum = p.cp0_c * std::log(tr / p.tz);
+    double osc = 0;
     for (int i = 0; i < PRR_CP0_MODES; i++)
-        if (p.cp0_n[i] > 0) {
-            double th = p.cp0_theta[i];
-            sum += p.cp0_n[i] * (einstein_s(th / tr) - einstein_s(th / p.tz));
-        }
-    return sum;
+        if (p.cp0_n[i] > 0)
+            osc += p.cp0_n[i] * einstein_s(p.cp0_theta[i] / tr);
+    return p.cp0_c * std::log(tr / p.tz) + (osc - p.cp0_s_tz);
 }
