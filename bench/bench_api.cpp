@@ -121,36 +121,12 @@ static void BM_state_ph_api(benchmark::State &state)
 }
 BENCHMARK(BM_state_ph_api)->ArgName("array")->Arg(0)->Arg(1);
 
-// 10,000 (T, P) states of water over its range, shuffled so that no two neighbours share
-// a temperature: liquid, vapour and supercritical, in SI, with the (P, h) and saturation
-// inputs of the same states.
-struct Inputs {
-    std::vector<double> T, P, h, Tsat;
-};
+// The shuffled states of water (bench_support.h), by the program's own method.
+using Inputs = ShuffledStates;
 static const Inputs &water_inputs()
 {
-    static const Inputs in = [] {
-        quarn::Fluid f =
-            quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english, "QUARN");
-        quarn::Limits lim = quarn::limits(f);
-        double Tc = quarn::critical(f).T;
-        Inputs r;
-        unsigned seed = 12345;
-        auto next = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            return ((seed >> 8) & 0xffff) / 65535.0;
-        };
-        while (r.T.size() < 10000) {
-            double T = lim.T_min + (2 * Tc - lim.T_min) * next();
-            double P = lim.P_min * std::pow(lim.P_max / 10 / lim.P_min, next());
-            quarn::State st = quarn::state_tp(f, T, P);
-            r.T.push_back(T);
-            r.P.push_back(P);
-            r.h.push_back(st.h);
-            r.Tsat.push_back(lim.T_min + (Tc - lim.T_min) * next());
-        }
-        return r;
-    }();
+    static const Inputs in = shuffled_states(
+        quarn::make_fluid("WATER", constants_of(WATER), quarn::Units::english, "QUARN"));
     return in;
 }
 

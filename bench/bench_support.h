@@ -2,9 +2,11 @@
 // bundled water and R134A records, the model's grid of states over every region, and the
 // time-per-item counter.
 #pragma once
+#include "api/quarn/quarn.h"
 #include "model/model.h"
 #include "substance/substance.h"
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,4 +109,35 @@ inline bool bench_select_water(const char *name = "WATER")
     std::memset(selected.name, 0, sizeof selected.name);
     std::strncpy(selected.name, name, 12);
     return model_build(selected) == nullptr;
+}
+
+// 10,000 (T, P) states of a fluid over its range, shuffled so that no two neighbours share
+// a temperature: liquid, vapour and supercritical, in SI, each with its h and s by the
+// fluid's own method and a saturation temperature. The same seed for every benchmark, so
+// that their figures are of the same states.
+struct ShuffledStates {
+    std::vector<double> T, P, h, s, Tsat;
+};
+
+inline ShuffledStates shuffled_states(const quarn::Fluid &f)
+{
+    quarn::Limits lim = quarn::limits(f);
+    double Tc = quarn::critical(f).T;
+    ShuffledStates r;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) & 0xffff) / 65535.0;
+    };
+    while (r.T.size() < 10000) {
+        double T = lim.T_min + (2 * Tc - lim.T_min) * next();
+        double P = lim.P_min * std::pow(lim.P_max / 10 / lim.P_min, next());
+        quarn::State st = quarn::state_tp(f, T, P);
+        r.T.push_back(T);
+        r.P.push_back(P);
+        r.h.push_back(st.h);
+        r.s.push_back(st.s);
+        r.Tsat.push_back(lim.T_min + (Tc - lim.T_min) * next());
+    }
+    return r;
 }

@@ -38,34 +38,8 @@ static void BM_tables_build(benchmark::State &state)
 BENCHMARK(BM_tables_build)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// 10,000 states of water over its range in SI, shuffled so that no two neighbours share a
-// temperature, each with its h and s by its own method and a saturation temperature.
-struct Inputs {
-    std::vector<double> T, P, h, s, Tsat;
-};
-
-static Inputs inputs_of(const quarn::Fluid &f)
-{
-    quarn::Limits lim = quarn::limits(f);
-    double Tc = quarn::critical(f).T;
-    Inputs r;
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 8) & 0xffff) / 65535.0;
-    };
-    while (r.T.size() < 10000) {
-        double T = lim.T_min + (2 * Tc - lim.T_min) * next();
-        double P = lim.P_min * std::pow(lim.P_max / 10 / lim.P_min, next());
-        quarn::State st = quarn::state_tp(f, T, P);
-        r.T.push_back(T);
-        r.P.push_back(P);
-        r.h.push_back(st.h);
-        r.s.push_back(st.s);
-        r.Tsat.push_back(lim.T_min + (Tc - lim.T_min) * next());
-    }
-    return r;
-}
+// The shuffled states of water (bench_support.h), each by its own method.
+using Inputs = ShuffledStates;
 
 // One scalar call a state with the method of range(0), with only the outputs `lean`, or
 // every output and the sound speed when range(1) is set.
@@ -73,7 +47,7 @@ template <class Call> static void scalar_calls(benchmark::State &state, unsigned
 {
     quarn::Fluid f = quarn::make_fluid("WATER", constants_of(BENCH_WATER),
                                        quarn::Units::english, METHODS[state.range(0)]);
-    Inputs in = inputs_of(f);
+    Inputs in = shuffled_states(f);
     quarn::Options opt;
     opt.outputs = lean;
     if (state.range(1)) {
@@ -135,7 +109,7 @@ static void BM_tab_model(benchmark::State &state)
     }
     quarn::Fluid f = quarn::make_fluid("WATER", constants_of(BENCH_WATER),
                                        quarn::Units::english, METHODS[k]);
-    Inputs in = inputs_of(f);
+    Inputs in = shuffled_states(f);
     std::vector<BenchState> g;
     for (size_t i = 0; i < in.T.size(); i++) {
         double tr = (in.T[i] * 1.8) / m.tc_abs, pr = in.P[i] / 6894.757 / m.Pc;
