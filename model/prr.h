@@ -56,6 +56,9 @@ struct PrrModel {
     // The associated liquid's conductivity: Latini's A, Btu/(hr ft F), and the share of
     // it (0 for a normal liquid, 1 for a fully associated one).
     double cond_latini, cond_assoc;
+    // The de Boer quantum parameter squared by the reduced temperature's scale,
+    // Lambda*^2 / 1.2593, with sigma = 0.809 Vc^(1/3) and epsilon / k = Tc / 1.2593.
+    double quantum;
     // Chung et al.'s constants: Tc in K, M in g/mol, Vc = Zc R Tc / Pc in cm3/mol.
     double tc_k, wm, vc_cm3;
     double sat_tr[PRR_SAT_POINTS], sat_lnpr[PRR_SAT_POINTS], sat_dlnpr[PRR_SAT_POINTS];

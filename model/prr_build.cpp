@@ -304,6 +304,11 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     p.tc_k = tc_k;
     p.wm = s.Wm;
     p.vc_cm3 = (double)s.Zc * 83.14462618 * tc_k / pc_bar;
+    // The de Boer parameter from Chung et al.'s sigma and epsilon (Angstrom, K): h, the
+    // atomic mass unit and k in SI.
+    double sigma = 0.809e-10 * std::cbrt(p.vc_cm3), eps = 1.380649e-23 * tc_k / 1.2593;
+    double lambda = 6.62607015e-34 / (sigma * std::sqrt(p.wm * 1.66053907e-27 * eps));
+    p.quantum = lambda * lambda / 1.2593;
     PrrSat j;
     if (!prr_sat_t(v, 0.98, &j))
         return prr_messages[PMSG_SATURATION];

@@ -158,6 +158,35 @@ static double letsou_stiel(double w, double tr)
            w * (0.042552 - 0.07674 * tr + 0.0340 * tr * tr);
 }
 
+// The saturated liquid's density by the critical density at ts, Rackett's (H. G. Rackett,
+// "Equation of state for saturated liquids", Journal of Chemical and Engineering Data 15
+// (1970) 514-517, Z_RA = Zc): the liquid correlations in density take it rather than the
+// equation's own, which one constant translation leaves up to a fifth low near Tc.
+static double rackett_rho(const PrrModel &p, double ts)
+{
+    return std::pow(p.zc, -std::pow(1 - dmin(ts, 1.0), 2.0 / 7.0));
+}
+
+// Near Tc the saturated liquid's viscosity follows its density down to the critical
+// point's, as the residual viscosity of a dense fluid does, where Letsou and Stiel's
+// quadratic in tr, fitted on few points there, runs high:
+//   J. A. Jossi, L. I. Stiel and G. Thodos, "The viscosity of pure substances in the dense
+//   gaseous and liquid phases", AIChE Journal 8 (1962) 59-63:
+//   [(mu - mu0) xi + 1e-4]^(1/4) = 0.10230 + 0.023364 rho + 0.058533 rho^2 - 0.040758
+//   rho^3 + 0.0093324 rho^4, rho by the critical density, mu in cP, xi Letsou and Stiel's;
+// mu0 Chung's dilute gas with the record's one-point correction. It takes over from
+// Letsou and Stiel's between tr = 0.9 and 0.98 (a geometric blend).
+static const double JST_LOW = 0.9, JST_HIGH = 0.98;
+
+static double jossi_stiel_thodos(const ModelEval &model, double ts)
+{
+    const PrrModel &p = prr_of(model);
+    double r = rackett_rho(p, ts);
+    double f = 0.10230 + r * (0.023364 + r * (0.058533 + r * (-0.040758 + r * 0.0093324)));
+    double mu0 = gas_viscosity(model, ts, 1e9) * model->visc_scale;
+    return mu0 + (f * f * f * f - 1e-4) * p.visc_xi;
+}
+
 // At ts with the method's saturated-liquid volume w there. Below p.visc_tr_a, where the
 // friction theory's general constants, extrapolated far below the range they were fitted
 // in, would have the liquid thin again as it cools, Andrade's exp(B / T) goes on with the
@@ -165,8 +194,15 @@ static double letsou_stiel(double w, double tr)
 static double liquid_viscosity(const ModelEval &model, double ts, double w)
 {
     const PrrModel &p = prr_of(model);
-    if (ts >= LS_LOW)
-        return letsou_stiel(p.omega, ts) * p.visc_xi;
+    if (ts >= LS_LOW) {
+        double ls = letsou_stiel(p.omega, ts) * p.visc_xi;
+        double x = (ts - JST_LOW) / (JST_HIGH - JST_LOW);
+        if (x <= 0)
+            return ls;
+        double s = x >= 1 ? 1 : x * x * (3 - 2 * x);
+        double jst = jossi_stiel_thodos(model, ts);
+        return std::exp((1 - s) * std::log(ls) + s * std::log(jst));
+    }
     if (ts < p.visc_tr_a)
         return std::exp(p.visc_ln_a + p.visc_b_a * (1 / ts - 1 / p.visc_tr_a));
     return p.visc_low * friction_mu(model, ts, w);
@@ -355,14 +391,27 @@ static double association_fade(double ts)
     return x * x * (3 - 2 * x);
 }
 
+// A light molecule's zero-point motion spreads it over a larger volume than its classical
+// counterpart at the same reduced state, and its liquid carries less heat than the
+// classical correlations give: the first quantum correction of a classical property goes
+// as Lambda*^2 / T* (the Wigner-Kirkwood expansion; J. de Boer, "Quantum theory of
+// condensed permanent gases I: the law of corresponding states", Physica 14 (1948)
+// 139-148, for Lambda* = h / (sigma sqrt(m epsilon))). Measured from the critical point,
+// which the record's constants already put where the quantum fluid has it, the dense
+// part is divided by 1 + QUANTUM_K Lambda*^2 (1 / T* - 1 / T*c): a third off for liquid
+// hydrogen at Tc / 2, a tenth for neon near its triple point, below 1 % for argon and
+// nothing that shows for anything heavier.
+static const double QUANTUM_K = 0.5;
+
 // The liquid's conductivity at ts and the volume w, Btu/(hr ft F): Stiel and Thodos's
 // excess over Chung's dilute gas at the density by the record's critical density, and
 // Latini's for the associated share.
-static double liquid_conductivity(const ModelEval &model, double ts, double w)
+static double liquid_conductivity(const ModelEval &model, double ts, double)
 {
     const PrrModel &p = prr_of(model);
-    double rho = p.zc / w;
-    double k = gas_conductivity(model, ts, 1e9) * model->cond_scale + conductivity_excess(model, rho);
+    double rho = rackett_rho(p, ts);
+    double k = gas_conductivity(model, ts, 1e9) * model->cond_scale +
+               conductivity_excess(model, rho) / (1 + QUANTUM_K * p.quantum * (1 / ts - 1));
     double s = p.cond_assoc * association_fade(ts);
     if (s <= 0)
         return k;
