@@ -558,3 +558,79 @@ TEST(PrrTransport, TheColdLiquidsViscosityIsSmoothAcrossItsJoinAndNearWaters)
     EXPECT_GT(mu, 0.853e-3 * 0.85);
     EXPECT_LT(mu, 0.853e-3 * 1.15);
 }
+
+// Along the saturated liquid of every bundled record, from the lowest temperature to the
+// critical point, the viscosity falls as the liquid warms and both transport properties
+// stay positive and finite: no join of the liquid forms lets them rise or break.
+TEST(PrrTransport, EveryRecordsSaturatedLiquidThinsAsItWarms)
+{
+    for (const DataLine &r : bundled_records()) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, r.s, ModelHooks{}, method_find("PR-RACKETT")), nullptr)
+            << r.s.name;
+        double prev = HUGE_VAL;
+        for (double tr = (double)m.tr_min; tr < 0.9995; tr += 0.002) {
+            double vl = sat_liquid_volume(m, tr) * (1 - 1e-9), pr = sat_pressure(m, tr);
+            double mu = viscosity_ratio(m, tr, vl, pr), k = conductivity_ratio(m, tr, vl, pr);
+            ASSERT_TRUE(std::isfinite(mu) && mu > 0) << r.s.name << " " << tr;
+            ASSERT_TRUE(std::isfinite(k) && k > 0) << r.s.name << " " << tr;
+            ASSERT_LT(mu, prev) << r.s.name << " " << tr;
+            prev = mu;
+        }
+    }
+}
+
+// Near Tc the saturated liquid's viscosity passes from Letsou and Stiel's form to the
+// residual form in density (tr 0.9 to 0.98): ln mu keeps a slope that changes steadily
+// between neighbouring steps, with no jump or corner at either end of the blend.
+TEST(PrrTransport, TheNearCriticalViscosityJoinsWithoutACorner)
+{
+    for (const Substance &s : {water(), methanol(), n_decane(), r134a(), nitrogen(), hydrogen()}) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, s, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
+        auto ln_mu = [&](double tr) {
+            double vl = sat_liquid_volume(m, tr) * (1 - 1e-9);
+            return std::log(viscosity_ratio(m, tr, vl, sat_pressure(m, tr)));
+        };
+        const double h = 0.0025;
+        double prev_slope = 0;
+        // to just past the blend's end; beyond, the slope steepens with the density's own
+        // as the critical point nears
+        for (double tr = 0.85; tr < 0.981; tr += h) {
+            double slope = (ln_mu(tr + h) - ln_mu(tr)) / h;
+            ASSERT_LT(slope, 0) << s.name << " " << tr;
+            if (prev_slope != 0) {
+                EXPECT_NEAR(slope, prev_slope, 0.2 * std::fabs(prev_slope)) << s.name << " " << tr;
+            }
+            prev_slope = slope;
+        }
+    }
+}
+
+// The quantum correction of the liquid's conductivity: against the same model with it
+// taken out, liquid hydrogen at Tc / 2 loses more than a third, neon (Lambda* 0.59) a few
+// per cent near its triple point, nitrogen and the heavier molecules nothing that shows;
+// at the critical point, where the constants already hold the quantum fluid's own, it
+// vanishes for all.
+TEST(PrrTransport, TheQuantumCorrectionActsOnLightMoleculesOnly)
+{
+    Substance neon{};
+    for (const DataLine &r : bundled_records())
+        if (std::string(r.s.name) == "NEON")
+            neon = r.s;
+    ASSERT_STREQ(neon.name, "NEON");
+    const struct { Substance s; double tr, lo, hi; } cases[] = {
+        {hydrogen(), 0.5, 0.3, 0.65},  {neon, 0.6, 0.85, 0.98},     {nitrogen(), 0.55, 0.97, 1},
+        {water(), 0.45, 0.98, 1},      {n_decane(), 0.45, 0.999, 1}, {hydrogen(), 0.999, 0.999, 1},
+    };
+    for (const auto &c : cases) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, c.s, ModelHooks{}, method_find("PR-RACKETT")), nullptr);
+        SubstanceModel classical = m;
+        prr_of(classical).quantum = 0;
+        double vl = sat_liquid_volume(m, c.tr) * (1 - 1e-9), pr = sat_pressure(m, c.tr);
+        double ratio = conductivity_ratio(m, c.tr, vl, pr) / conductivity_ratio(classical, c.tr, vl, pr);
+        EXPECT_GE(ratio, c.lo) << c.s.name << " " << c.tr;
+        EXPECT_LE(ratio, c.hi) << c.s.name << " " << c.tr;
+    }
+}
