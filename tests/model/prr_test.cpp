@@ -560,8 +560,10 @@ TEST(PrrTransport, TheColdLiquidsViscosityIsSmoothAcrossItsJoinAndNearWaters)
 }
 
 // Along the saturated liquid of every bundled record, from the lowest temperature to the
-// critical point, the viscosity falls as the liquid warms and both transport properties
-// stay positive and finite: no join of the liquid forms lets them rise or break.
+// critical point, the viscosity falls as the liquid warms, and both transport properties
+// stay positive and finite there and over the whole range of states outside the dome
+// (the compressed liquid to the smallest volume the equation allows, the hot gas to the
+// highest temperature): no join of the liquid forms lets them rise or break.
 TEST(PrrTransport, EveryRecordsSaturatedLiquidThinsAsItWarms)
 {
     for (const DataLine &r : bundled_records()) {
@@ -577,6 +579,15 @@ TEST(PrrTransport, EveryRecordsSaturatedLiquidThinsAsItWarms)
             ASSERT_LT(mu, prev) << r.s.name << " " << tr;
             prev = mu;
         }
+        for (double tr : grid(m.tr_min, m.tr_max, 13, true))
+            for (double vr : grid(eos_min_volume(m, tr) * 1.001, 1e4, 25, true)) {
+                if (in_dome(m, tr, vr))
+                    continue;
+                double pr = eos_pressure(m, tr, vr);
+                double mu = viscosity_ratio(m, tr, vr, pr), k = conductivity_ratio(m, tr, vr, pr);
+                ASSERT_TRUE(std::isfinite(mu) && mu > 0) << r.s.name << " " << tr << " " << vr;
+                ASSERT_TRUE(std::isfinite(k) && k > 0) << r.s.name << " " << tr << " " << vr;
+            }
     }
 }
 
