@@ -398,14 +398,16 @@ static double association_fade(double ts)
 // condensed permanent gases I: the law of corresponding states", Physica 14 (1948)
 // 139-148, for Lambda* = h / (sigma sqrt(m epsilon))). Measured from the critical point,
 // which the record's constants already put where the quantum fluid has it, the dense
-// part is divided by 1 + QUANTUM_K Lambda*^2 (1 / T* - 1 / T*c): a third off for liquid
-// hydrogen at Tc / 2, a tenth for neon near its triple point, below 1 % for argon and
-// nothing that shows for anything heavier.
+// part is divided by 1 + QUANTUM_K Lambda*^2 (1 / T* - 1 / T*c): more than half of it off
+// for liquid hydrogen at Tc / 2, a tenth for neon near its triple point, about 1 % for
+// argon and nothing that shows for anything heavier. (p.quantum is Lambda*^2 / 1.2593, so
+// the term is p.quantum (1 / ts - 1).)
 static const double QUANTUM_K = 0.5;
 
-// The liquid's conductivity at ts and the volume w, Btu/(hr ft F): Stiel and Thodos's
-// excess over Chung's dilute gas at the density by the record's critical density, and
-// Latini's for the associated share.
+// The liquid's conductivity at ts (the temperature of the saturated liquid of the
+// state's density), Btu/(hr ft F): Stiel and Thodos's excess at Rackett's density there,
+// by the quantum correction, over Chung's dilute gas, and Latini's for the associated
+// share.
 static double liquid_conductivity(const ModelEval &model, double ts, double)
 {
     const PrrModel &p = prr_of(model);
