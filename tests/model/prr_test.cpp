@@ -619,8 +619,8 @@ TEST(PrrTransport, TheNearCriticalViscosityJoinsWithoutACorner)
 }
 
 // The quantum correction of the liquid's conductivity: against the same model with it
-// taken out, liquid hydrogen at Tc / 2 loses more than a third, neon (Lambda* 0.59) a few
-// per cent near its triple point, nitrogen and the heavier molecules nothing that shows;
+// taken out, liquid hydrogen at Tc / 2 loses more than a third, neon (Lambda* 0.59) up to
+// a tenth near its triple point, nitrogen and the heavier molecules nothing that shows;
 // at the critical point, where the constants already hold the quantum fluid's own, it
 // vanishes for all.
 TEST(PrrTransport, TheQuantumCorrectionActsOnLightMoleculesOnly)
@@ -631,8 +631,8 @@ TEST(PrrTransport, TheQuantumCorrectionActsOnLightMoleculesOnly)
             neon = r.s;
     ASSERT_STREQ(neon.name, "NEON");
     const struct { Substance s; double tr, lo, hi; } cases[] = {
-        {hydrogen(), 0.5, 0.3, 0.65},  {neon, 0.6, 0.85, 0.98},     {nitrogen(), 0.55, 0.97, 1},
-        {water(), 0.45, 0.98, 1},      {n_decane(), 0.45, 0.999, 1}, {hydrogen(), 0.999, 0.999, 1},
+        {hydrogen(), 0.5, 0.35, 0.6},  {neon, 0.6, 0.88, 0.96},      {nitrogen(), 0.55, 0.97, 1},
+        {water(), 0.45, 0.99, 1},      {n_decane(), 0.45, 0.999, 1}, {hydrogen(), 0.999, 0.999, 1},
     };
     for (const auto &c : cases) {
         SubstanceModel m;
