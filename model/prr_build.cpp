@@ -38,14 +38,6 @@ static double lee_kesler_lnpr(double omega, double t)
     return lee_kesler_f0(t) + omega * lee_kesler_f1(t);
 }
 
-// H. G. Rackett, "Equation of state for saturated liquids", Journal of Chemical and
-// Engineering Data 15 (1970) 514-517: the saturated-liquid volume, with Z_RA = Zc, in units
-// of R Tc / Pc.
-static double rackett_w(double zc, double tr)
-{
-    return std::pow(zc, 1 + std::pow(1 - tr, 2.0 / 7.0));
-}
-
 // d ln pr / dtr along the curve, by Clapeyron from the two phases of s.
 static double clapeyron(const ModelEval &view, const PrrSat &s)
 {
@@ -231,7 +223,7 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
         if (!prr_sat_solve_t(view, t_fit, lee_kesler_lnpr(p.omega, t_fit), &fit))
             return prr_messages[PMSG_SATURATION];
     }
-    p.shift = fit.wl - rackett_w(p.zc, t_fit);
+    p.shift = fit.wl - prr_rackett_w(p.zc, t_fit);
     if (!(p.shift < 0.9 * PR_OMEGA_B))
         return prr_messages[PMSG_SHIFT];
     p.vr_crit = (PR_ZC - p.shift) / p.zc;

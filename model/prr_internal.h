@@ -7,6 +7,7 @@
 // volume is w = zc vr, and the equation sees w + shift.
 #pragma once
 #include "model/model.h"
+#include <cmath>
 
 // Its data in a record that it built.
 inline const PrrModel &prr_of(const SubstanceModel &m)
@@ -52,6 +53,15 @@ int prr_z_roots(const ModelEval &model, double tr, double pr, double z[3]);
 // equation at Z; both phases of a saturation state share the translation's terms.
 double prr_lnphi_z(const ModelEval &model, double tr, double pr, double z);
 double prr_hres_z(const ModelEval &model, double tr, double pr, double z);
+
+// H. G. Rackett, "Equation of state for saturated liquids", Journal of Chemical and
+// Engineering Data 15 (1970) 514-517: the saturated-liquid volume at tr (up to 1), with
+// Z_RA = Zc, in units of R Tc / Pc. The translation is fitted to it, and the liquid's
+// transport correlations in density read it.
+inline double prr_rackett_w(double zc, double tr)
+{
+    return std::pow(zc, 1 + std::pow(1 - (tr < 1 ? tr : 1), 2.0 / 7.0));
+}
 
 // A saturation state: true volumes wl, wv (units of R Tc / Pc), ln pr and pr.
 struct PrrSat { double tr, lnpr, wl, wv, pr; };

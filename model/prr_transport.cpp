@@ -158,13 +158,12 @@ static double letsou_stiel(double w, double tr)
            w * (0.042552 - 0.07674 * tr + 0.0340 * tr * tr);
 }
 
-// The saturated liquid's density by the critical density at ts, Rackett's (H. G. Rackett,
-// "Equation of state for saturated liquids", Journal of Chemical and Engineering Data 15
-// (1970) 514-517, Z_RA = Zc): the liquid correlations in density take it rather than the
-// equation's own, which one constant translation leaves up to a fifth low near Tc.
+// The saturated liquid's density at ts by the critical density, Rackett's: the liquid
+// correlations in density take it rather than the equation's own, which one constant
+// translation leaves up to a fifth low near Tc.
 static double rackett_rho(const PrrModel &p, double ts)
 {
-    return std::pow(p.zc, -std::pow(1 - dmin(ts, 1.0), 2.0 / 7.0));
+    return p.zc / prr_rackett_w(p.zc, ts);
 }
 
 // Near Tc the saturated liquid's viscosity follows its density down to the critical
