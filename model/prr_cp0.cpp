@@ -225,24 +225,30 @@ static void estimate_molecule(double target, double wm, double *atoms, double *h
     *atoms = n, *hydrogens = h;
 }
 
-// The oscillators' and the rotor's energy and entropy sums at tr (their parts of h0 and
-// s0 before the reference temperature's are taken off).
-static void osc_sums(const PrrModel &p, double tr, double *u, double *s)
+// The oscillators' and the rotor's energy sum and entropy sum at tr (their parts of h0 and
+// s0 before the reference temperature's are taken off), each alone for h0 or s0.
+static double osc_u(const PrrModel &p, double tr)
 {
-    double su = 0, ss = 0;
+    double su = 0;
     for (int i = 0; i < PRR_CP0_MODES; i++)
         if (p.cp0_n[i] > 0) {
             double th = p.cp0_theta[i];
             su += p.cp0_n[i] * th * einstein_u(th / tr);
-            ss += p.cp0_n[i] * einstein_s(th / tr);
         }
-    if (p.cp0_rot_theta > 0) {
-        Rotor r = rotor(p.cp0_rot_theta, p.cp0_rot_odd, tr);
-        su += r.u;
-        ss += r.s;
-    }
-    *u = su;
-    *s = ss;
+    if (p.cp0_rot_theta > 0)
+        su += rotor(p.cp0_rot_theta, p.cp0_rot_odd, tr).u;
+    return su;
+}
+
+static double osc_s(const PrrModel &p, double tr)
+{
+    double ss = 0;
+    for (int i = 0; i < PRR_CP0_MODES; i++)
+        if (p.cp0_n[i] > 0)
+            ss += p.cp0_n[i] * einstein_s(p.cp0_theta[i] / tr);
+    if (p.cp0_rot_theta > 0)
+        ss += rotor(p.cp0_rot_theta, p.cp0_rot_odd, tr).s;
+    return ss;
 }
 
 void prr_cp0_fit(PrrModel &p, double cp_r, double wm, double tc_k, const Molecule &mol,
@@ -274,7 +280,8 @@ void prr_cp0_fit(PrrModel &p, double cp_r, double wm, double tc_k, const Molecul
         p.cp0_n[i] = m.n[i];
         p.cp0_theta[i] = m.theta[i] * (i == 0 ? 1 : scale) / tc_k;
     }
-    osc_sums(p, p.tz, &p.cp0_u_tz, &p.cp0_s_tz);
+    p.cp0_u_tz = osc_u(p, p.tz);
+    p.cp0_s_tz = osc_s(p, p.tz);
 }
 
 double prr_cp0(const PrrModel &p, double tr)
@@ -291,14 +298,10 @@ double prr_cp0(const PrrModel &p, double tr)
 // The sums are taken in the order of their sum at tz, so that h0 and s0 are 0 there exactly.
 double prr_h0(const PrrModel &p, double tr)
 {
-    double u, s;
-    osc_sums(p, tr, &u, &s);
-    return p.cp0_c * (tr - p.tz) + (u - p.cp0_u_tz);
+    return p.cp0_c * (tr - p.tz) + (osc_u(p, tr) - p.cp0_u_tz);
 }
 
 double prr_s0(const PrrModel &p, double tr)
 {
-    double u, s;
-    osc_sums(p, tr, &u, &s);
-    return p.cp0_c * std::log(tr / p.tz) + (s - p.cp0_s_tz);
+    return p.cp0_c * std::log(tr / p.tz) + (osc_s(p, tr) - p.cp0_s_tz);
 }
