@@ -99,9 +99,12 @@ static Rotor rotor(double th, double odd, double tr)
     return r;
 }
 
-// The rotor is summed where its levels matter within the range: theta_rot above 5 % of the
-// lowest temperature (below that the classical value is within 1e-4 R everywhere).
-static const double ROTOR_QUANTUM = 0.05;
+// The rotor is summed where its levels matter within the range: theta_rot above half the
+// lowest temperature (below that the classical value is within 0.01 R everywhere). So are
+// the hydrogen isotopes (theta_rot 3 to 8 times their lowest temperature); the hydrogen
+// halides (0.1 to 0.2 times) rotate classically, without the quantum rotor's slight excess
+// over 1 R that would make their curve fall by 1e-4 on warming.
+static const double ROTOR_QUANTUM = 0.5;
 // Covalent radii, m: hydrogen's is half the H-H bond (0.741 A); a first-row atom's.
 static const double RADIUS_H = 0.37e-10, RADIUS_HEAVY = 0.75e-10;
 

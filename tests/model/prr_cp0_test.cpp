@@ -48,6 +48,11 @@ TEST(PrrIdealGasCp, PassesTheRecordRisesAndIntegrates)
          {32, 22}},
         {hydrogen(), {2, 2}, true},
         {deuterium(), {2, 2}, true},
+        // a hydrogen halide's rotation is classical: its curve rises from the lowest
+        // temperature on
+        {make_substance("HCL", 36.5f, -40, -121, 125, 1205, 0.249f, 0.191f, -0.03508f,
+                        -0.00832f),
+         {2, 1}},
     };
     for (const auto &c : cases)
         for (bool known : {true, false}) {
