@@ -37,8 +37,13 @@ struct PrrModel {
     double shift;        // volume translation, units of R Tc / Pc (true w = EOS w - shift)
     double vr_crit;      // the method's critical volume, reduced by the record's vc
     double tz;           // reference temperature, reduced
-    // Ideal-gas Cp / R = cp0_c + sum cp0_n[i] E(cp0_theta[i] / tr), E Einstein's function.
+    // Ideal-gas Cp / R = cp0_c + sum cp0_n[i] E(cp0_theta[i] / tr), E Einstein's function,
+    // plus, for a diatomic of small moment of inertia, what its rotation lacks of the
+    // classical 1 R: cp0_rot_theta its rotational temperature, reduced (0: classical), and
+    // cp0_rot_odd the share of molecules in odd-J states held from the warm gas (ortho- and
+    // para-hydrogen), negative for a heteronuclear one, all of whose levels are open.
     double cp0_c, cp0_n[PRR_CP0_MODES], cp0_theta[PRR_CP0_MODES];
+    double cp0_rot_theta, cp0_rot_odd;
     // The oscillators' energy and entropy sums at the reference temperature tz, which every
     // h0 and s0 is measured from: computed once with the fit.
     double cp0_u_tz, cp0_s_tz;

@@ -200,7 +200,8 @@ const char *prr_build(SubstanceModel &model, const Substance &s, const ModelHook
     model.omega = (float)p.omega;
     // The ideal-gas Cp through the record's Cp at 77 F, shaped by the molecule.
     double t77 = 536.67 / model.tc_abs;
-    prr_cp0_fit(p, (double)s.Cp / model.gas_const, s.Wm, model.tc_abs / 1.8, molecule);
+    prr_cp0_fit(p, (double)s.Cp / model.gas_const, s.Wm, model.tc_abs / 1.8, molecule,
+                model.tr_min);
     // The curve is never below 2.5 R by its form; a non-finite one (a record far outside
     // real fluids) is refused.
     if (!(prr_cp0(p, model.tr_min) >= 2.5) || !std::isfinite(prr_h0(p, model.tr_max)))

@@ -100,8 +100,10 @@ double prr_cp(const ModelEval &model, double tr, double w);
 double prr_w_tp(const ModelEval &model, double tr, double pr, int liquid);
 
 // The ideal-gas parts: Cp / R, h (per R Tc) and s (per R) from the reference temperature.
-// prr_cp0_fit sets the curve from the record's Cp / R at 77 F, Wm, Tc in K and the atoms.
-void prr_cp0_fit(PrrModel &p, double cp_r, double wm, double tc_k, const Molecule &mol);
+// prr_cp0_fit sets the curve from the record's Cp / R at 77 F, Wm, Tc in K, the atoms and
+// the lowest temperature of the range, reduced.
+void prr_cp0_fit(PrrModel &p, double cp_r, double wm, double tc_k, const Molecule &mol,
+                 double tr_min);
 double prr_h0(const PrrModel &p, double tr);
 double prr_s0(const PrrModel &p, double tr);
 double prr_cp0(const PrrModel &p, double tr);

@@ -30,10 +30,13 @@ TEST(MoleculeFromFormula, CountsAtomsAndHydrogens)
 
 // Each bundled record with its formula and without: the curve passes through the record's
 // Cp at 77 F, never falls below 2.5 R, rises with temperature towards the molecule's limit,
-// and h0 and s0 are its integrals.
+// and h0 and s0 are its integrals. Hydrogen's and deuterium's rotation freezes out in the
+// cold: their records' Cp lie within 1 % of translation and the rotor at 77 F (hydrogen's a
+// little below), and normal deuterium's curve, 2/3 of it in even-J states, has the hump of
+// those states' Cp near 100 K, so it rises only above the rotor's range.
 TEST(PrrIdealGasCp, PassesTheRecordRisesAndIntegrates)
 {
-    const struct { Substance s; Molecule mol; } cases[] = {
+    const struct { Substance s; Molecule mol; bool rotor = false; } cases[] = {
         {water(), {3, 2}},
         {r134a(), {8, 2}},
         {nitrogen(), {2, 0}},
@@ -43,6 +46,13 @@ TEST(PrrIdealGasCp, PassesTheRecordRisesAndIntegrates)
         {make_substance("N-DECANE", 142.3f, 32, 345, 652, 305, 0.250f, 0.392f, -0.01161f,
                         -0.00566f),
          {32, 22}},
+        {hydrogen(), {2, 2}, true},
+        {deuterium(), {2, 2}, true},
+        // a hydrogen halide's rotation is classical: its curve rises from the lowest
+        // temperature on
+        {make_substance("HCL", 36.5f, -40, -121, 125, 1205, 0.249f, 0.191f, -0.03508f,
+                        -0.00832f),
+         {2, 1}},
     };
     for (const auto &c : cases)
         for (bool known : {true, false}) {
@@ -54,13 +64,15 @@ TEST(PrrIdealGasCp, PassesTheRecordRisesAndIntegrates)
             double t77 = 536.67 / m.tc_abs, cp_r = (double)c.s.Cp / m.gas_const;
             std::string what = std::string(c.s.name) + (known ? " formula" : " constants");
             if (cp_r >= 2.5) {
-                EXPECT_NEAR(prr_cp0(p, t77), cp_r, 1e-9 * cp_r) << what;
+                EXPECT_NEAR(prr_cp0(p, t77), cp_r, (c.rotor ? 1e-2 : 1e-9) * cp_r) << what;
             }
-            double last = 0;
+            double last = 0, rising_from = c.rotor ? 600 * 1.8 / m.tc_abs : 0;
             for (double tr = m.tr_min; tr <= m.tr_max; tr *= 1.05) {
                 double cp0 = prr_cp0(p, tr);
                 EXPECT_GE(cp0, 2.5) << what << " " << tr;
-                EXPECT_GE(cp0, last * (1 - 1e-12)) << what << " " << tr;
+                if (tr > rising_from) {
+                    EXPECT_GE(cp0, last * (1 - 1e-12)) << what << " " << tr;
+                }
                 last = cp0;
                 double d = 1e-5 * tr;
                 double dh = (prr_h0(p, tr + d) - prr_h0(p, tr - d)) / (2 * d);
@@ -77,6 +89,32 @@ TEST(PrrIdealGasCp, PassesTheRecordRisesAndIntegrates)
                 EXPECT_LE(prr_cp0(p, 1e4), limit * 1.02 + 0.5) << what;
             }
         }
+}
+
+// A diatomic of hydrogen isotopes stops rotating in the cold: its ideal-gas Cp falls to
+// the 2.5 R of translation alone at the liquid's temperatures, and normal hydrogen (3/4
+// ortho) has 2.7 R at 100 K and 3.47 R at 298 K (Woolley, Scott and Brickwedde's tables).
+// Nitrogen's rotation stays classical down to its lowest temperature. With the constants
+// alone, a diatomic of 2 g/mol is taken for hydrogen.
+TEST(PrrIdealGasCp, RotationFreezesOutForHydrogenIsotopes)
+{
+    struct Case { const char *what; Substance s; Molecule mol; double t_k, cp_r, tol; };
+    const Case cases[] = {
+        {"H2 at 20 K", hydrogen(), {2, 2}, 20, 2.5, 0.005},
+        {"H2 at 100 K", hydrogen(), {2, 2}, 100, 2.72, 0.03},
+        {"H2 at 298 K", hydrogen(), {2, 2}, 298.15, 3.47, 0.01},
+        {"H2 constants only, 20 K", hydrogen(), {0, 0}, 20, 2.5, 0.005},
+        {"D2 at 20 K", deuterium(), {2, 2}, 20, 2.5, 0.005},
+        {"N2 at 64 K", nitrogen(), {2, 0}, 64, 3.5, 0.005},
+    };
+    for (const Case &c : cases) {
+        SubstanceModel m;
+        ASSERT_EQ(model_build(m, c.s, ModelHooks{}, method_find("PR-RACKETT"), c.mol), nullptr)
+            << c.what;
+        double tr = c.t_k * 1.8 / m.tc_abs;
+        ASSERT_GE(tr, m.tr_min * (1 - 1e-6)) << c.what;
+        EXPECT_NEAR(prr_cp0(prr_of(m), tr), c.cp_r, c.tol * c.cp_r) << c.what;
+    }
 }
 
 // The shape the formula gives is closer to the molecule's than the estimate: hexane

@@ -47,6 +47,18 @@ inline Substance nitrogen()
                           -0.04306f, -0.01491f);
 }
 
+inline Substance hydrogen()
+{
+    return make_substance("HYDROGEN", 2.0f, -423, -423, -400, 188, 0.303f, 3.417f, -0.02153f,
+                          -0.10516f);
+}
+
+inline Substance deuterium()
+{
+    return make_substance("DEUTERIUM", 4.0f, -417, -417, -391, 244, 0.306f, 1.731f,
+                          -0.02863f, -0.06851f);
+}
+
 // Test names and failure messages show the substance by name.
 inline void PrintTo(const Substance &s, std::ostream *os)
 {
