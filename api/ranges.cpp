@@ -19,11 +19,6 @@
 
 namespace quarn {
 
-bool inside(double r, const Bound &b)
-{
-    return r >= b.lo - 1e-6 * std::fabs(b.lo) && r <= b.hi + 1e-6 * std::fabs(b.hi);
-}
-
 // "NAME = VALUE UNIT is below the LIMIT, VALUE UNIT" for a reduced r outside b.
 const char *outside(const SubstanceModel &m, Units u, const Input &in, double r,
                     const Bound &b, char *msg)
@@ -36,16 +31,9 @@ const char *outside(const SubstanceModel &m, Units u, const Input &in, double r,
     return msg;
 }
 
-// Null, or the message of an input outside its bound, naming the limit in the caller's
-// units. The value in range goes to *out, held as the method holds it.
-const char *check(const SubstanceModel &m, Units u, const Input &in, const Bound &b,
-                  double *out, char *msg)
+const char *refused(const SubstanceModel &m, Units u, const Input &in, double r,
+                    const Bound &b, char *msg)
 {
-    double r = reduced(m, u, in.q, in.value);
-    if (std::isfinite(in.value) && inside(r, b)) {
-        *out = hold(m, std::fmax(b.lo, std::fmin(b.hi, r)));
-        return nullptr;
-    }
     if (!std::isfinite(in.value)) {
         snprintf(msg, MSG_SIZE, "%s is not a finite number", in.name);
         return msg;

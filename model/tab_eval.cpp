@@ -22,6 +22,7 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
     p.region = region;
     p.dadt = p.dbdt = 0;
     p.lnpr = lnpr;
+    p.ps = p.vl = p.zv = 0;
     const TabGrid &g = t.a[region];
     if (region == REG_SUP) {
         double a = std::sqrt(std::max(tr - 1, 0.0));
@@ -32,17 +33,22 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
         return p;
     }
     double tau = std::sqrt(std::max(1 - tr, 0.0));
-    double lnps, dlnps = 0;
-    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 1, &lnps, rates ? &dlnps : nullptr);
+    // the curve read once for the coordinates and for the dome test of the point
+    double sat[3], dsat[3];
+    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 3, sat, rates ? dsat : nullptr);
+    double lnps = sat[ST_LNP], dlnps = rates ? dsat[ST_LNP] : 0;
+    p.ps = std::exp(lnps);
+    p.vl = sat[ST_VL];
+    p.zv = sat[ST_ZV];
     double xi, dxi = 0;
     if (region == REG_LIQ) {
-        double ps = std::exp(lnps), span = t.pr_max - ps;
+        double ps = p.ps, span = t.pr_max - ps;
         double q = std::max(pr - ps, 0.0) / span;
         xi = std::sqrt(q);
         if (rates)
             dxi = (q - 1) / (2 * std::max(xi, 1e-9) * span) * ps;   // by ln ps
     } else {
-        double rs = std::sqrt(std::exp(lnps)), span = std::max(rs - t.rt_pr_min, 1e-300);
+        double rs = std::sqrt(p.ps), span = std::max(rs - t.rt_pr_min, 1e-300);
         xi = (std::sqrt(pr) - t.rt_pr_min) / span;
         if (rates)
             dxi = -0.5 * xi * rs / span;  // by ln ps
@@ -301,6 +307,13 @@ bool tab_hs_1phase(const ModelEval &model, double tr, double vr, double pr, doub
                    double *s)
 {
     const TabTables &t = tables(model);
+    // the state this view last gave, with its own volume: a check of a (P, h) or (P, s)
+    // state the tables just solved reads it back as it is
+    auto &m = model.tab_memo;
+    if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr && m.v == vr) {
+        *h = m.h, *s = m.s;
+        return true;
+    }
     if (!in_range(t, tr, pr))
         return false;
     Here hr = here(t, tr, pr);
@@ -411,11 +424,35 @@ void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
 
 // ---- (P, h) and (P, s) ------------------------------------------------------------------
 
+// A state a (P, h) or (P, s) solve found, kept in the view as one_phase_a keeps a (T, P)
+// state: where its point is the one the (T, P) routines read at (tr, pr) (the region the
+// curve at tr gives pr) and its volume passes their dome test, so that what the view gives
+// back for it is what they would have computed.
+static void remember(const ModelEval &model, const TabTables &t, const TabPoint &p, double tr,
+                     double pr, const double out[3])
+{
+    int region = tr >= 1 ? REG_SUP : pr > p.ps ? REG_LIQ : REG_VAP;
+    if (region != p.region)
+        return;
+    if (region != REG_SUP) {
+        Here hr;
+        hr.region = region;
+        hr.p = p;
+        hr.ps = p.ps;
+        hr.vl = p.vl;
+        hr.vv = p.zv * tr / p.ps;
+        double q;
+        if (dome_test(hr, tr, out[0], pr, &q) != 0)
+            return;
+    }
+    model.tab_memo = {&t, t.stamp, tr, pr, out[0], out[1], out[2]};
+}
+
 // The state of (pr, h) (prop PA_H) or (pr, s); false where the base must answer. out gets
 // v, h, s; *start the tables' temperature where they found it in a cell left to the base,
 // else -1.
-static bool state_from(const TabTables &t, int prop, double pr, double given, double *tr,
-                       double *x, double out[3], double *start)
+static bool state_from(const ModelEval &model, const TabTables &t, int prop, double pr,
+                       double given, double *tr, double *x, double out[3], double *start)
 {
     *start = -1;
     if (!(pr >= t.pr_min && pr <= t.pr_max))
@@ -492,6 +529,7 @@ static bool state_from(const TabTables &t, int prop, double pr, double given, do
                 return false;
             }
             *x = quality_outside(t, out[0]);
+            remember(model, t, p, *tr, pr, out);
             return true;
         }
     }
@@ -582,7 +620,7 @@ void tab_state_ph(const ModelEval &model, double pr, double h, double *tr, doubl
 {
     const TabTables &t = tables(model);
     double out[3], guess;
-    if (state_from(t, PA_H, pr, h, tr, x, out, &guess)) {
+    if (state_from(model, t, PA_H, pr, h, tr, x, out, &guess)) {
         *vr = out[0];
         if (s)
             *s = out[2];
@@ -596,7 +634,7 @@ void tab_state_ps(const ModelEval &model, double pr, double s, double *tr, doubl
 {
     const TabTables &t = tables(model);
     double out[3], guess;
-    if (state_from(t, PA_S, pr, s, tr, x, out, &guess)) {
+    if (state_from(model, t, PA_S, pr, s, tr, x, out, &guess)) {
         *vr = out[0];
         if (h)
             *h = out[1];
