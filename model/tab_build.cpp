@@ -61,7 +61,7 @@ template <class F> static void parallel_rows(int n, F body)
 // One one-phase state of the base: v, h, s and cp, cv, d, k; none where the base finds
 // no root of its equation at (tr, pr) and gives its smallest volume instead.
 struct Sample {
-    double v, h, s, cp, cv, d, k;
+    double v, h, s, cp, cv, d, k, dpdv, dpdt;
     bool none;
 };
 
@@ -73,6 +73,8 @@ static Sample base_state(const ModelEval &e, double tr, double pr)
     r.none = !(r.v > eos_min_volume(e, tr) * (1 + 1e-9));
     caloric_tvp_d(e, tr, r.v, pr, &r.h, &r.s, &x);
     transport_tvp_d(e, tr, r.v, pr, &r.cp, &r.cv, &r.d, &r.k);
+    r.dpdv = eos_dpdv(e, tr, r.v);
+    r.dpdt = eos_dpdt(e, tr, r.v);
     return r;
 }
 
@@ -95,6 +97,8 @@ static Sample node_state(const ModelEval &e, double tr, double pr)
     r.cv = cv_tvp(e, tr, r.v, pr);
     r.d = viscosity_ratio(e, tr, r.v, pr);
     r.k = conductivity_ratio(e, tr, r.v, pr);
+    r.dpdv = eos_dpdv(e, tr, r.v);
+    r.dpdt = eos_dpdt(e, tr, r.v);
     return r;
 }
 
@@ -137,11 +141,24 @@ static void store(TabGrid &ga, TabGrid &gb, int region, int i, int j, double tr,
     tab_node(gb, i, j, PB_CV) = s.cv;
     tab_node(gb, i, j, PB_D) = std::log(s.d);
     tab_node(gb, i, j, PB_K) = std::log(s.k);
+    // (a dP/dv the equation has not, -999 or a rising isotherm, is NaN here: the check
+    // leaves the cells about it to the base)
+    tab_node(gb, i, j, PB_DPDV) = region == REG_VAP ? -s.dpdv * s.v / pr : std::log(-s.dpdv);
+    tab_node(gb, i, j, PB_DPDT) = region == REG_LIQ ? s.dpdt : s.dpdt * tr / pr;
 }
 
 static double rel(double a, double b)
 {
     return std::fabs(a - b) / std::max(std::fabs(b), 1e-300);
+}
+
+// Whether the transport patches and the equation's rates at a point are within the
+// check's tolerance of the base's state there.
+static bool transport_close(const double vb[PB_COUNT], const Sample &s)
+{
+    return rel(vb[PB_CP], s.cp) <= CHECK_TOL && rel(vb[PB_CV], s.cv) <= CHECK_TOL &&
+           rel(vb[PB_D], s.d) <= CHECK_TOL && rel(vb[PB_K], s.k) <= CHECK_TOL &&
+           rel(vb[PB_DPDV], s.dpdv) <= CHECK_TOL && rel(vb[PB_DPDT], s.dpdt) <= CHECK_TOL;
 }
 
 // The saturation curve in tau, and in sigma = sqrt(ln pr_csat - ln pr).
@@ -266,14 +283,11 @@ static void build_region(TabTables &t, int region, long *band, long *failed)
                 TabPoint p = tab_point(t, region, tr, pr, std::log(pr), false);
                 double va[PA_COUNT], vb[PB_COUNT];
                 tab_props_a(t, p, tr, pr, &va[PA_V], &va[PA_H], &va[PA_S]);
-                tab_props_b(gb, p, vb);
+                tab_props_b(gb, p, tr, pr, va[PA_V], vb);
                 bad_a = bad_a || !(rel(va[PA_V], s.v) <= CHECK_TOL) ||
                         !(std::fabs(va[PA_H] - s.h) <= CHECK_TOL) ||
                         !(std::fabs(va[PA_S] - s.s) <= CHECK_TOL);
-                bad_b = bad_b || !(rel(vb[PB_CP], s.cp) <= CHECK_TOL) ||
-                        !(rel(vb[PB_CV], s.cv) <= CHECK_TOL) ||
-                        !(rel(vb[PB_D], s.d) <= CHECK_TOL) ||
-                        !(rel(vb[PB_K], s.k) <= CHECK_TOL);
+                bad_b = bad_b || !transport_close(vb, s);
             }
             // v, h and s leave a cell to the base together with its transport: the state
             // of a cell comes from one source.
@@ -322,20 +336,17 @@ static void build_region(TabTables &t, int region, long *band, long *failed)
                              ga.b.lo + (j + 0.125 + 0.25 * (q >> 2)) * ga.b.step, &tr, &pr);
                 Sample s = base_state(e, tr, pr);
                 TabPoint p = tab_point(t, region, tr, pr, std::log(pr), false);
+                double v, h, en;
+                tab_props_a(t, p, tr, pr, &v, &h, &en);
                 if (check_a) {
-                    double v, h, en;
-                    tab_props_a(t, p, tr, pr, &v, &h, &en);
                     bad_a = bad_a || s.none || !(rel(v, s.v) <= CHECK_TOL) ||
                             !(std::fabs(h - s.h) <= CHECK_TOL) ||
                             !(std::fabs(en - s.s) <= CHECK_TOL);
                 }
                 if (check_b) {
                     double vb[PB_COUNT];
-                    tab_props_b(gb, p, vb);
-                    bad_b = bad_b || !(rel(vb[PB_CP], s.cp) <= CHECK_TOL) ||
-                            !(rel(vb[PB_CV], s.cv) <= CHECK_TOL) ||
-                            !(rel(vb[PB_D], s.d) <= CHECK_TOL) ||
-                            !(rel(vb[PB_K], s.k) <= CHECK_TOL);
+                    tab_props_b(gb, p, tr, pr, v, vb);
+                    bad_b = bad_b || !transport_close(vb, s);
                 }
             }
             if (check_a && !bad_a)

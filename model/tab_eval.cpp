@@ -34,9 +34,14 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
     }
     double tau = std::sqrt(std::max(1 - tr, 0.0));
     // the curve read once for the coordinates and for the dome test of the point
-    double sat[3], dsat[3];
-    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 3, sat, rates ? dsat : nullptr);
-    double lnps = sat[ST_LNP], dlnps = rates ? dsat[ST_LNP] : 0;
+    double sat[3], dlnps = 0;
+    TabAt at = tab_at(t.sat_t.a, tau);
+    if (rates)
+        tab_line_eval(t.sat_t, at, ST_LNP, 1, sat, &dlnps);
+    tab_line_eval(t.sat_t, at, ST_VL, 2, sat + 1);
+    if (!rates)
+        tab_line_eval(t.sat_t, at, ST_LNP, 1, sat);
+    double lnps = sat[ST_LNP];
     p.ps = std::exp(lnps);
     p.vl = sat[ST_VL];
     p.zv = sat[ST_ZV];
@@ -82,11 +87,15 @@ void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, do
         *dsdt = da[PA_S] * p.dadt + db[PA_S] * p.dbdt;
 }
 
-void tab_props_b(const TabGrid &g, const TabPoint &p, double out[PB_COUNT])
+void tab_props_b(const TabGrid &g, const TabPoint &p, double tr, double pr, double v,
+                 double out[PB_COUNT])
 {
     tab_grid_eval(g, p.a, p.b, 0, PB_COUNT, out);
     out[PB_D] = std::exp(out[PB_D]);
     out[PB_K] = std::exp(out[PB_K]);
+    out[PB_DPDV] = p.region == REG_VAP ? -out[PB_DPDV] * pr / v : -std::exp(out[PB_DPDV]);
+    if (p.region != REG_LIQ)
+        out[PB_DPDT] *= pr / tr;
 }
 
 // h (prop PA_H) or s of a one-phase point and its derivative by tr at constant pr: the
@@ -299,7 +308,7 @@ static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &
     tab_props_a(t, hr.p, tr, pr, v, h, s);
     double q;
     if (dome_test(hr, tr, *v, pr, &q) == 0)
-        m = {&t, t.stamp, tr, pr, *v, *h, *s};
+        m = {&t, t.stamp, tr, pr, *v, *h, *s, false, 0, 0};
     return true;
 }
 
@@ -414,8 +423,16 @@ void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
                 return;
             }
             double vb[PB_COUNT];
-            tab_props_b(g, hr.p, vb);
+            tab_props_b(g, hr.p, tr, pr, v, vb);
             *cp = vb[PB_CP], *cv = vb[PB_CV], *d = vb[PB_D], *k = vb[PB_K];
+            // the equation's rates of the same state, for the sound speed and the
+            // derivatives that follow in the view
+            auto &m = model.tab_memo;
+            if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr && m.v == vr) {
+                m.rates = true;
+                m.dpdv = vb[PB_DPDV];
+                m.dpdt = vb[PB_DPDT];
+            }
             return;
         }
     }
@@ -445,7 +462,7 @@ static void remember(const ModelEval &model, const TabTables &t, const TabPoint 
         if (dome_test(hr, tr, out[0], pr, &q) != 0)
             return;
     }
-    model.tab_memo = {&t, t.stamp, tr, pr, out[0], out[1], out[2]};
+    model.tab_memo = {&t, t.stamp, tr, pr, out[0], out[1], out[2], false, 0, 0};
 }
 
 // The state of (pr, h) (prop PA_H) or (pr, s); false where the base must answer. out gets

@@ -48,9 +48,13 @@ enum { REG_LIQ, REG_VAP, REG_SUP, REG_COUNT };
 // The properties of a (T, P) region: v (the liquid's itself, the vapour's pr vr / tr, the
 // fluid above Tc ln vr, each the form that a cubic in its coordinates follows best), h,
 // s (the vapour's s + ln pr, without the ideal gas's logarithm); and cp, cv, the logarithms of the viscosity and conductivity ratios (a liquid's
-// viscosity falls by decades along its temperatures).
+// viscosity falls by decades along its temperatures), and the equation of state's dP/dv
+// and dP/dT, which the sound speed and the compressibility, expansion and Joule-Thomson
+// coefficient read (the liquid's and the fluid's above Tc as ln -dP/dv and dP/dT; the
+// vapour's as -v dP/dv / P and T dP/dT / P, both 1 for the ideal gas; above Tc dP/dT as
+// the vapour's, which it is at low pressure).
 enum { PA_V, PA_H, PA_S, PA_COUNT };
-enum { PB_CP, PB_CV, PB_D, PB_K, PB_COUNT };
+enum { PB_CP, PB_CV, PB_D, PB_K, PB_DPDV, PB_DPDT, PB_COUNT };
 // The saturation curve in tau: ln pr, the liquid's volume, the vapour's pr v / tr, both
 // ends' h, s and transport. (The pressure spans many decades at the lowest temperatures:
 // its logarithm is what a cubic follows.)
@@ -97,8 +101,9 @@ inline double &tab_node(TabGrid &g, int i, int j, int p)
     return g.data[((size_t)(i * g.b.n + j) * g.np + p) * 4];
 }
 
-// The evaluation, inline: every state reads a few patches, and a call across files costs
-// as much as the arithmetic of one. The cell of a coordinate is arithmetic on the uniform
+// The evaluation, inline (and always: with the count of properties known where it is
+// called, the loops unroll): every state reads a few patches, and a call costs as much as
+// the arithmetic of one. The cell of a coordinate is arithmetic on the uniform
 // axis, not a search.
 inline TabAt tab_at(const TabAxis &ax, double u)
 {
@@ -128,7 +133,7 @@ inline TabBasis tab_basis_rate(double t)
 }
 
 // Values (and derivatives by the coordinate, when d is not null) of properties p0..p0+n-1.
-inline void tab_line_eval(const TabLine &l, TabAt at, int p0, int n, double *v,
+[[gnu::always_inline]] inline void tab_line_eval(const TabLine &l, TabAt at, int p0, int n, double *v,
                           double *d = nullptr)
 {
     TabBasis w = tab_basis(at.t);
@@ -163,7 +168,7 @@ inline double tab_patch(const double *c00, const double *c01, const double *c10,
 
 // Values of n properties from p0 at (a, b) of cell (ia, ib); da and db, when not null,
 // get the derivatives by a and b.
-inline void tab_grid_eval(const TabGrid &g, TabAt ia, TabAt ib, int p0, int n, double *v,
+[[gnu::always_inline]] inline void tab_grid_eval(const TabGrid &g, TabAt ia, TabAt ib, int p0, int n, double *v,
                           double *da = nullptr, double *db = nullptr)
 {
     size_t np4 = (size_t)g.np * 4;
@@ -207,8 +212,9 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
 // v, h, s of a one-phase point; dh and ds (by tr at constant pr) when not null.
 void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, double *v,
                  double *h, double *s, double *dhdt = nullptr, double *dsdt = nullptr);
-// cp, cv, d, k of a one-phase point.
-void tab_props_b(const TabGrid &g, const TabPoint &p, double out[PB_COUNT]);
+// cp, cv, d, k, dP/dv and dP/dT of a one-phase point (tr, pr) whose volume is v.
+void tab_props_b(const TabGrid &g, const TabPoint &p, double tr, double pr, double v,
+                 double out[PB_COUNT]);
 
 // h and s of a one-phase (tr, vr, pr) from the patches where the tables hold that state
 // (vr their own volume there); false where the base must answer.
