@@ -156,11 +156,33 @@ inline double shown(const SubstanceModel &m, Units u, Quantity q, double r)
     return u == Units::si ? si_from_display(q, v) : v;
 }
 
+// The reduced value of an input of a tabular method. Its answers are its tables', within
+// 1e-5 of its base and not to the bit: an input is one product with the reciprocal of
+// the chain of divisions that the screens' order of them takes (four of them, one after
+// another, for an h in SI), which the base methods keep, whose answers are golden.
+inline double reduced_tabular(const SubstanceModel &m, Units u, Quantity q, double v)
+{
+    const float *f = factors(u);
+    bool si = u == Units::si;
+    switch (q) {
+    case Q_T:
+        return ((si ? v - KELVIN : v) - (f[UF_T_OFFSET] - 459.67) * f[UF_T_SCALE]) *
+               (1 / ((double)f[UF_T_SCALE] * m.tc_abs));
+    case Q_P: return v * (1 / ((si ? PA_PER_BAR : 1) * m.Pc * f[UF_P]));
+    case Q_V: return v * (1 / ((double)m.vc * f[UF_V]));
+    case Q_H: return v * (1 / ((si ? J_PER_KJ : 1) * m.gas_const * m.tc_abs * f[UF_H]));
+    case Q_S: return v * (1 / ((si ? J_PER_KJ : 1) * m.gas_const * f[UF_CP]));
+    default: return v;
+    }
+}
+
 // The reduced value of an input. The program's method scans it into a 4-byte real in
 // display units first, as the screens scan what is typed, so that the same number gives
 // the same state.
 inline double reduced(const SubstanceModel &m, Units u, Quantity q, double v)
 {
+    if (method_ops(m).base)
+        return reduced_tabular(m, u, q, v);
     const float *f = factors(u);
     double typed = hold(m, u == Units::si ? display_from_si(q, v) : v);
     switch (q) {
@@ -201,23 +223,8 @@ enum { MSG_SIZE = 320 };
 const char *outside(const SubstanceModel &m, Units u, const Input &in, double r,
                     const Bound &b, char *msg);
 
-// The message of an input that is not finite or lies outside b (r its reduced value).
-const char *refused(const SubstanceModel &m, Units u, const Input &in, double r,
-                    const Bound &b, char *msg);
-
-// Null, or the message of an input outside its bound, naming the limit in the caller's
-// units. The value in range goes to *out, held as the method holds it. Inline: every call
-// checks its inputs, and nearly all of them pass.
-inline const char *check(const SubstanceModel &m, Units u, const Input &in, const Bound &b,
-                         double *out, char *msg)
-{
-    double r = reduced(m, u, in.q, in.value);
-    if (std::isfinite(in.value) && inside(r, b)) {
-        *out = hold(m, std::fmax(b.lo, std::fmin(b.hi, r)));
-        return nullptr;
-    }
-    return refused(m, u, in, r, b, msg);
-}
+const char *check(const SubstanceModel &m, Units u, const Input &in, const Bound &b,
+                  double *out, char *msg);
 
 Bound t_bound(const SubstanceModel &m);
 

@@ -31,9 +31,16 @@ const char *outside(const SubstanceModel &m, Units u, const Input &in, double r,
     return msg;
 }
 
-const char *refused(const SubstanceModel &m, Units u, const Input &in, double r,
-                    const Bound &b, char *msg)
+// Null, or the message of an input outside its bound, naming the limit in the caller's
+// units. The value in range goes to *out, held as the method holds it.
+const char *check(const SubstanceModel &m, Units u, const Input &in, const Bound &b,
+                  double *out, char *msg)
 {
+    double r = reduced(m, u, in.q, in.value);
+    if (std::isfinite(in.value) && inside(r, b)) {
+        *out = hold(m, std::fmax(b.lo, std::fmin(b.hi, r)));
+        return nullptr;
+    }
     if (!std::isfinite(in.value)) {
         snprintf(msg, MSG_SIZE, "%s is not a finite number", in.name);
         return msg;

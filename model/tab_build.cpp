@@ -107,12 +107,12 @@ static Sample node_state(const ModelEval &e, double tr, double pr)
 // that the base gives the one-phase state of that side.
 static double sub_pressure(const TabTables &t, int region, double tau, double xi)
 {
-    double lnps;
-    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 1, &lnps);
-    double ps = std::exp(lnps);
+    double rs;
+    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_RS, 1, &rs);
+    double ps = rs * rs;
     if (region == REG_LIQ)
         return ps + xi * xi * (t.pr_max - ps);
-    double r = t.rt_pr_min + xi * std::max(std::sqrt(ps) - t.rt_pr_min, 0.0);
+    double r = t.rt_pr_min + xi * std::max(rs - t.rt_pr_min, 0.0);
     return std::max(r * r, t.pr_min);   // not a rounding below the range
 }
 
@@ -178,6 +178,7 @@ static void build_saturation(TabTables &t)
         v[ST_LNP] = std::log(pr);
         v[ST_VL] = vl;
         v[ST_ZV] = pr * vv / tr;
+        v[ST_RS] = std::sqrt(pr);
         caloric_tvp_d(e, tr, vl, pr, &v[ST_HL], &v[ST_SL], &x);
         caloric_tvp_d(e, tr, vv, pr, &v[ST_HV], &v[ST_SV], &x);
         transport_tvp_d(e, tr, vl, pr, &v[ST_CPL], &v[ST_CVL], &v[ST_DL], &v[ST_KL]);
@@ -186,6 +187,17 @@ static void build_saturation(TabTables &t)
             lt.data[((size_t)i * ST_COUNT + p) * 2] = v[p];
     });
     tab_line_fit(lt);
+    // How far apart the two fits of the pressure lie, at eight points a cell: a bound of
+    // the region of doubt about the curve (a floor at a few roundings).
+    double worst = 0;
+    for (int i = 0; i + 1 < N_SAT_T; i++)
+        for (int k = 0; k <= 8; k++) {
+            double v[4];
+            tab_line_eval(lt, TabAt{i, k / 8.0}, ST_LNP, 4, v);
+            double ps = std::exp(v[ST_LNP]);
+            worst = std::max(worst, std::fabs(v[ST_RS] * v[ST_RS] - ps) / ps);
+        }
+    t.ps_fit_tol = 4 * std::max(worst, 1e-13);
 
     TabLine &lp = t.sat_p;
     double smax = std::sqrt(std::max(t.ln_pr_csat - t.ln_pr_min, 1e-12));

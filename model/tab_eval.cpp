@@ -15,6 +15,17 @@ static const TabTables &tables(const ModelEval &model)
     return *tab_of(model).tables;
 }
 
+// Which side of the curve pr lies on at a tr below Tc, psf the fitted curve's pressure
+// there (rs squared) and lnps the curve's own logarithm: by psf wherever the two cannot
+// disagree, by the curve itself (an exponential) only within their largest difference.
+static int side_of_curve(const TabTables &t, double pr, double psf, double lnps)
+{
+    double d = pr - psf;
+    if (std::fabs(d) > t.ps_fit_tol * psf)
+        return d > 0 ? REG_LIQ : REG_VAP;
+    return pr > std::exp(lnps) ? REG_LIQ : REG_VAP;
+}
+
 TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double lnpr,
                    bool rates)
 {
@@ -22,7 +33,7 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
     p.region = region;
     p.dadt = p.dbdt = 0;
     p.lnpr = lnpr;
-    p.ps = p.vl = p.zv = 0;
+    p.lnps = p.psf = p.vl = p.zv = 0;
     const TabGrid &g = t.a[region];
     if (region == REG_SUP) {
         double a = std::sqrt(std::max(tr - 1, 0.0));
@@ -34,29 +45,30 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
     }
     double tau = std::sqrt(std::max(1 - tr, 0.0));
     // the curve read once for the coordinates and for the dome test of the point
-    double sat[3], dlnps = 0;
+    double sat[4], drs = 0;
     TabAt at = tab_at(t.sat_t.a, tau);
+    tab_line_eval(t.sat_t, at, ST_LNP, 3, sat);
     if (rates)
-        tab_line_eval(t.sat_t, at, ST_LNP, 1, sat, &dlnps);
-    tab_line_eval(t.sat_t, at, ST_VL, 2, sat + 1);
-    if (!rates)
-        tab_line_eval(t.sat_t, at, ST_LNP, 1, sat);
-    double lnps = sat[ST_LNP];
-    p.ps = std::exp(lnps);
+        tab_line_eval(t.sat_t, at, ST_RS, 1, &sat[ST_RS], &drs);
+    else
+        tab_line_eval(t.sat_t, at, ST_RS, 1, &sat[ST_RS]);
+    double rs = sat[ST_RS];
+    p.lnps = sat[ST_LNP];
+    p.psf = rs * rs;
     p.vl = sat[ST_VL];
     p.zv = sat[ST_ZV];
     double xi, dxi = 0;
     if (region == REG_LIQ) {
-        double ps = p.ps, span = t.pr_max - ps;
+        double ps = p.psf, span = t.pr_max - ps;
         double q = std::max(pr - ps, 0.0) / span;
         xi = std::sqrt(q);
         if (rates)
-            dxi = (q - 1) / (2 * std::max(xi, 1e-9) * span) * ps;   // by ln ps
+            dxi = (q - 1) / (2 * std::max(xi, 1e-9) * span) * 2 * rs * drs;   // by tau
     } else {
-        double rs = std::sqrt(p.ps), span = std::max(rs - t.rt_pr_min, 1e-300);
+        double span = std::max(rs - t.rt_pr_min, 1e-300);
         xi = (std::sqrt(pr) - t.rt_pr_min) / span;
         if (rates)
-            dxi = -0.5 * xi * rs / span;  // by ln ps
+            dxi = -xi * drs / span;   // by tau
     }
     xi = std::min(1.0, std::max(0.0, xi));
     p.a = tab_at(g.a, tau);
@@ -64,7 +76,7 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
     if (rates) {
         double dtau = -0.5 / std::max(tau, 1e-12);
         p.dadt = dtau;
-        p.dbdt = dxi * dlnps * dtau;
+        p.dbdt = dxi * dtau;
     }
     return p;
 }
@@ -235,11 +247,10 @@ static double quality_outside(const TabTables &t, double vr)
 }
 
 // The saturation curve at a one-phase state's tr, read once for its region, its patch
-// and its dome test.
+// and its dome test: the point carries the curve there.
 struct Here {
     int region;
     TabPoint p;
-    double vl, vv, ps;
 };
 
 static Here here(const TabTables &t, double tr, double pr)
@@ -247,49 +258,58 @@ static Here here(const TabTables &t, double tr, double pr)
     Here h;
     if (tr >= 1) {
         h.region = REG_SUP;
-        h.vl = h.vv = h.ps = 0;
-        h.p.region = REG_SUP;
-        h.p.a = tab_at(t.a[REG_SUP].a, std::sqrt(tr - 1));
-        h.p.b = tab_at(t.a[REG_SUP].b, std::log(pr));
-        h.p.dadt = h.p.dbdt = 0;
-        h.p.lnpr = std::log(pr);
+        h.p = tab_point(t, REG_SUP, tr, pr, std::log(pr), false);
         return h;
     }
-    double tau = std::sqrt(1 - tr), v[3];
-    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 3, v);
-    h.ps = std::exp(v[ST_LNP]);
-    h.vl = v[ST_VL];
-    h.vv = v[ST_ZV] * tr / h.ps;
-    h.region = pr > h.ps ? REG_LIQ : REG_VAP;
-    const TabGrid &g = t.a[h.region];
+    // the curve first, for the side of it pr is on; then the patch of that side
+    double tau = std::sqrt(1 - tr), sat[4];
+    TabAt at = tab_at(t.sat_t.a, tau);
+    tab_line_eval(t.sat_t, at, ST_LNP, 4, sat);
+    double rs = sat[ST_RS], psf = rs * rs;
+    h.region = side_of_curve(t, pr, psf, sat[ST_LNP]);
+    TabPoint &p = h.p;
+    p.region = h.region;
+    p.dadt = p.dbdt = 0;
+    p.lnps = sat[ST_LNP];
+    p.psf = psf;
+    p.vl = sat[ST_VL];
+    p.zv = sat[ST_ZV];
     double xi;
     if (h.region == REG_LIQ) {
-        xi = std::sqrt((pr - h.ps) / (t.pr_max - h.ps));
-        h.p.lnpr = 0;   // not read
+        xi = std::sqrt(std::max(pr - psf, 0.0) / (t.pr_max - psf));
+        p.lnpr = 0;   // not read
     } else {
-        xi = (std::sqrt(pr) - t.rt_pr_min) / std::max(std::sqrt(h.ps) - t.rt_pr_min, 1e-300);
-        h.p.lnpr = std::log(pr);
+        xi = (std::sqrt(pr) - t.rt_pr_min) / std::max(rs - t.rt_pr_min, 1e-300);
+        p.lnpr = std::log(pr);
     }
-    h.p.region = h.region;
-    h.p.a = tab_at(g.a, tau);
-    h.p.b = tab_at(g.b, std::min(1.0, std::max(0.0, xi)));
-    h.p.dadt = h.p.dbdt = 0;
+    const TabGrid &g = t.a[h.region];
+    p.a = tab_at(g.a, tau);
+    p.b = tab_at(g.b, std::min(1.0, std::max(0.0, xi)));
     return h;
 }
 
 // The dome test of (tr, vr, pr): 1 in the dome at the saturation pressure, 0 one-phase
 // on the side of the curve pr is on, -1 for the base to answer (in the dome off the
 // curve, where the base weighs its ends at pr; or a volume on the other side of the dome
-// from pr's region).
-static int dome_test(const Here &hr, double tr, double vr, double pr, double *x)
+// from pr's region). In the dome *x and *vv get the quality and the vapour's saturated
+// volume. The curve's own pressure (an exponential) only where vr could lie in the dome:
+// the fitted one bounds the vapour's volume from above.
+static int dome_test(const TabTables &t, const Here &hr, double tr, double vr, double pr,
+                     double *x, double *vv = nullptr)
 {
     if (tr >= 1)
         return 0;
-    if (hr.vl <= vr && vr <= hr.vv && hr.vl < hr.vv) {
-        *x = (vr - hr.vl) / (hr.vv - hr.vl);
-        return std::fabs(pr - hr.ps) <= 1e-9 * hr.ps ? 1 : -1;
+    const TabPoint &p = hr.p;
+    if (p.vl <= vr && vr <= p.zv * tr / p.psf * (1 + t.ps_fit_tol)) {
+        double ps = std::exp(p.lnps), v_v = p.zv * tr / ps;
+        if (vr <= v_v && p.vl < v_v) {
+            *x = (vr - p.vl) / (v_v - p.vl);
+            if (vv)
+                *vv = v_v;
+            return std::fabs(pr - ps) <= 1e-9 * ps ? 1 : -1;
+        }
     }
-    return (hr.region == REG_LIQ) == (vr < hr.vl) ? 0 : -1;
+    return (hr.region == REG_LIQ) == (vr < p.vl) ? 0 : -1;
 }
 
 // v, h, s of the one-phase (tr, pr) from the patches, or false where the base answers;
@@ -307,7 +327,7 @@ static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &
         return false;
     tab_props_a(t, hr.p, tr, pr, v, h, s);
     double q;
-    if (dome_test(hr, tr, *v, pr, &q) == 0)
+    if (dome_test(t, hr, tr, *v, pr, &q) == 0)
         m = {&t, t.stamp, tr, pr, *v, *h, *s, false, 0, 0};
     return true;
 }
@@ -327,7 +347,7 @@ bool tab_hs_1phase(const ModelEval &model, double tr, double vr, double pr, doub
         return false;
     Here hr = here(t, tr, pr);
     double q = 0, v;
-    return dome_test(hr, tr, vr, pr, &q) == 0 && one_phase_a(model, t, hr, tr, pr, &v, h, s) &&
+    return dome_test(t, hr, tr, vr, pr, &q) == 0 && one_phase_a(model, t, hr, tr, pr, &v, h, s) &&
            std::fabs(v - vr) <= 1e-4 * vr;
 }
 
@@ -355,7 +375,7 @@ void tab_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, do
     if (in_range(t, tr, pr)) {
         Here hr = here(t, tr, pr);
         double q = 0, v;
-        int dome = dome_test(hr, tr, vr, pr, &q);
+        int dome = dome_test(t, hr, tr, vr, pr, &q);
         if (dome == 1) {
             double e[4];
             tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), ST_HL, 4, e);
@@ -382,10 +402,10 @@ DomeSplit tab_dome_split(const ModelEval &model, double tr, double vr, double pr
     double side = quality_outside(t, vr);
     if (in_range(t, tr, pr)) {
         Here hr = here(t, tr, pr);
-        double q = 0, v, h, s;
-        int dome = dome_test(hr, tr, vr, pr, &q);
+        double q = 0, vv = 0, v, h, s;
+        int dome = dome_test(t, hr, tr, vr, pr, &q, &vv);
         if (dome == 1)
-            return {true, side > 0 ? 1 : -1, q, hr.vl, hr.vv};
+            return {true, side > 0 ? 1 : -1, q, hr.p.vl, vv};
         if (dome == 0 && one_phase_a(model, t, hr, tr, pr, &v, &h, &s) &&
             std::fabs(v - vr) <= 1e-4 * vr)
             return {false, side > 0 ? 1 : -1, side, 0, 0};
@@ -404,7 +424,7 @@ void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
     if (in_range(t, tr, pr)) {
         Here hr = here(t, tr, pr);
         double q = 0, v, h, s;
-        int dome = dome_test(hr, tr, vr, pr, &q);
+        int dome = dome_test(t, hr, tr, vr, pr, &q);
         if (dome == 1) {
             double e[8];
             tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), ST_CPL, 8, e);
@@ -448,20 +468,12 @@ void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
 static void remember(const ModelEval &model, const TabTables &t, const TabPoint &p, double tr,
                      double pr, const double out[3])
 {
-    int region = tr >= 1 ? REG_SUP : pr > p.ps ? REG_LIQ : REG_VAP;
+    int region = tr >= 1 ? REG_SUP : side_of_curve(t, pr, p.psf, p.lnps);
     if (region != p.region)
         return;
-    if (region != REG_SUP) {
-        Here hr;
-        hr.region = region;
-        hr.p = p;
-        hr.ps = p.ps;
-        hr.vl = p.vl;
-        hr.vv = p.zv * tr / p.ps;
-        double q;
-        if (dome_test(hr, tr, out[0], pr, &q) != 0)
-            return;
-    }
+    double q;
+    if (region != REG_SUP && dome_test(t, Here{region, p}, tr, out[0], pr, &q) != 0)
+        return;
     model.tab_memo = {&t, t.stamp, tr, pr, out[0], out[1], out[2], false, 0, 0};
 }
 

@@ -55,11 +55,14 @@ enum { REG_LIQ, REG_VAP, REG_SUP, REG_COUNT };
 // the vapour's, which it is at low pressure).
 enum { PA_V, PA_H, PA_S, PA_COUNT };
 enum { PB_CP, PB_CV, PB_D, PB_K, PB_DPDV, PB_DPDT, PB_COUNT };
-// The saturation curve in tau: ln pr, the liquid's volume, the vapour's pr v / tr, both
-// ends' h, s and transport. (The pressure spans many decades at the lowest temperatures:
-// its logarithm is what a cubic follows.)
+// The saturation curve in tau: ln pr, the liquid's volume, the vapour's pr v / tr, the
+// square root of pr, both ends' h, s and transport. (The pressure spans many decades at
+// the lowest temperatures: its logarithm is what a cubic follows, and what the saturation
+// pressure and the dome come from. Its square root, fitted on its own, is what the
+// coordinates of the one-phase regions come from and what decides the side of the curve
+// away from it: no exponential a state.)
 enum {
-    ST_LNP, ST_VL, ST_ZV, ST_HL, ST_HV, ST_SL, ST_SV,
+    ST_LNP, ST_VL, ST_ZV, ST_RS, ST_HL, ST_HV, ST_SL, ST_SV,
     ST_CPL, ST_CVL, ST_DL, ST_KL, ST_CPV, ST_CVV, ST_DV, ST_KV, ST_COUNT
 };
 // The saturation curve in sigma = sqrt(ln Pc,sat - ln P): temperature, the liquid's
@@ -80,6 +83,9 @@ struct TabTables {
     double tr_min, tr_max, pr_min, pr_max, ln_pr_min, ln_pr_max, rt_pr_min;
     double tau_max;              // sqrt(1 - tr_min)
     double pr_csat, ln_pr_csat;  // the saturation pressure at tr = 1
+    // Four times the largest relative difference between the fitted pressure (rs squared) and
+    // the curve's own, over the curve: beyond it the two give pr the same side.
+    double ps_fit_tol;
     double vr_crit;              // the base's critical volume, which splits liquid and vapour
     TabLine sat_t, sat_p;
     TabGrid a[REG_COUNT], b[REG_COUNT];
@@ -204,8 +210,10 @@ struct TabPoint {
     int region;
     TabAt a, b;
     double dadt, dbdt;
-    double lnpr;         // ln pr, where the region's s needs it
-    double ps, vl, zv;   // below Tc the curve at tr: pressure, liquid volume, vapour's Z
+    double lnpr;   // ln pr, where the region's s needs it
+    // below Tc the curve at tr: ln of its pressure, the fitted pressure (rs squared), the
+    // liquid's volume, the vapour's Z
+    double lnps, psf, vl, zv;
 };
 TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double lnpr,
                    bool rates);
