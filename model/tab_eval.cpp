@@ -156,6 +156,75 @@ static bool solve_t(const TabTables &t, int region, int prop, double pr, double 
     return false;
 }
 
+// Above Tc at constant pr the patch coordinate b is ln pr: along the isobar a cell's patch
+// is a cubic in its fraction t across a = sqrt(tr - 1), whose four coefficients come from
+// the cell's corners once. Its root for h (prop PA_H) or s equal to target, from the
+// guess's cell and moving to the neighbour the values point to; the state at the root's
+// temperature then from the patches as the (T, P) routines read it, in out (v, h, s), and
+// its point in *at. False where that finds no root (the general solve then tries).
+static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, double target,
+                      double guess, double *tr, double out[3], TabPoint *at)
+{
+    const TabGrid &g = t.a[REG_SUP];
+    TabAt bt = tab_at(g.b, lnpr);
+    TabBasis wb = tab_basis(bt.t);
+    TabAt ct = tab_at(g.a, std::sqrt(std::max(guess - 1, 0.0)));
+    int i = ct.i, came = 0;
+    double x = ct.t;
+    size_t np4 = (size_t)g.np * 4;
+    for (int moves = 0; moves < 4; moves++) {
+        // the value and the a-slope at both nodes of the cell, at this b
+        const double *c0 = &g.data[((size_t)i * g.b.n + bt.i) * np4 + prop * 4];
+        const double *c1 = c0 + (size_t)g.b.n * np4;
+        double f0 = wb.v0 * c0[0] + wb.d0 * c0[2] + wb.v1 * c0[np4] + wb.d1 * c0[np4 + 2];
+        double s0 = wb.v0 * c0[1] + wb.d0 * c0[3] + wb.v1 * c0[np4 + 1] + wb.d1 * c0[np4 + 3];
+        double f1 = wb.v0 * c1[0] + wb.d0 * c1[2] + wb.v1 * c1[np4] + wb.d1 * c1[np4 + 2];
+        double s1 = wb.v0 * c1[1] + wb.d0 * c1[3] + wb.v1 * c1[np4 + 1] + wb.d1 * c1[np4 + 3];
+        // as a cubic in x: k0 + k1 x + k2 x^2 + k3 x^3 - target
+        double k0 = f0 - target, k1 = s0, k2 = 3 * (f1 - f0) - 2 * s0 - s1,
+               k3 = 2 * (f0 - f1) + s0 + s1;
+        double g0 = k0, g1 = k0 + k1 + k2 + k3;
+        if (g0 > 0 || g1 < 0) {
+            // the root lies in a neighbour (h and s rise with T); never back where it came from
+            int step = g0 > 0 ? -1 : 1;
+            if (step == -came || i + step < 0 || i + step > g.a.n - 2)
+                return false;
+            i += step, came = step;
+            x = step > 0 ? 0 : 1;
+            continue;
+        }
+        // Newton's method on the cubic, kept in the cell by bisection, to a tenth of the
+        // general solve's tolerance
+        double lo = 0, hi = 1, tol = 1e-11 * (1 + std::fabs(target));
+        for (int it = 0; it < 60; it++) {
+            double gx = k0 + x * (k1 + x * (k2 + x * k3));
+            if (std::fabs(gx) <= tol)
+                break;
+            if (gx > 0)
+                hi = x;
+            else
+                lo = x;
+            double d = k1 + x * (2 * k2 + 3 * k3 * x), next = x - gx / d;
+            if (!(next > lo && next < hi))
+                next = 0.5 * (lo + hi);
+            x = next;
+            if (hi - lo <= 1e-15)
+                break;
+        }
+        double a = g.a.lo + (i + x) * g.a.step;
+        double T = std::min(t.tr_max, 1 + a * a);
+        TabPoint q = tab_point(t, REG_SUP, T, pr, lnpr, false);
+        tab_props_a(t, q, T, pr, &out[0], &out[1], &out[2]);
+        double miss = (prop == PA_H ? out[1] : out[2]) - target;
+        if (!(std::fabs(miss) <= 1e-9 * (1 + std::fabs(target))))
+            return false;
+        *tr = T;
+        *at = q;
+        return true;
+    }
+    return false;
+}
+
 bool tab_solve_t(const TabTables &t, int region, int prop, double pr, double lnpr,
                  double target, double lo, double hi, double guess, double *tr)
 {
@@ -550,11 +619,12 @@ static bool state_from(const ModelEval &model, const TabTables &t, int prop, dou
         tab_grid_eval(g, tab_at(g.a, lnpr), tab_at(g.b, eta), 0, 1, &guess);
         int region = r == INV_LIQ ? REG_LIQ : r == INV_VAP ? REG_VAP : REG_SUP;
         TabPoint p;
-        if (solve_t(t, region, prop, pr, lnpr, given, tlo, thi, guess, tr, out, &p)) {
-            if (!in_range(t, *tr, pr))
-                return false;
-            if (tab_grid_base(t.a[region], p.a, p.b)) {
-                *start = *tr;   // for the base's finish
+        if ((region == REG_SUP && solve_sup(t, prop, pr, lnpr, given, guess, tr, out, &p)) ||
+            solve_t(t, region, prop, pr, lnpr, given, tlo, thi, guess, tr, out, &p)) {
+            // a state the tables do not hold, or hold in a cell left to the base: their
+            // temperature starts the base's finish
+            if (!in_range(t, *tr, pr) || tab_grid_base(t.a[region], p.a, p.b)) {
+                *start = *tr;
                 return false;
             }
             *x = quality_outside(t, out[0]);
@@ -583,9 +653,12 @@ static bool base_secant(const TabTables &t, const ModelEval &e, int prop, double
         return (prop == PA_H ? h : s) - given;
     };
     // Closed: within the rounding of a 4-byte h or s (a few units of its last place), and
-    // within a part in 2e5 of R Tc or R however large the value.
+    // within a part in 2e5 of R Tc or R however large the value; a base in double, to the
+    // precision its own solve gives.
     double tol = 1e-9 * (1 + std::fabs(given));
-    double closed = std::min(1e-7 + 2.5e-7 * std::fabs(given), 5e-6);
+    double closed = method_ops(e).holds_floats
+                        ? std::min(1e-7 + 2.5e-7 * std::fabs(given), 5e-6)
+                        : tol;
     double v0, o0, f0 = miss(t0, &v0, &o0);
     double t1 = t0, v1 = v0, o1 = o0, f1 = f0;
     // the first step wide enough that the 4-byte values' steps do not spoil the slope
@@ -623,7 +696,7 @@ static void base_state(const TabTables &t, int prop, double pr, double given, do
     ModelEval e(t.base);
     double o;
     bool rounded = method_ops(t.base).holds_floats;   // a 4-byte solve
-    if (rounded && guess > 0 && base_secant(t, e, prop, pr, given, guess, 3, tr, vr, &o)) {
+    if (guess > 0 && base_secant(t, e, prop, pr, given, guess, rounded ? 3 : 5, tr, vr, &o)) {
         *x = quality_outside(t, *vr);
         if (other)
             *other = o;
