@@ -132,9 +132,7 @@ static void region_state(const TabTables &t, int region, double a, double b, dou
 static void store(TabGrid &ga, TabGrid &gb, int region, int i, int j, double tr, double pr,
                   const Sample &s)
 {
-    tab_node(ga, i, j, PA_V) = region == REG_LIQ   ? s.v
-                               : region == REG_VAP ? pr * s.v / tr
-                                                   : std::log(s.v);
+    tab_node(ga, i, j, PA_V) = region == REG_LIQ ? s.v : pr * s.v / tr;
     tab_node(ga, i, j, PA_H) = s.h;
     tab_node(ga, i, j, PA_S) = region == REG_VAP ? s.s + std::log(pr) : s.s;
     tab_node(gb, i, j, PB_CP) = s.cp;

@@ -88,9 +88,7 @@ void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, do
     double val[PA_COUNT], da[PA_COUNT], db[PA_COUNT];
     bool rates = dhdt || dsdt;
     tab_grid_eval(g, p.a, p.b, 0, PA_COUNT, val, rates ? da : nullptr, rates ? db : nullptr);
-    *v = p.region == REG_LIQ   ? val[PA_V]
-         : p.region == REG_VAP ? val[PA_V] * tr / pr
-                               : std::exp(val[PA_V]);
+    *v = p.region == REG_LIQ ? val[PA_V] : val[PA_V] * tr / pr;
     *h = val[PA_H];
     *s = p.region == REG_VAP ? val[PA_S] - p.lnpr : val[PA_S];
     if (dhdt)

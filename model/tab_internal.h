@@ -45,14 +45,15 @@ struct TabGrid {
 // grid in ln P would stretch near the curve).
 // Above Tc: sqrt(tr - 1) and ln P.
 enum { REG_LIQ, REG_VAP, REG_SUP, REG_COUNT };
-// The properties of a (T, P) region: v (the liquid's itself, the vapour's pr vr / tr, the
-// fluid above Tc ln vr, each the form that a cubic in its coordinates follows best), h,
-// s (the vapour's s + ln pr, without the ideal gas's logarithm); and cp, cv, the logarithms of the viscosity and conductivity ratios (a liquid's
-// viscosity falls by decades along its temperatures), and the equation of state's dP/dv
-// and dP/dT, which the sound speed and the compressibility, expansion and Joule-Thomson
-// coefficient read (the liquid's and the fluid's above Tc as ln -dP/dv and dP/dT; the
-// vapour's as -v dP/dv / P and T dP/dT / P, both 1 for the ideal gas; above Tc dP/dT as
-// the vapour's, which it is at low pressure).
+// The properties of a (T, P) region: v (the liquid's itself, the vapour's and the fluid's
+// above Tc pr vr / tr, which is 1 for the ideal gas and stays within a decade where v
+// spans many; read back by a product, not an exponential), h, s (the vapour's s + ln pr,
+// without the ideal gas's logarithm); and cp, cv, the logarithms of the viscosity and
+// conductivity ratios (a liquid's viscosity falls by decades along its temperatures), and
+// the equation of state's dP/dv and dP/dT, which the sound speed and the compressibility,
+// expansion and Joule-Thomson coefficient read (the liquid's and the fluid's above Tc as
+// ln -dP/dv and dP/dT; the vapour's as -v dP/dv / P and T dP/dT / P, both 1 for the ideal
+// gas; above Tc dP/dT as the vapour's, which it is at low pressure).
 enum { PA_V, PA_H, PA_S, PA_COUNT };
 enum { PB_CP, PB_CV, PB_D, PB_K, PB_DPDV, PB_DPDT, PB_COUNT };
 // The saturation curve in tau: ln pr, the liquid's volume, the vapour's pr v / tr, the
