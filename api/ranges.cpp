@@ -72,14 +72,16 @@ Bound psat_bound(const SubstanceModel &m)
 // temperature and pressure limits.
 Bound h_bound(const FluidModel &fm)
 {
+    const Reach &r = reach(fm);
     return {"lowest enthalpy of the model's range", "highest enthalpy of the model's range",
-            reach(fm).h_lo + fm.dh, reach(fm).h_hi + fm.dh};
+            r.h_lo + fm.dh, r.h_hi + fm.dh};
 }
 
 Bound s_bound(const FluidModel &fm)
 {
+    const Reach &r = reach(fm);
     return {"lowest entropy of the model's range", "highest entropy of the model's range",
-            reach(fm).s_lo + fm.ds, reach(fm).s_hi + fm.ds};
+            r.s_lo + fm.ds, r.s_hi + fm.ds};
 }
 
 Probe probe(const ModelEval &e, double lt, double lp)
