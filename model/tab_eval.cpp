@@ -192,7 +192,7 @@ static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, doub
             continue;
         }
         // Newton's method on the cubic, kept in the cell by bisection, to a tenth of the
-        // general solve's tolerance
+        // general solve's tolerance (the state at the root is checked against it below)
         double lo = 0, hi = 1, tol = 1e-11 * (1 + std::fabs(target));
         for (int it = 0; it < 60; it++) {
             double gx = k0 + x * (k1 + x * (k2 + x * k3));
@@ -203,10 +203,13 @@ static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, doub
             else
                 lo = x;
             double d = k1 + x * (2 * k2 + 3 * k3 * x), next = x - gx / d;
-            if (!(next > lo && next < hi))
+            bool newton = next > lo && next < hi;
+            if (!newton)
                 next = 0.5 * (lo + hi);
+            // a Newton step this short leaves an error of about its square
+            bool converged = newton && std::fabs(next - x) <= 1e-9;
             x = next;
-            if (hi - lo <= 1e-15)
+            if (converged || hi - lo <= 1e-15)
                 break;
         }
         double a = g.a.lo + (i + x) * g.a.step;
