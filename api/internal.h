@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "model/unit_factors.h"
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -87,26 +88,113 @@ inline const double KELVIN = 273.15, PA_PER_BAR = 1e5, J_PER_KJ = 1e3, PA_S_PER_
 // Btu per psia ft3: 144 in2/ft2 over 778.1693 ft lbf/Btu.
 inline const double BTU_PER_PSIA_FT3 = 144 / 778.1693;
 
-const float *factors(Units u);
+// The conversions and the holding of values are inline: every state converts a handful.
+inline const float *factors(Units u)
+{
+    return unit_factors[u == Units::si ? 1 : 0];
+}
 
 const FluidModel &model_of(const Fluid &f);
 
-bool in_floats(const SubstanceModel &m);
+// A method that holds 4-byte reals (the program's own) holds its inputs and intermediate
+// results so, as its screens do; the others keep every digit.
+inline bool in_floats(const SubstanceModel &m)
+{
+    return method_ops(m).holds_floats;
+}
 
-double hold(const SubstanceModel &m, double v);
+inline double hold(const SubstanceModel &m, double v)
+{
+    return in_floats(m) ? (double)(float)v : v;
+}
 
 // units
 
 // What a quantity is, for the conversions to and from the program's display units.
 enum Quantity { Q_T, Q_P, Q_V, Q_H, Q_S, Q_D, Q_K, Q_W, Q_X };
 
-double si_from_display(Quantity q, double v);
+inline double si_from_display(Quantity q, double v)
+{
+    switch (q) {
+    case Q_T: return v + KELVIN;
+    case Q_P: return v * PA_PER_BAR;
+    case Q_H:
+    case Q_S: return v * J_PER_KJ;
+    case Q_D: return v * PA_S_PER_POISE;
+    default: return v;
+    }
+}
 
-double display_from_si(Quantity q, double v);
+inline double display_from_si(Quantity q, double v)
+{
+    switch (q) {
+    case Q_T: return v - KELVIN;
+    case Q_P: return v / PA_PER_BAR;
+    case Q_H:
+    case Q_S: return v / J_PER_KJ;
+    case Q_D: return v / PA_S_PER_POISE;
+    default: return v;
+    }
+}
 
-double shown(const SubstanceModel &m, Units u, Quantity q, double r);
+// A reduced value as the caller's units show it.
+inline double shown(const SubstanceModel &m, Units u, Quantity q, double r)
+{
+    const float *f = factors(u);
+    double v = 0;
+    switch (q) {
+    case Q_T: v = units_show_t(m, f, r); break;
+    case Q_P: v = units_show_p(m, f, r); break;
+    case Q_V: v = units_show_v(m, f, r); break;
+    case Q_H: v = units_show_h(m, f, r); break;
+    case Q_S: v = units_show_s(m, f, r); break;
+    case Q_D: v = units_show_d(m, f, r); break;
+    case Q_K: v = units_show_k(m, f, r); break;
+    case Q_W: v = r * f[UF_U]; break;
+    case Q_X: v = r; break;
+    }
+    return u == Units::si ? si_from_display(q, v) : v;
+}
 
-double reduced(const SubstanceModel &m, Units u, Quantity q, double v);
+// The reduced value of an input of a tabular method. Its answers are its tables', within
+// 1e-5 of its base and not to the bit: an input is one product with the reciprocal of
+// the chain of divisions that the screens' order of them takes (four of them, one after
+// another, for an h in SI), which the base methods keep, whose answers are golden.
+inline double reduced_tabular(const SubstanceModel &m, Units u, Quantity q, double v)
+{
+    const float *f = factors(u);
+    bool si = u == Units::si;
+    switch (q) {
+    case Q_T:
+        return ((si ? v - KELVIN : v) - (f[UF_T_OFFSET] - 459.67) * f[UF_T_SCALE]) *
+               (1 / ((double)f[UF_T_SCALE] * m.tc_abs));
+    case Q_P: return v * (1 / ((si ? PA_PER_BAR : 1) * m.Pc * f[UF_P]));
+    case Q_V: return v * (1 / ((double)m.vc * f[UF_V]));
+    case Q_H: return v * (1 / ((si ? J_PER_KJ : 1) * m.gas_const * m.tc_abs * f[UF_H]));
+    case Q_S: return v * (1 / ((si ? J_PER_KJ : 1) * m.gas_const * f[UF_CP]));
+    default: return v;
+    }
+}
+
+// The reduced value of an input. The program's method scans it into a 4-byte real in
+// display units first, as the screens scan what is typed, so that the same number gives
+// the same state.
+inline double reduced(const SubstanceModel &m, Units u, Quantity q, double v)
+{
+    if (method_ops(m).base)
+        return reduced_tabular(m, u, q, v);
+    const float *f = factors(u);
+    double typed = hold(m, u == Units::si ? display_from_si(q, v) : v);
+    switch (q) {
+    case Q_T: return units_enter_t(m, f, typed);
+    case Q_P: return units_enter_p(m, f, typed);
+    case Q_V: return units_enter_v(m, f, typed);
+    case Q_H: return units_enter_h(m, f, typed);
+    case Q_S: return units_enter_s(m, f, typed);
+    default: return typed;
+    }
+}
+
 
 const char *unit_of(Units u, Quantity q);
 
@@ -119,7 +207,10 @@ struct Bound {
     double lo, hi;               // reduced
 };
 
-bool inside(double r, const Bound &b);
+inline bool inside(double r, const Bound &b)
+{
+    return r >= b.lo - 1e-6 * std::fabs(b.lo) && r <= b.hi + 1e-6 * std::fabs(b.hi);
+}
 
 struct Input {
     const char *name;

@@ -26,11 +26,6 @@ const Reach &reach(const FluidModel &fm)
     return fm.reach_once->reach;
 }
 
-const float *factors(Units u)
-{
-    return unit_factors[u == Units::si ? 1 : 0];
-}
-
 const FluidModel &model_of(const Fluid &f)
 {
     if (!f.model)
@@ -43,16 +38,5 @@ std::string version()
     return QUARN_VERSION;
 }
 
-// A method that holds 4-byte reals (the program's own) holds its inputs and intermediate
-// results so, as its screens do; the others keep every digit.
-bool in_floats(const SubstanceModel &m)
-{
-    return method_ops(m).holds_floats;
-}
-
-double hold(const SubstanceModel &m, double v)
-{
-    return in_floats(m) ? (double)(float)v : v;
-}
 
 }   // namespace quarn

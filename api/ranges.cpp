@@ -19,11 +19,6 @@
 
 namespace quarn {
 
-bool inside(double r, const Bound &b)
-{
-    return r >= b.lo - 1e-6 * std::fabs(b.lo) && r <= b.hi + 1e-6 * std::fabs(b.hi);
-}
-
 // "NAME = VALUE UNIT is below the LIMIT, VALUE UNIT" for a reduced r outside b.
 const char *outside(const SubstanceModel &m, Units u, const Input &in, double r,
                     const Bound &b, char *msg)
@@ -77,14 +72,16 @@ Bound psat_bound(const SubstanceModel &m)
 // temperature and pressure limits.
 Bound h_bound(const FluidModel &fm)
 {
+    const Reach &r = reach(fm);
     return {"lowest enthalpy of the model's range", "highest enthalpy of the model's range",
-            reach(fm).h_lo + fm.dh, reach(fm).h_hi + fm.dh};
+            r.h_lo + fm.dh, r.h_hi + fm.dh};
 }
 
 Bound s_bound(const FluidModel &fm)
 {
+    const Reach &r = reach(fm);
     return {"lowest entropy of the model's range", "highest entropy of the model's range",
-            reach(fm).s_lo + fm.ds, reach(fm).s_hi + fm.ds};
+            r.s_lo + fm.ds, r.s_hi + fm.ds};
 }
 
 Probe probe(const ModelEval &e, double lt, double lp)

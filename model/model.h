@@ -59,6 +59,14 @@ struct ModelHooks {
     bool (*interactive)();                      // false in batch mode
 };
 
+// The tabular methods' last one-phase state in a view (below).
+struct TabMemo {
+    const void *tables;
+    double stamp, tr, pr, v, h, s;
+    bool rates;
+    double dpdv, dpdt;
+};
+
 // What every model routine is given: the record it computes from (read through ->), the
 // hooks of this call, and the equation-of-state terms at the last temperature asked for.
 // A routine called with a plain SubstanceModel gets a view of its own that lasts until the
@@ -73,8 +81,9 @@ struct ModelEval {
     mutable EosTerms memo = {};          // what the methods keep of their last terms
     mutable PrrMemo prr_memo = {};
     // The tabular methods' last one-phase state, which a volume_tp and the caloric_tvp
-    // after it share.
-    mutable struct { const void *tables; double stamp, tr, pr, v, h, s; } tab_memo = {};
+    // after it share; and, once its transport was read, the equation's dP/dv and dP/dT
+    // there.
+    mutable TabMemo tab_memo = {};
 };
 
 inline const MethodOps &method_ops(const SubstanceModel &model)

@@ -61,7 +61,7 @@ template <class F> static void parallel_rows(int n, F body)
 // One one-phase state of the base: v, h, s and cp, cv, d, k; none where the base finds
 // no root of its equation at (tr, pr) and gives its smallest volume instead.
 struct Sample {
-    double v, h, s, cp, cv, d, k;
+    double v, h, s, cp, cv, d, k, dpdv, dpdt;
     bool none;
 };
 
@@ -73,6 +73,8 @@ static Sample base_state(const ModelEval &e, double tr, double pr)
     r.none = !(r.v > eos_min_volume(e, tr) * (1 + 1e-9));
     caloric_tvp_d(e, tr, r.v, pr, &r.h, &r.s, &x);
     transport_tvp_d(e, tr, r.v, pr, &r.cp, &r.cv, &r.d, &r.k);
+    r.dpdv = eos_dpdv(e, tr, r.v);
+    r.dpdt = eos_dpdt(e, tr, r.v);
     return r;
 }
 
@@ -95,6 +97,8 @@ static Sample node_state(const ModelEval &e, double tr, double pr)
     r.cv = cv_tvp(e, tr, r.v, pr);
     r.d = viscosity_ratio(e, tr, r.v, pr);
     r.k = conductivity_ratio(e, tr, r.v, pr);
+    r.dpdv = eos_dpdv(e, tr, r.v);
+    r.dpdt = eos_dpdt(e, tr, r.v);
     return r;
 }
 
@@ -103,12 +107,12 @@ static Sample node_state(const ModelEval &e, double tr, double pr)
 // that the base gives the one-phase state of that side.
 static double sub_pressure(const TabTables &t, int region, double tau, double xi)
 {
-    double lnps;
-    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 1, &lnps);
-    double ps = std::exp(lnps);
+    double rs;
+    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_RS, 1, &rs);
+    double ps = rs * rs;
     if (region == REG_LIQ)
         return ps + xi * xi * (t.pr_max - ps);
-    double r = t.rt_pr_min + xi * std::max(std::sqrt(ps) - t.rt_pr_min, 0.0);
+    double r = t.rt_pr_min + xi * std::max(rs - t.rt_pr_min, 0.0);
     return std::max(r * r, t.pr_min);   // not a rounding below the range
 }
 
@@ -128,20 +132,31 @@ static void region_state(const TabTables &t, int region, double a, double b, dou
 static void store(TabGrid &ga, TabGrid &gb, int region, int i, int j, double tr, double pr,
                   const Sample &s)
 {
-    tab_node(ga, i, j, PA_V) = region == REG_LIQ   ? s.v
-                               : region == REG_VAP ? pr * s.v / tr
-                                                   : std::log(s.v);
+    tab_node(ga, i, j, PA_V) = region == REG_LIQ ? s.v : pr * s.v / tr;
     tab_node(ga, i, j, PA_H) = s.h;
     tab_node(ga, i, j, PA_S) = region == REG_VAP ? s.s + std::log(pr) : s.s;
     tab_node(gb, i, j, PB_CP) = s.cp;
     tab_node(gb, i, j, PB_CV) = s.cv;
     tab_node(gb, i, j, PB_D) = std::log(s.d);
     tab_node(gb, i, j, PB_K) = std::log(s.k);
+    // (a dP/dv the equation has not, -999 or a rising isotherm, is NaN here: the check
+    // leaves the cells about it to the base)
+    tab_node(gb, i, j, PB_DPDV) = region == REG_VAP ? -s.dpdv * s.v / pr : std::log(-s.dpdv);
+    tab_node(gb, i, j, PB_DPDT) = region == REG_LIQ ? s.dpdt : s.dpdt * tr / pr;
 }
 
 static double rel(double a, double b)
 {
     return std::fabs(a - b) / std::max(std::fabs(b), 1e-300);
+}
+
+// Whether the transport patches and the equation's rates at a point are within the
+// check's tolerance of the base's state there.
+static bool transport_close(const double vb[PB_COUNT], const Sample &s)
+{
+    return rel(vb[PB_CP], s.cp) <= CHECK_TOL && rel(vb[PB_CV], s.cv) <= CHECK_TOL &&
+           rel(vb[PB_D], s.d) <= CHECK_TOL && rel(vb[PB_K], s.k) <= CHECK_TOL &&
+           rel(vb[PB_DPDV], s.dpdv) <= CHECK_TOL && rel(vb[PB_DPDT], s.dpdt) <= CHECK_TOL;
 }
 
 // The saturation curve in tau, and in sigma = sqrt(ln pr_csat - ln pr).
@@ -161,6 +176,7 @@ static void build_saturation(TabTables &t)
         v[ST_LNP] = std::log(pr);
         v[ST_VL] = vl;
         v[ST_ZV] = pr * vv / tr;
+        v[ST_RS] = std::sqrt(pr);
         caloric_tvp_d(e, tr, vl, pr, &v[ST_HL], &v[ST_SL], &x);
         caloric_tvp_d(e, tr, vv, pr, &v[ST_HV], &v[ST_SV], &x);
         transport_tvp_d(e, tr, vl, pr, &v[ST_CPL], &v[ST_CVL], &v[ST_DL], &v[ST_KL]);
@@ -169,6 +185,17 @@ static void build_saturation(TabTables &t)
             lt.data[((size_t)i * ST_COUNT + p) * 2] = v[p];
     });
     tab_line_fit(lt);
+    // How far apart the two fits of the pressure lie, at eight points a cell: a bound of
+    // the region of doubt about the curve (a floor at a few roundings).
+    double worst = 0;
+    for (int i = 0; i + 1 < N_SAT_T; i++)
+        for (int k = 0; k <= 8; k++) {
+            double v[4];
+            tab_line_eval(lt, TabAt{i, k / 8.0}, ST_LNP, 4, v);
+            double ps = std::exp(v[ST_LNP]);
+            worst = std::max(worst, std::fabs(v[ST_RS] * v[ST_RS] - ps) / ps);
+        }
+    t.ps_fit_tol = 4 * std::max(worst, 1e-13);
 
     TabLine &lp = t.sat_p;
     double smax = std::sqrt(std::max(t.ln_pr_csat - t.ln_pr_min, 1e-12));
@@ -266,14 +293,11 @@ static void build_region(TabTables &t, int region, long *band, long *failed)
                 TabPoint p = tab_point(t, region, tr, pr, std::log(pr), false);
                 double va[PA_COUNT], vb[PB_COUNT];
                 tab_props_a(t, p, tr, pr, &va[PA_V], &va[PA_H], &va[PA_S]);
-                tab_props_b(gb, p, vb);
+                tab_props_b(gb, p, tr, pr, va[PA_V], vb);
                 bad_a = bad_a || !(rel(va[PA_V], s.v) <= CHECK_TOL) ||
                         !(std::fabs(va[PA_H] - s.h) <= CHECK_TOL) ||
                         !(std::fabs(va[PA_S] - s.s) <= CHECK_TOL);
-                bad_b = bad_b || !(rel(vb[PB_CP], s.cp) <= CHECK_TOL) ||
-                        !(rel(vb[PB_CV], s.cv) <= CHECK_TOL) ||
-                        !(rel(vb[PB_D], s.d) <= CHECK_TOL) ||
-                        !(rel(vb[PB_K], s.k) <= CHECK_TOL);
+                bad_b = bad_b || !transport_close(vb, s);
             }
             // v, h and s leave a cell to the base together with its transport: the state
             // of a cell comes from one source.
@@ -322,20 +346,17 @@ static void build_region(TabTables &t, int region, long *band, long *failed)
                              ga.b.lo + (j + 0.125 + 0.25 * (q >> 2)) * ga.b.step, &tr, &pr);
                 Sample s = base_state(e, tr, pr);
                 TabPoint p = tab_point(t, region, tr, pr, std::log(pr), false);
+                double v, h, en;
+                tab_props_a(t, p, tr, pr, &v, &h, &en);
                 if (check_a) {
-                    double v, h, en;
-                    tab_props_a(t, p, tr, pr, &v, &h, &en);
                     bad_a = bad_a || s.none || !(rel(v, s.v) <= CHECK_TOL) ||
                             !(std::fabs(h - s.h) <= CHECK_TOL) ||
                             !(std::fabs(en - s.s) <= CHECK_TOL);
                 }
                 if (check_b) {
                     double vb[PB_COUNT];
-                    tab_props_b(gb, p, vb);
-                    bad_b = bad_b || !(rel(vb[PB_CP], s.cp) <= CHECK_TOL) ||
-                            !(rel(vb[PB_CV], s.cv) <= CHECK_TOL) ||
-                            !(rel(vb[PB_D], s.d) <= CHECK_TOL) ||
-                            !(rel(vb[PB_K], s.k) <= CHECK_TOL);
+                    tab_props_b(gb, p, tr, pr, v, vb);
+                    bad_b = bad_b || !transport_close(vb, s);
                 }
             }
             if (check_a && !bad_a)

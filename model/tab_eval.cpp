@@ -15,6 +15,17 @@ static const TabTables &tables(const ModelEval &model)
     return *tab_of(model).tables;
 }
 
+// Which side of the curve pr lies on at a tr below Tc, psf the fitted curve's pressure
+// there (rs squared) and lnps the curve's own logarithm: by psf wherever the two cannot
+// disagree, by the curve itself (an exponential) only within their largest difference.
+static int side_of_curve(const TabTables &t, double pr, double psf, double lnps)
+{
+    double d = pr - psf;
+    if (std::fabs(d) > t.ps_fit_tol * psf)
+        return d > 0 ? REG_LIQ : REG_VAP;
+    return pr > std::exp(lnps) ? REG_LIQ : REG_VAP;
+}
+
 TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double lnpr,
                    bool rates)
 {
@@ -22,6 +33,7 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
     p.region = region;
     p.dadt = p.dbdt = 0;
     p.lnpr = lnpr;
+    p.lnps = p.psf = p.vl = p.zv = 0;
     const TabGrid &g = t.a[region];
     if (region == REG_SUP) {
         double a = std::sqrt(std::max(tr - 1, 0.0));
@@ -32,20 +44,31 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
         return p;
     }
     double tau = std::sqrt(std::max(1 - tr, 0.0));
-    double lnps, dlnps = 0;
-    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 1, &lnps, rates ? &dlnps : nullptr);
+    // the curve read once for the coordinates and for the dome test of the point
+    double sat[4], drs = 0;
+    TabAt at = tab_at(t.sat_t.a, tau);
+    tab_line_eval(t.sat_t, at, ST_LNP, 3, sat);
+    if (rates)
+        tab_line_eval(t.sat_t, at, ST_RS, 1, &sat[ST_RS], &drs);
+    else
+        tab_line_eval(t.sat_t, at, ST_RS, 1, &sat[ST_RS]);
+    double rs = sat[ST_RS];
+    p.lnps = sat[ST_LNP];
+    p.psf = rs * rs;
+    p.vl = sat[ST_VL];
+    p.zv = sat[ST_ZV];
     double xi, dxi = 0;
     if (region == REG_LIQ) {
-        double ps = std::exp(lnps), span = t.pr_max - ps;
+        double ps = p.psf, span = t.pr_max - ps;
         double q = std::max(pr - ps, 0.0) / span;
         xi = std::sqrt(q);
         if (rates)
-            dxi = (q - 1) / (2 * std::max(xi, 1e-9) * span) * ps;   // by ln ps
+            dxi = (q - 1) / (2 * std::max(xi, 1e-9) * span) * 2 * rs * drs;   // by tau
     } else {
-        double rs = std::sqrt(std::exp(lnps)), span = std::max(rs - t.rt_pr_min, 1e-300);
+        double span = std::max(rs - t.rt_pr_min, 1e-300);
         xi = (std::sqrt(pr) - t.rt_pr_min) / span;
         if (rates)
-            dxi = -0.5 * xi * rs / span;  // by ln ps
+            dxi = -xi * drs / span;   // by tau
     }
     xi = std::min(1.0, std::max(0.0, xi));
     p.a = tab_at(g.a, tau);
@@ -53,7 +76,7 @@ TabPoint tab_point(const TabTables &t, int region, double tr, double pr, double 
     if (rates) {
         double dtau = -0.5 / std::max(tau, 1e-12);
         p.dadt = dtau;
-        p.dbdt = dxi * dlnps * dtau;
+        p.dbdt = dxi * dtau;
     }
     return p;
 }
@@ -65,9 +88,7 @@ void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, do
     double val[PA_COUNT], da[PA_COUNT], db[PA_COUNT];
     bool rates = dhdt || dsdt;
     tab_grid_eval(g, p.a, p.b, 0, PA_COUNT, val, rates ? da : nullptr, rates ? db : nullptr);
-    *v = p.region == REG_LIQ   ? val[PA_V]
-         : p.region == REG_VAP ? val[PA_V] * tr / pr
-                               : std::exp(val[PA_V]);
+    *v = p.region == REG_LIQ ? val[PA_V] : val[PA_V] * tr / pr;
     *h = val[PA_H];
     *s = p.region == REG_VAP ? val[PA_S] - p.lnpr : val[PA_S];
     if (dhdt)
@@ -76,11 +97,15 @@ void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, do
         *dsdt = da[PA_S] * p.dadt + db[PA_S] * p.dbdt;
 }
 
-void tab_props_b(const TabGrid &g, const TabPoint &p, double out[PB_COUNT])
+void tab_props_b(const TabGrid &g, const TabPoint &p, double tr, double pr, double v,
+                 double out[PB_COUNT])
 {
     tab_grid_eval(g, p.a, p.b, 0, PB_COUNT, out);
     out[PB_D] = std::exp(out[PB_D]);
     out[PB_K] = std::exp(out[PB_K]);
+    out[PB_DPDV] = p.region == REG_VAP ? -out[PB_DPDV] * pr / v : -std::exp(out[PB_DPDV]);
+    if (p.region != REG_LIQ)
+        out[PB_DPDT] *= pr / tr;
 }
 
 // h (prop PA_H) or s of a one-phase point and its derivative by tr at constant pr: the
@@ -125,6 +150,78 @@ static bool solve_t(const TabTables &t, int region, int prop, double pr, double 
                 *at = q;
             return std::fabs(miss) <= 1e-9 * (1 + std::fabs(target));
         }
+    }
+    return false;
+}
+
+// Above Tc at constant pr the patch coordinate b is ln pr: along the isobar a cell's patch
+// is a cubic in its fraction t across a = sqrt(tr - 1), whose four coefficients come from
+// the cell's corners once. Its root for h (prop PA_H) or s equal to target, from the
+// guess's cell and moving to the neighbour the values point to; the state at the root's
+// temperature then from the patches as the (T, P) routines read it, in out (v, h, s), and
+// its point in *at. False where that finds no root (the general solve then tries).
+static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, double target,
+                      double guess, double *tr, double out[3], TabPoint *at)
+{
+    const TabGrid &g = t.a[REG_SUP];
+    TabAt bt = tab_at(g.b, lnpr);
+    TabBasis wb = tab_basis(bt.t);
+    TabAt ct = tab_at(g.a, std::sqrt(std::max(guess - 1, 0.0)));
+    int i = ct.i, came = 0;
+    double x = ct.t;
+    size_t np4 = (size_t)g.np * 4;
+    for (int moves = 0; moves < 4; moves++) {
+        // the value and the a-slope at both nodes of the cell, at this b
+        const double *c0 = &g.data[((size_t)i * g.b.n + bt.i) * np4 + prop * 4];
+        const double *c1 = c0 + (size_t)g.b.n * np4;
+        double f0 = wb.v0 * c0[0] + wb.d0 * c0[2] + wb.v1 * c0[np4] + wb.d1 * c0[np4 + 2];
+        double s0 = wb.v0 * c0[1] + wb.d0 * c0[3] + wb.v1 * c0[np4 + 1] + wb.d1 * c0[np4 + 3];
+        double f1 = wb.v0 * c1[0] + wb.d0 * c1[2] + wb.v1 * c1[np4] + wb.d1 * c1[np4 + 2];
+        double s1 = wb.v0 * c1[1] + wb.d0 * c1[3] + wb.v1 * c1[np4 + 1] + wb.d1 * c1[np4 + 3];
+        // as a cubic in x: k0 + k1 x + k2 x^2 + k3 x^3 - target
+        double k0 = f0 - target, k1 = s0, k2 = 3 * (f1 - f0) - 2 * s0 - s1,
+               k3 = 2 * (f0 - f1) + s0 + s1;
+        double g0 = k0, g1 = k0 + k1 + k2 + k3;
+        if (g0 > 0 || g1 < 0) {
+            // the root lies in a neighbour (h and s rise with T); never back where it came from
+            int step = g0 > 0 ? -1 : 1;
+            if (step == -came || i + step < 0 || i + step > g.a.n - 2)
+                return false;
+            i += step, came = step;
+            x = step > 0 ? 0 : 1;
+            continue;
+        }
+        // Newton's method on the cubic, kept in the cell by bisection, to a tenth of the
+        // general solve's tolerance (the state at the root is checked against it below)
+        double lo = 0, hi = 1, tol = 1e-11 * (1 + std::fabs(target));
+        for (int it = 0; it < 60; it++) {
+            double gx = k0 + x * (k1 + x * (k2 + x * k3));
+            if (std::fabs(gx) <= tol)
+                break;
+            if (gx > 0)
+                hi = x;
+            else
+                lo = x;
+            double d = k1 + x * (2 * k2 + 3 * k3 * x), next = x - gx / d;
+            bool newton = next > lo && next < hi;
+            if (!newton)
+                next = 0.5 * (lo + hi);
+            // a Newton step this short leaves an error of about its square
+            bool converged = newton && std::fabs(next - x) <= 1e-9;
+            x = next;
+            if (converged || hi - lo <= 1e-15)
+                break;
+        }
+        double a = g.a.lo + (i + x) * g.a.step;
+        double T = std::min(t.tr_max, 1 + a * a);
+        TabPoint q = tab_point(t, REG_SUP, T, pr, lnpr, false);
+        tab_props_a(t, q, T, pr, &out[0], &out[1], &out[2]);
+        double miss = (prop == PA_H ? out[1] : out[2]) - target;
+        if (!(std::fabs(miss) <= 1e-9 * (1 + std::fabs(target))))
+            return false;
+        *tr = T;
+        *at = q;
+        return true;
     }
     return false;
 }
@@ -220,11 +317,10 @@ static double quality_outside(const TabTables &t, double vr)
 }
 
 // The saturation curve at a one-phase state's tr, read once for its region, its patch
-// and its dome test.
+// and its dome test: the point carries the curve there.
 struct Here {
     int region;
     TabPoint p;
-    double vl, vv, ps;
 };
 
 static Here here(const TabTables &t, double tr, double pr)
@@ -232,49 +328,58 @@ static Here here(const TabTables &t, double tr, double pr)
     Here h;
     if (tr >= 1) {
         h.region = REG_SUP;
-        h.vl = h.vv = h.ps = 0;
-        h.p.region = REG_SUP;
-        h.p.a = tab_at(t.a[REG_SUP].a, std::sqrt(tr - 1));
-        h.p.b = tab_at(t.a[REG_SUP].b, std::log(pr));
-        h.p.dadt = h.p.dbdt = 0;
-        h.p.lnpr = std::log(pr);
+        h.p = tab_point(t, REG_SUP, tr, pr, std::log(pr), false);
         return h;
     }
-    double tau = std::sqrt(1 - tr), v[3];
-    tab_line_eval(t.sat_t, tab_at(t.sat_t.a, tau), ST_LNP, 3, v);
-    h.ps = std::exp(v[ST_LNP]);
-    h.vl = v[ST_VL];
-    h.vv = v[ST_ZV] * tr / h.ps;
-    h.region = pr > h.ps ? REG_LIQ : REG_VAP;
-    const TabGrid &g = t.a[h.region];
+    // the curve first, for the side of it pr is on; then the patch of that side
+    double tau = std::sqrt(1 - tr), sat[4];
+    TabAt at = tab_at(t.sat_t.a, tau);
+    tab_line_eval(t.sat_t, at, ST_LNP, 4, sat);
+    double rs = sat[ST_RS], psf = rs * rs;
+    h.region = side_of_curve(t, pr, psf, sat[ST_LNP]);
+    TabPoint &p = h.p;
+    p.region = h.region;
+    p.dadt = p.dbdt = 0;
+    p.lnps = sat[ST_LNP];
+    p.psf = psf;
+    p.vl = sat[ST_VL];
+    p.zv = sat[ST_ZV];
     double xi;
     if (h.region == REG_LIQ) {
-        xi = std::sqrt((pr - h.ps) / (t.pr_max - h.ps));
-        h.p.lnpr = 0;   // not read
+        xi = std::sqrt(std::max(pr - psf, 0.0) / (t.pr_max - psf));
+        p.lnpr = 0;   // not read
     } else {
-        xi = (std::sqrt(pr) - t.rt_pr_min) / std::max(std::sqrt(h.ps) - t.rt_pr_min, 1e-300);
-        h.p.lnpr = std::log(pr);
+        xi = (std::sqrt(pr) - t.rt_pr_min) / std::max(rs - t.rt_pr_min, 1e-300);
+        p.lnpr = std::log(pr);
     }
-    h.p.region = h.region;
-    h.p.a = tab_at(g.a, tau);
-    h.p.b = tab_at(g.b, std::min(1.0, std::max(0.0, xi)));
-    h.p.dadt = h.p.dbdt = 0;
+    const TabGrid &g = t.a[h.region];
+    p.a = tab_at(g.a, tau);
+    p.b = tab_at(g.b, std::min(1.0, std::max(0.0, xi)));
     return h;
 }
 
 // The dome test of (tr, vr, pr): 1 in the dome at the saturation pressure, 0 one-phase
 // on the side of the curve pr is on, -1 for the base to answer (in the dome off the
 // curve, where the base weighs its ends at pr; or a volume on the other side of the dome
-// from pr's region).
-static int dome_test(const Here &hr, double tr, double vr, double pr, double *x)
+// from pr's region). In the dome *x and *vv get the quality and the vapour's saturated
+// volume. The curve's own pressure (an exponential) only where vr could lie in the dome:
+// the fitted one bounds the vapour's volume from above.
+static int dome_test(const TabTables &t, const Here &hr, double tr, double vr, double pr,
+                     double *x, double *vv = nullptr)
 {
     if (tr >= 1)
         return 0;
-    if (hr.vl <= vr && vr <= hr.vv && hr.vl < hr.vv) {
-        *x = (vr - hr.vl) / (hr.vv - hr.vl);
-        return std::fabs(pr - hr.ps) <= 1e-9 * hr.ps ? 1 : -1;
+    const TabPoint &p = hr.p;
+    if (p.vl <= vr && vr <= p.zv * tr / p.psf * (1 + t.ps_fit_tol)) {
+        double ps = std::exp(p.lnps), v_v = p.zv * tr / ps;
+        if (vr <= v_v && p.vl < v_v) {
+            *x = (vr - p.vl) / (v_v - p.vl);
+            if (vv)
+                *vv = v_v;
+            return std::fabs(pr - ps) <= 1e-9 * ps ? 1 : -1;
+        }
     }
-    return (hr.region == REG_LIQ) == (vr < hr.vl) ? 0 : -1;
+    return (hr.region == REG_LIQ) == (vr < p.vl) ? 0 : -1;
 }
 
 // v, h, s of the one-phase (tr, pr) from the patches, or false where the base answers;
@@ -292,8 +397,8 @@ static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &
         return false;
     tab_props_a(t, hr.p, tr, pr, v, h, s);
     double q;
-    if (dome_test(hr, tr, *v, pr, &q) == 0)
-        m = {&t, t.stamp, tr, pr, *v, *h, *s};
+    if (dome_test(t, hr, tr, *v, pr, &q) == 0)
+        m = {&t, t.stamp, tr, pr, *v, *h, *s, false, 0, 0};
     return true;
 }
 
@@ -301,11 +406,18 @@ bool tab_hs_1phase(const ModelEval &model, double tr, double vr, double pr, doub
                    double *s)
 {
     const TabTables &t = tables(model);
+    // the state this view last gave, with its own volume: a check of a (P, h) or (P, s)
+    // state the tables just solved reads it back as it is
+    auto &m = model.tab_memo;
+    if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr && m.v == vr) {
+        *h = m.h, *s = m.s;
+        return true;
+    }
     if (!in_range(t, tr, pr))
         return false;
     Here hr = here(t, tr, pr);
     double q = 0, v;
-    return dome_test(hr, tr, vr, pr, &q) == 0 && one_phase_a(model, t, hr, tr, pr, &v, h, s) &&
+    return dome_test(t, hr, tr, vr, pr, &q) == 0 && one_phase_a(model, t, hr, tr, pr, &v, h, s) &&
            std::fabs(v - vr) <= 1e-4 * vr;
 }
 
@@ -333,7 +445,7 @@ void tab_caloric_tvp(const ModelEval &model, double tr, double vr, double pr, do
     if (in_range(t, tr, pr)) {
         Here hr = here(t, tr, pr);
         double q = 0, v;
-        int dome = dome_test(hr, tr, vr, pr, &q);
+        int dome = dome_test(t, hr, tr, vr, pr, &q);
         if (dome == 1) {
             double e[4];
             tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), ST_HL, 4, e);
@@ -360,10 +472,10 @@ DomeSplit tab_dome_split(const ModelEval &model, double tr, double vr, double pr
     double side = quality_outside(t, vr);
     if (in_range(t, tr, pr)) {
         Here hr = here(t, tr, pr);
-        double q = 0, v, h, s;
-        int dome = dome_test(hr, tr, vr, pr, &q);
+        double q = 0, vv = 0, v, h, s;
+        int dome = dome_test(t, hr, tr, vr, pr, &q, &vv);
         if (dome == 1)
-            return {true, side > 0 ? 1 : -1, q, hr.vl, hr.vv};
+            return {true, side > 0 ? 1 : -1, q, hr.p.vl, vv};
         if (dome == 0 && one_phase_a(model, t, hr, tr, pr, &v, &h, &s) &&
             std::fabs(v - vr) <= 1e-4 * vr)
             return {false, side > 0 ? 1 : -1, side, 0, 0};
@@ -382,7 +494,7 @@ void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
     if (in_range(t, tr, pr)) {
         Here hr = here(t, tr, pr);
         double q = 0, v, h, s;
-        int dome = dome_test(hr, tr, vr, pr, &q);
+        int dome = dome_test(t, hr, tr, vr, pr, &q);
         if (dome == 1) {
             double e[8];
             tab_line_eval(t.sat_t, tab_at(t.sat_t.a, std::sqrt(1 - tr)), ST_CPL, 8, e);
@@ -401,8 +513,16 @@ void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
                 return;
             }
             double vb[PB_COUNT];
-            tab_props_b(g, hr.p, vb);
+            tab_props_b(g, hr.p, tr, pr, v, vb);
             *cp = vb[PB_CP], *cv = vb[PB_CV], *d = vb[PB_D], *k = vb[PB_K];
+            // the equation's rates of the same state, for the sound speed and the
+            // derivatives that follow in the view
+            auto &m = model.tab_memo;
+            if (m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.pr == pr && m.v == vr) {
+                m.rates = true;
+                m.dpdv = vb[PB_DPDV];
+                m.dpdt = vb[PB_DPDT];
+            }
             return;
         }
     }
@@ -411,11 +531,27 @@ void tab_transport_tvp(const ModelEval &model, double tr, double vr, double pr, 
 
 // ---- (P, h) and (P, s) ------------------------------------------------------------------
 
+// A state a (P, h) or (P, s) solve found, kept in the view as one_phase_a keeps a (T, P)
+// state: where its point is the one the (T, P) routines read at (tr, pr) (the region the
+// curve at tr gives pr) and its volume passes their dome test, so that what the view gives
+// back for it is what they would have computed.
+static void remember(const ModelEval &model, const TabTables &t, const TabPoint &p, double tr,
+                     double pr, const double out[3])
+{
+    int region = tr >= 1 ? REG_SUP : side_of_curve(t, pr, p.psf, p.lnps);
+    if (region != p.region)
+        return;
+    double q;
+    if (region != REG_SUP && dome_test(t, Here{region, p}, tr, out[0], pr, &q) != 0)
+        return;
+    model.tab_memo = {&t, t.stamp, tr, pr, out[0], out[1], out[2], false, 0, 0};
+}
+
 // The state of (pr, h) (prop PA_H) or (pr, s); false where the base must answer. out gets
 // v, h, s; *start the tables' temperature where they found it in a cell left to the base,
 // else -1.
-static bool state_from(const TabTables &t, int prop, double pr, double given, double *tr,
-                       double *x, double out[3], double *start)
+static bool state_from(const ModelEval &model, const TabTables &t, int prop, double pr,
+                       double given, double *tr, double *x, double out[3], double *start)
 {
     *start = -1;
     if (!(pr >= t.pr_min && pr <= t.pr_max))
@@ -484,14 +620,16 @@ static bool state_from(const TabTables &t, int prop, double pr, double given, do
         tab_grid_eval(g, tab_at(g.a, lnpr), tab_at(g.b, eta), 0, 1, &guess);
         int region = r == INV_LIQ ? REG_LIQ : r == INV_VAP ? REG_VAP : REG_SUP;
         TabPoint p;
-        if (solve_t(t, region, prop, pr, lnpr, given, tlo, thi, guess, tr, out, &p)) {
-            if (!in_range(t, *tr, pr))
-                return false;
-            if (tab_grid_base(t.a[region], p.a, p.b)) {
-                *start = *tr;   // for the base's finish
+        if ((region == REG_SUP && solve_sup(t, prop, pr, lnpr, given, guess, tr, out, &p)) ||
+            solve_t(t, region, prop, pr, lnpr, given, tlo, thi, guess, tr, out, &p)) {
+            // a state the tables do not hold, or hold in a cell left to the base: their
+            // temperature starts the base's finish
+            if (!in_range(t, *tr, pr) || tab_grid_base(t.a[region], p.a, p.b)) {
+                *start = *tr;
                 return false;
             }
             *x = quality_outside(t, out[0]);
+            remember(model, t, p, *tr, pr, out);
             return true;
         }
     }
@@ -516,9 +654,12 @@ static bool base_secant(const TabTables &t, const ModelEval &e, int prop, double
         return (prop == PA_H ? h : s) - given;
     };
     // Closed: within the rounding of a 4-byte h or s (a few units of its last place), and
-    // within a part in 2e5 of R Tc or R however large the value.
+    // within a part in 2e5 of R Tc or R however large the value; a base in double, to the
+    // precision its own solve gives.
     double tol = 1e-9 * (1 + std::fabs(given));
-    double closed = std::min(1e-7 + 2.5e-7 * std::fabs(given), 5e-6);
+    double closed = method_ops(e).holds_floats
+                        ? std::min(1e-7 + 2.5e-7 * std::fabs(given), 5e-6)
+                        : tol;
     double v0, o0, f0 = miss(t0, &v0, &o0);
     double t1 = t0, v1 = v0, o1 = o0, f1 = f0;
     // the first step wide enough that the 4-byte values' steps do not spoil the slope
@@ -556,7 +697,7 @@ static void base_state(const TabTables &t, int prop, double pr, double given, do
     ModelEval e(t.base);
     double o;
     bool rounded = method_ops(t.base).holds_floats;   // a 4-byte solve
-    if (rounded && guess > 0 && base_secant(t, e, prop, pr, given, guess, 3, tr, vr, &o)) {
+    if (guess > 0 && base_secant(t, e, prop, pr, given, guess, rounded ? 3 : 5, tr, vr, &o)) {
         *x = quality_outside(t, *vr);
         if (other)
             *other = o;
@@ -582,7 +723,7 @@ void tab_state_ph(const ModelEval &model, double pr, double h, double *tr, doubl
 {
     const TabTables &t = tables(model);
     double out[3], guess;
-    if (state_from(t, PA_H, pr, h, tr, x, out, &guess)) {
+    if (state_from(model, t, PA_H, pr, h, tr, x, out, &guess)) {
         *vr = out[0];
         if (s)
             *s = out[2];
@@ -596,7 +737,7 @@ void tab_state_ps(const ModelEval &model, double pr, double s, double *tr, doubl
 {
     const TabTables &t = tables(model);
     double out[3], guess;
-    if (state_from(t, PA_S, pr, s, tr, x, out, &guess)) {
+    if (state_from(model, t, PA_S, pr, s, tr, x, out, &guess)) {
         *vr = out[0];
         if (h)
             *h = out[1];

@@ -14,17 +14,6 @@ void tab_axis(TabAxis *ax, double lo, double hi, int n)
     ax->inv = 1 / ax->step;
 }
 
-TabAt tab_at(const TabAxis &ax, double u)
-{
-    double x = (u - ax.lo) * ax.inv;
-    int i = (int)x;
-    if (!(x >= 0))
-        i = 0;
-    else if (i > ax.n - 2)
-        i = ax.n - 2;
-    return {i, x - i};
-}
-
 // The derivative at node i of values f[0], f[stride], ... (n of them), times the step.
 static double slope(const double *f, int stride, int n, int i)
 {
@@ -80,76 +69,5 @@ void tab_grid_fit(TabGrid &g)
                 double *base = &g.data[p * 4 + 1];
                 base[i * row + j * col + 2] = slope(base + i * row, (int)col, nb, j);
             }
-    }
-}
-
-// The cubic Hermite basis at t: value weights of the left and right nodes, slope weights.
-struct Basis {
-    double v0, d0, v1, d1;
-};
-
-static Basis basis(double t)
-{
-    double s = 1 - t;
-    return {(1 + 2 * t) * s * s, t * s * s, t * t * (3 - 2 * t), -t * t * s};
-}
-
-static Basis basis_rate(double t)
-{
-    return {6 * t * (t - 1), (1 - t) * (1 - 3 * t), 6 * t * (1 - t), t * (3 * t - 2)};
-}
-
-void tab_line_eval(const TabLine &l, TabAt at, int p0, int n, double *v, double *d)
-{
-    Basis w = basis(at.t);
-    const double *lo = &l.data[((size_t)at.i * l.np + p0) * 2];
-    const double *hi = lo + (size_t)l.np * 2;
-    for (int k = 0; k < n; k++)
-        v[k] = w.v0 * lo[2 * k] + w.d0 * lo[2 * k + 1] + w.v1 * hi[2 * k] + w.d1 * hi[2 * k + 1];
-    if (d) {
-        Basis r = basis_rate(at.t);
-        for (int k = 0; k < n; k++)
-            d[k] = (r.v0 * lo[2 * k] + r.d0 * lo[2 * k + 1] + r.v1 * hi[2 * k] +
-                    r.d1 * hi[2 * k + 1]) *
-                   l.a.inv;
-    }
-}
-
-// One property of a patch from its four corners' (f, fa, fb, fab), with weights wa in a
-// and wb in b.
-static inline double patch(const double *c00, const double *c01, const double *c10,
-                           const double *c11, const Basis &wa, const Basis &wb)
-{
-    double left = wb.v0 * (wa.v0 * c00[0] + wa.d0 * c00[1]) +
-                  wb.d0 * (wa.v0 * c00[2] + wa.d0 * c00[3]) +
-                  wb.v1 * (wa.v0 * c01[0] + wa.d0 * c01[1]) +
-                  wb.d1 * (wa.v0 * c01[2] + wa.d0 * c01[3]);
-    double right = wb.v0 * (wa.v1 * c10[0] + wa.d1 * c10[1]) +
-                   wb.d0 * (wa.v1 * c10[2] + wa.d1 * c10[3]) +
-                   wb.v1 * (wa.v1 * c11[0] + wa.d1 * c11[1]) +
-                   wb.d1 * (wa.v1 * c11[2] + wa.d1 * c11[3]);
-    return left + right;
-}
-
-void tab_grid_eval(const TabGrid &g, TabAt ia, TabAt ib, int p0, int n, double *v,
-                   double *da, double *db)
-{
-    size_t np4 = (size_t)g.np * 4;
-    const double *c00 = &g.data[((size_t)ia.i * g.b.n + ib.i) * np4 + p0 * 4];
-    const double *c01 = c00 + np4;
-    const double *c10 = c00 + (size_t)g.b.n * np4;
-    const double *c11 = c10 + np4;
-    Basis wa = basis(ia.t), wb = basis(ib.t);
-    for (int k = 0; k < n; k++)
-        v[k] = patch(c00 + 4 * k, c01 + 4 * k, c10 + 4 * k, c11 + 4 * k, wa, wb);
-    if (da) {
-        Basis ra = basis_rate(ia.t);
-        for (int k = 0; k < n; k++)
-            da[k] = patch(c00 + 4 * k, c01 + 4 * k, c10 + 4 * k, c11 + 4 * k, ra, wb) * g.a.inv;
-    }
-    if (db) {
-        Basis rb = basis_rate(ib.t);
-        for (int k = 0; k < n; k++)
-            db[k] = patch(c00 + 4 * k, c01 + 4 * k, c10 + 4 * k, c11 + 4 * k, wa, rb) * g.b.inv;
     }
 }

@@ -40,13 +40,27 @@ double tab_pressure(const ModelEval &model, double tr, double vr)
     return eos_pressure(tab_base(model), tr, vr);
 }
 
+// The state whose transport the tables just gave has its rates from them too; any other
+// (tr, vr) is the base's.
+static const TabMemo *rates_of(const ModelEval &model, double tr, double vr)
+{
+    const auto &m = model.tab_memo;
+    const TabTables &t = *tab_of(model).tables;
+    return m.rates && m.tables == &t && m.stamp == t.stamp && m.tr == tr && m.v == vr ? &m
+                                                                                     : nullptr;
+}
+
 double tab_dpdv(const ModelEval &model, double tr, double vr)
 {
+    if (const auto *m = rates_of(model, tr, vr))
+        return m->dpdv;
     return eos_dpdv(tab_base(model), tr, vr);
 }
 
 double tab_dpdt(const ModelEval &model, double tr, double vr)
 {
+    if (const auto *m = rates_of(model, tr, vr))
+        return m->dpdt;
     return eos_dpdt(tab_base(model), tr, vr);
 }
 

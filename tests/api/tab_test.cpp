@@ -118,6 +118,34 @@ TEST(TabApi, EveryPairFollowsTheBase)
         }
 }
 
+// The outputs that come from the equation's dP/dv and dP/dT (the compressibility, the
+// expansion, the Joule-Thomson coefficient and the sound speed), which the tables hold for
+// the states they give, against the base's: liquid, vapour and above Tc.
+TEST(TabApi, TheDerivedOutputsFollowTheBase)
+{
+    quarn::Options opt;
+    opt.sound_speed = true;
+    for (const Pair &p : PAIRS)
+        for (const char *name : {"WATER", "R134A"}) {
+            quarn::Fluid t = quarn::load(name, DB, p.tab), b = quarn::load(name, DB, p.base);
+            quarn::State c = quarn::critical(b);
+            const double states[][2] = {{0.6, 0.5}, {0.8, 0.01}, {0.95, 0.3}, {1.5, 2}, {3, 0.1}};
+            for (const auto &in : states) {
+                quarn::State a = quarn::state_tp(t, in[0] * c.T, in[1] * c.P, opt);
+                quarn::State e = quarn::state_tp(b, in[0] * c.T, in[1] * c.P, opt);
+                std::string at = std::string(p.tab) + " " + name + " T/Tc " +
+                                 std::to_string(in[0]) + " P/Pc " + std::to_string(in[1]);
+                // QUARN's cp and cv are differences of its 4-byte h, good to about 1e-5
+                double tol = p.base[0] == 'Q' ? 4e-5 : 1e-5;
+                EXPECT_LE(rel(a.isothermal_compressibility, e.isothermal_compressibility), tol)
+                    << at;
+                EXPECT_LE(rel(a.isobaric_expansion, e.isobaric_expansion), tol) << at;
+                EXPECT_LE(rel(a.joule_thomson, e.joule_thomson), 2 * tol) << at;
+                EXPECT_LE(rel(a.w, e.w), tol) << at;
+            }
+        }
+}
+
 // One set of tables under every copy and thread: the same answers everywhere.
 TEST(TabApi, CopiesAndThreadsShareTheTables)
 {

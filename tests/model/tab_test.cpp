@@ -342,3 +342,51 @@ TEST(TabDatabase, StatesNextToTheSaturationCurveAreTheTables)
         EXPECT_GE(held, states * 9 / 10) << sub.name;
     }
 }
+
+// The equation's dP/dv and dP/dT of a one-phase state whose transport the tables just gave
+// come from the tables (the sound speed and the derivatives read them): within 1e-5 of the
+// base's at its own volume, and the tables' own, not the base's at the tables' volume. Any
+// other (T, v) is the base's, to the bit.
+TEST(TabDatabase, TheEquationsRatesOfATabulatedStateFollowTheBase)
+{
+    const Substance subs[] = {water(), r134a(),
+                              make_substance("N-BUTANE", 58.1f, -40, 31, 306, 551, 0.274f,
+                                             0.405f, -0.01790f, -0.00948f)};
+    for (int method : methods)
+        for (const Substance &sub : subs) {
+            SubstanceModel tab;
+            ASSERT_EQ(model_build(tab, sub, ModelHooks{}, method), nullptr) << sub.name;
+            const SubstanceModel &base = tab_base(ModelEval(tab));
+            ModelEval eb(base);
+            Rng g{77};
+            double lo = std::log((double)base.pr_min), hi = std::log((double)base.pr_max);
+            Worst dv, dt;
+            int states = 0, own = 0;
+            for (int i = 0; i < 3000; i++) {
+                double tr = base.tr_min + (base.tr_max - base.tr_min) * std::pow(g.next(), 2);
+                double pr = std::exp(lo + (hi - lo) * g.next());
+                double vb = volume_tp(eb, tr, pr);
+                if (!(vb > eos_min_volume(eb, tr) * (1 + 1e-9)) || tab_in_critical_band(tr, pr) ||
+                    (tr < 1 && std::fabs(pr / sat_pressure(eb, tr) - 1) < 1e-6))
+                    continue;
+                ModelEval et(tab);
+                double vt = volume_tp(et, tr, pr), c[4];
+                transport_tvp_d(et, tr, vt, pr, &c[0], &c[1], &c[2], &c[3]);
+                double pv = eos_dpdv(et, tr, vt), pt = eos_dpdt(et, tr, vt);
+                std::string w = std::string(sub.name) + " (T, P) (" + std::to_string(tr) +
+                                ", " + std::to_string(pr) + ")";
+                dv.see(rel(pv, eos_dpdv(eb, tr, vb)), w);
+                dt.see(rel(pt, eos_dpdt(eb, tr, vb)), w);
+                states++;
+                own += pv != eos_dpdv(eb, tr, vt);
+                // a volume other than the state's is the base's
+                EXPECT_EQ(eos_dpdv(et, tr, vt * 1.01), eos_dpdv(eb, tr, vt * 1.01)) << w;
+                EXPECT_EQ(eos_dpdt(et, tr, vt * 1.01), eos_dpdt(eb, tr, vt * 1.01)) << w;
+            }
+            const char *name = method_table[method]->name;
+            EXPECT_LE(dv.value, 1e-5) << name << " dP/dv at " << dv.where;
+            EXPECT_LE(dt.value, 1e-5) << name << " dP/dT at " << dt.where;
+            // most states lie in cells whose transport and rates the tables hold
+            EXPECT_GE(own, states * 3 / 4) << name << " " << sub.name;
+        }
+}
