@@ -129,6 +129,39 @@ static bool solve_t(const TabTables &t, int region, int prop, double pr, double 
     double T = std::min(hi, std::max(lo, guess)), a = lo, b = hi;
     // a miss of this much is far below the patches' own error, and a few ulps of h
     double tol = 1e-10 * (1 + std::fabs(target));
+    {
+        // From the inverse tables' start the root is nearly always a step of under a part
+        // in 1e7 away. There the patches' v, h and s are their tangents but for the
+        // step's square times the curvature of the coordinates in tr (a square root,
+        // which bends hard near Tc and near the curve): where that is below the
+        // tolerance, the step ends at the state, read with all three rates at the start.
+        TabPoint p = tab_point(t, region, T, pr, lnpr, true);
+        const TabGrid &g = t.a[region];
+        double val[PA_COUNT], da[PA_COUNT], db[PA_COUNT], rate[PA_COUNT];
+        tab_grid_eval(g, p.a, p.b, 0, PA_COUNT, val, da, db);
+        for (int k = 0; k < PA_COUNT; k++)
+            rate[k] = da[k] * p.dadt + db[k] * p.dbdt;
+        double f = val[prop] - (prop == PA_S && region == REG_VAP ? p.lnpr : 0) - target;
+        double dT = -f / rate[prop];
+        double ua = std::fabs(g.a.lo + (p.a.i + p.a.t) * g.a.step);
+        double ub = std::fabs(g.b.lo + (p.b.i + p.b.t) * g.b.step);
+        double bend = std::fabs(p.dadt) * (1 + 1 / std::max(ua, 1e-300)) +
+                      std::fabs(p.dbdt) * (1 + 1 / std::max(ub, 1e-300)) + 1 / T;
+        if (std::fabs(f * dT) * bend <= tol && T + dT >= lo && T + dT <= hi) {
+            double next = T + dT;
+            if (region == REG_LIQ)
+                out[0] = val[PA_V] + rate[PA_V] * dT;
+            else
+                out[0] = (val[PA_V] + rate[PA_V] * dT) * next / pr;
+            double hh = val[PA_H] + rate[PA_H] * dT, ss = val[PA_S] + rate[PA_S] * dT;
+            out[1] = prop == PA_H ? target : hh;
+            out[2] = prop == PA_S ? target : region == REG_VAP ? ss - p.lnpr : ss;
+            *tr = next;
+            if (at)
+                *at = p;   // the cell whose patch gave the state: the one to ask about the base
+            return true;
+        }
+    }
     for (int it = 0; it < 40; it++) {
         TabPoint p = tab_point(t, region, T, pr, lnpr, true);
         double df, f = prop_rate(t, p, prop, &df) - target;
@@ -214,8 +247,31 @@ static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, doub
         }
         double a = g.a.lo + (i + x) * g.a.step;
         double T = std::min(t.tr_max, 1 + a * a);
-        TabPoint q = tab_point(t, REG_SUP, T, pr, lnpr, false);
-        tab_props_a(t, q, T, pr, &out[0], &out[1], &out[2]);
+        TabPoint q;
+        if (T < t.tr_max) {
+            // v, h and s at the root on the same isobar's cubics of the cell, which are
+            // the patches there: the point need not be found again
+            q.region = REG_SUP;
+            q.a = {i, x};
+            q.b = bt;
+            q.dadt = q.dbdt = 0;
+            q.lnpr = lnpr;
+            q.lnps = q.psf = q.vl = q.zv = 0;
+            TabBasis wa = tab_basis(x);
+            const double *d0 = &g.data[((size_t)i * g.b.n + bt.i) * np4];
+            const double *d1 = d0 + (size_t)g.b.n * np4;
+            for (int k = 0; k < 3; k++, d0 += 4, d1 += 4) {
+                double e0 = wb.v0 * d0[0] + wb.d0 * d0[2] + wb.v1 * d0[np4] + wb.d1 * d0[np4 + 2];
+                double r0 = wb.v0 * d0[1] + wb.d0 * d0[3] + wb.v1 * d0[np4 + 1] + wb.d1 * d0[np4 + 3];
+                double e1 = wb.v0 * d1[0] + wb.d0 * d1[2] + wb.v1 * d1[np4] + wb.d1 * d1[np4 + 2];
+                double r1 = wb.v0 * d1[1] + wb.d0 * d1[3] + wb.v1 * d1[np4 + 1] + wb.d1 * d1[np4 + 3];
+                out[k] = wa.v0 * e0 + wa.d0 * r0 + wa.v1 * e1 + wa.d1 * r1;
+            }
+            out[PA_V] *= T / pr;
+        } else {
+            q = tab_point(t, REG_SUP, T, pr, lnpr, false);
+            tab_props_a(t, q, T, pr, &out[0], &out[1], &out[2]);
+        }
         double miss = (prop == PA_H ? out[1] : out[2]) - target;
         if (!(std::fabs(miss) <= 1e-9 * (1 + std::fabs(target))))
             return false;
