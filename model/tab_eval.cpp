@@ -187,6 +187,15 @@ static bool solve_t(const TabTables &t, int region, int prop, double pr, double 
     return false;
 }
 
+// A node's value and a-slope on the isobar at b (basis wb across the b-cell), c the node's
+// coefficients of one property and np4 the stride to the next node in b.
+static inline void at_isobar(const double *c, const TabBasis &wb, size_t np4, double *f,
+                             double *slope)
+{
+    *f = wb.v0 * c[0] + wb.d0 * c[2] + wb.v1 * c[np4] + wb.d1 * c[np4 + 2];
+    *slope = wb.v0 * c[1] + wb.d0 * c[3] + wb.v1 * c[np4 + 1] + wb.d1 * c[np4 + 3];
+}
+
 // Above Tc at constant pr the patch coordinate b is ln pr: along the isobar a cell's patch
 // is a cubic in its fraction t across a = sqrt(tr - 1), whose four coefficients come from
 // the cell's corners once. Its root for h (prop PA_H) or s equal to target, from the
@@ -207,10 +216,9 @@ static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, doub
         // the value and the a-slope at both nodes of the cell, at this b
         const double *c0 = &g.data[((size_t)i * g.b.n + bt.i) * np4 + prop * 4];
         const double *c1 = c0 + (size_t)g.b.n * np4;
-        double f0 = wb.v0 * c0[0] + wb.d0 * c0[2] + wb.v1 * c0[np4] + wb.d1 * c0[np4 + 2];
-        double s0 = wb.v0 * c0[1] + wb.d0 * c0[3] + wb.v1 * c0[np4 + 1] + wb.d1 * c0[np4 + 3];
-        double f1 = wb.v0 * c1[0] + wb.d0 * c1[2] + wb.v1 * c1[np4] + wb.d1 * c1[np4 + 2];
-        double s1 = wb.v0 * c1[1] + wb.d0 * c1[3] + wb.v1 * c1[np4 + 1] + wb.d1 * c1[np4 + 3];
+        double f0, s0, f1, s1;
+        at_isobar(c0, wb, np4, &f0, &s0);
+        at_isobar(c1, wb, np4, &f1, &s1);
         // as a cubic in x: k0 + k1 x + k2 x^2 + k3 x^3 - target
         double k0 = f0 - target, k1 = s0, k2 = 3 * (f1 - f0) - 2 * s0 - s1,
                k3 = 2 * (f0 - f1) + s0 + s1;
@@ -261,10 +269,9 @@ static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, doub
             const double *d0 = &g.data[((size_t)i * g.b.n + bt.i) * np4];
             const double *d1 = d0 + (size_t)g.b.n * np4;
             for (int k = 0; k < 3; k++, d0 += 4, d1 += 4) {
-                double e0 = wb.v0 * d0[0] + wb.d0 * d0[2] + wb.v1 * d0[np4] + wb.d1 * d0[np4 + 2];
-                double r0 = wb.v0 * d0[1] + wb.d0 * d0[3] + wb.v1 * d0[np4 + 1] + wb.d1 * d0[np4 + 3];
-                double e1 = wb.v0 * d1[0] + wb.d0 * d1[2] + wb.v1 * d1[np4] + wb.d1 * d1[np4 + 2];
-                double r1 = wb.v0 * d1[1] + wb.d0 * d1[3] + wb.v1 * d1[np4 + 1] + wb.d1 * d1[np4 + 3];
+                double e0, r0, e1, r1;
+                at_isobar(d0, wb, np4, &e0, &r0);
+                at_isobar(d1, wb, np4, &e1, &r1);
                 out[k] = wa.v0 * e0 + wa.d0 * r0 + wa.v1 * e1 + wa.d1 * r1;
             }
             out[PA_V] *= T / pr;
