@@ -283,7 +283,8 @@ struct Options {
 };
 
 // The critical point (x is NaN) and the range of the model: temperatures from Tc/3 (raised
-// where the saturation curve needed it) to 5 Tc, pressures from the saturation pressure at
+// where the saturation curve needed it) to 5 Tc (PR-RACKETT: 1,500 K or 5 Tc, whichever is
+// higher), pressures from the saturation pressure at
 // the lowest temperature to 10 Pc; and the volumes, enthalpies and entropies of the states
 // inside those (in the fluid's reference state), the bounds of the other inputs.
 State critical(const Fluid &f, Options opt = {});
