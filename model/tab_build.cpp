@@ -15,7 +15,7 @@ enum {
     N_SAT_T = 401, N_SAT_P = 401,
     N_SUB_T = 129, N_LIQ_P = 49, N_VAP_P = 57,
     N_SUP_T = 97, N_SUP_P = 121,
-    N_EDGES = 513, N_INV_P = 129, N_INV_E = 33,
+    N_EDGES = 513, N_INV_P = 129, N_INV_E = 65,
 };
 
 // What a cell's centre may miss its base by before the cell is left to the base: a
@@ -388,7 +388,8 @@ static int inverse_range(const TabTables &t, int inv, double pr, double lnpr, do
 }
 
 bool tab_solve_t(const TabTables &t, int region, int prop, double pr, double lnpr,
-                 double target, double lo, double hi, double guess, double *tr);
+                 double target, double lo, double hi, double guess, double *tr,
+                 double out[3] = nullptr, bool *held = nullptr);
 
 static double prop_at(const TabTables &t, int region, int prop, double tr, double pr,
                       double lnpr)
@@ -396,6 +397,46 @@ static double prop_at(const TabTables &t, int region, int prop, double tr, doubl
     double v, h, s;
     tab_props_a(t, tab_point(t, region, tr, pr, lnpr, false), tr, pr, &v, &h, &s);
     return prop == PA_H ? h : s;
+}
+
+// Which cells of an inverse grid give the state itself: where at the points of the
+// cells' own check the (T, P) patches at its tr give back the h (or s) it was read for
+// within 2e-7 of R Tc (or R), a fifth of the round trip the tables owe, and its volume
+// (relative) and other value (of R or R Tc) agree with the solve on those patches to 1e-6,
+// a tenth of what they owe their base, at a state the tables hold (not in a cell left to
+// the base).
+static const double DIRECT_BACK = 2e-7, DIRECT_V = 1e-6, DIRECT_OTHER = 1e-6;
+
+static void check_inverse(const TabTables &t, TabInverse &inv, int r, int prop)
+{
+    TabGrid &g = inv.t[r];
+    int nb = g.b.n - 1;
+    parallel_rows(g.a.n - 1, [&](int i) {
+        for (int j = 0; j < nb; j++) {
+            bool ok = true;
+            for (int q = 0; q < 3 && ok; q++) {
+                double lnpr = g.a.lo + (i + CHECK_AT[q][0]) * g.a.step;
+                double eta = g.b.lo + (j + CHECK_AT[q][1]) * g.b.step, pr = std::exp(lnpr);
+                double lo, hi, e[2], val[IV_COUNT], tr, out[3];
+                bool held;
+                int region = inverse_range(t, r, pr, lnpr, &lo, &hi);
+                tab_line_eval(inv.edges, tab_at(inv.edges.a, lnpr), 2 * r, 2, e);
+                tab_grid_eval(g, tab_at(g.a, lnpr), tab_at(g.b, eta), 0, IV_COUNT, val);
+                double target = e[0] + eta * (e[1] - e[0]);
+                ok = tab_solve_t(t, region, prop, pr, lnpr, target, lo, hi, val[IV_T], &tr,
+                                 out, &held) && held;
+                if (!ok)
+                    break;
+                double v = region == REG_LIQ ? out[0] : out[0] * pr / tr;
+                double other = prop == PA_H ? out[2] : out[1];
+                double back = prop_at(t, region, prop, val[IV_T], pr, lnpr);
+                ok = std::fabs(back - target) <= DIRECT_BACK &&
+                     std::fabs(val[IV_V] - v) <= DIRECT_V * std::fabs(v) &&
+                     std::fabs(val[IV_OTHER] - other) <= DIRECT_OTHER;
+            }
+            g.base_cell[(size_t)i * nb + j] = ok ? 0 : 1;
+        }
+    });
 }
 
 static void build_inverse(TabTables &t, TabInverse &inv, int prop)
@@ -419,22 +460,27 @@ static void build_inverse(TabTables &t, TabInverse &inv, int prop)
         TabGrid &g = inv.t[r];
         tab_axis(&g.a, t.ln_pr_min, r == INV_VAP ? t.ln_pr_csat : t.ln_pr_max, N_INV_P);
         tab_axis(&g.b, 0, 1, N_INV_E);
-        tab_grid_alloc(g, 1);
+        tab_grid_alloc(g, IV_COUNT);
         parallel_rows(g.a.n, [&](int i) {
             double lnpr = g.a.lo + i * g.a.step, pr = std::exp(lnpr);
             double lo, hi, e[2];
             int region = inverse_range(t, r, pr, lnpr, &lo, &hi);
             tab_line_eval(ed, tab_at(ed.a, lnpr), 2 * r, 2, e);
             for (int j = 0; j < g.b.n; j++) {
-                double eta = g.b.lo + j * g.b.step, tr;
+                double eta = g.b.lo + j * g.b.step, tr, out[3];
                 double target = e[0] + eta * (e[1] - e[0]);
-                if (!tab_solve_t(t, region, prop, pr, lnpr, target, lo, hi,
-                                 lo + eta * (hi - lo), &tr))
+                bool found = tab_solve_t(t, region, prop, pr, lnpr, target, lo, hi,
+                                         lo + eta * (hi - lo), &tr, out);
+                if (!found)
                     tr = lo + eta * (hi - lo);
-                tab_node(g, i, j, 0) = tr;
+                tab_node(g, i, j, IV_T) = tr;
+                // a node without a state spoils its cells' check, and so they give none
+                tab_node(g, i, j, IV_V) = !found ? NAN : region == REG_LIQ ? out[0] : out[0] * pr / tr;
+                tab_node(g, i, j, IV_OTHER) = !found ? NAN : prop == PA_H ? out[2] : out[1];
             }
         });
         tab_grid_fit(g);
+        check_inverse(t, inv, r, prop);
     }
 }
 

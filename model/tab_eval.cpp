@@ -289,11 +289,21 @@ static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, doub
     return false;
 }
 
+static bool in_range(const TabTables &t, double tr, double pr);
+
 bool tab_solve_t(const TabTables &t, int region, int prop, double pr, double lnpr,
-                 double target, double lo, double hi, double guess, double *tr)
+                 double target, double lo, double hi, double guess, double *tr,
+                 double out[3], bool *held)
 {
-    double out[3];
-    return solve_t(t, region, prop, pr, lnpr, target, lo, hi, guess, tr, out);
+    double o[3];
+    TabPoint p;
+    if (!out)
+        out = o;
+    bool found = (region == REG_SUP && solve_sup(t, prop, pr, lnpr, target, guess, tr, out, &p)) ||
+                 solve_t(t, region, prop, pr, lnpr, target, lo, hi, guess, tr, out, &p);
+    if (held)
+        *held = found && in_range(t, *tr, pr) && !tab_grid_base(t.a[region], p.a, p.b);
+    return found;
 }
 
 // ---- saturation -------------------------------------------------------------------------
@@ -676,12 +686,29 @@ static bool state_from(const ModelEval &model, const TabTables &t, int prop, dou
         else if (pr < t.pr_csat)
             (r == INV_LIQ ? thi : tlo) = std::min(sp[SP_T], 1.0);
         double lo = edges[2 * r], hi = edges[2 * r + 1];
-        double eta = hi > lo ? (given - lo) / (hi - lo) : 0.5;
-        eta = std::min(1.0, std::max(0.0, eta));
-        double guess;
+        double eta_raw = hi > lo ? (given - lo) / (hi - lo) : 0.5;
+        double eta = std::min(1.0, std::max(0.0, eta_raw));
         const TabGrid &g = inv.t[r];
-        tab_grid_eval(g, tab_at(g.a, lnpr), tab_at(g.b, eta), 0, 1, &guess);
+        TabAt ia = tab_at(g.a, lnpr), ib = tab_at(g.b, eta);
         int region = r == INV_LIQ ? REG_LIQ : r == INV_VAP ? REG_VAP : REG_SUP;
+        // Inside a cell whose check found its values to be the state, and clear of the
+        // region's edge on the saturation curve, the state is read off the inverse grid.
+        bool clear = region == REG_LIQ   ? eta_raw < 1 - 1e-6
+                     : region == REG_VAP ? eta_raw > 1e-6
+                                         : true;
+        if (eta_raw >= 0 && eta_raw <= 1 && clear && !tab_grid_base(g, ia, ib)) {
+            double iv[IV_COUNT];
+            tab_grid_eval(g, ia, ib, 0, IV_COUNT, iv);
+            *tr = iv[IV_T];
+            out[0] = region == REG_LIQ ? iv[IV_V] : iv[IV_V] * *tr / pr;
+            out[prop == PA_H ? 1 : 2] = given;
+            out[prop == PA_H ? 2 : 1] = iv[IV_OTHER];
+            *x = quality_outside(t, out[0]);
+            model.tab_memo = {&t, t.stamp, *tr, pr, out[0], out[1], out[2], false, 0, 0};
+            return true;
+        }
+        double guess;
+        tab_grid_eval(g, ia, ib, 0, 1, &guess);
         TabPoint p;
         if ((region == REG_SUP && solve_sup(t, prop, pr, lnpr, given, guess, tr, out, &p)) ||
             solve_t(t, region, prop, pr, lnpr, given, tlo, thi, guess, tr, out, &p)) {

@@ -74,9 +74,15 @@ enum { SP_T, SP_VL, SP_ZV, SP_HL, SP_HV, SP_SL, SP_SV, SP_COUNT };
 // edges' h (or s), its bounds a line in ln P.
 enum { INV_LIQ, INV_VAP, INV_SUP, INV_COUNT };
 
+// What an inverse grid holds at (ln P, eta): tr, the volume as the region's (T, P) grid
+// holds it (v in the liquid, pr v / tr elsewhere) and the other of h and s. A cell whose
+// three agree with the solve on the (T, P) patches to far below the tables' own error gives
+// the state itself; the rest (base_cell set) give only the solve's start.
+enum { IV_T, IV_V, IV_OTHER, IV_COUNT };
+
 struct TabInverse {
     TabLine edges;               // lo and hi of each inverse region, 2 * INV_COUNT
-    TabGrid t[INV_COUNT];        // tr at (ln P, eta)
+    TabGrid t[INV_COUNT];
 };
 
 struct TabTables {
