@@ -259,6 +259,51 @@ TEST(TabDatabase, ThreeRecordsFollowTheirBaseThroughout)
     }
 }
 
+// A (P, h) or (P, s) state read off the inverse tables gives back its h (or s) when its
+// temperature is taken again in a view of its own, where no kept state answers: the
+// (T, P) patches at the inverse's T, within the round trip's 1e-6 of R Tc (or R). One-phase
+// states over the whole range of water, R134A and nitrogen, both methods. (The round trip
+// of the shared view above reads back the state the solve kept.)
+TEST(TabDatabase, AnInverseStateGivesItsValueBackInAFreshCall)
+{
+    for (int method : methods)
+        for (const Substance &sub : {water(), r134a(), nitrogen()}) {
+            SubstanceModel tab;
+            ASSERT_EQ(model_build(tab, sub, ModelHooks{}, method), nullptr) << sub.name;
+            Rng rng{77};
+            double worst = 0;
+            std::string where;
+            for (int i = 0; i < 3000; i++) {
+                double tr = tab.tr_min + (tab.tr_max - tab.tr_min) * rng.next();
+                double pr = tab.pr_min * std::pow(tab.pr_max / tab.pr_min, rng.next());
+                ModelEval e0(tab);
+                double v = volume_tp(e0, tr, pr), h, s, x;
+                caloric_tvp_d(e0, tr, v, pr, &h, &s, &x);
+                if (x >= 0 && x <= 1)
+                    continue;
+                for (bool by_h : {true, false}) {
+                    double t2, v2, x2, other, h2, s2, x3;
+                    ModelEval e1(tab), e2(tab);
+                    (by_h ? state_ph_d : state_ps_d)(e1, pr, by_h ? h : s, &t2, &v2, &x2, &other);
+                    double v3 = volume_tp(e2, t2, pr);
+                    caloric_tvp_d(e2, t2, v3, pr, &h2, &s2, &x3);
+                    // a state the tables leave to a base in 4-byte reals closes to their
+                    // rounding, twice over (its solve and the call that reads it again)
+                    double y = by_h ? h : s;
+                    double rounding = tab_base(e1).method == method_find("QUARN")
+                                          ? 5e-7 * std::fabs(y)
+                                          : 0;
+                    double miss = std::fabs((by_h ? h2 : s2) - y) - rounding;
+                    if (!(miss <= worst)) {
+                        worst = miss;
+                        where = at(by_h ? "(P, h)" : "(P, s)", sub, tr, pr);
+                    }
+                }
+            }
+            EXPECT_LE(worst, 1e-6) << method_table[method]->name << " " << where;
+        }
+}
+
 // The tables are built once and shared: a copy of the record points at the same ones, and
 // the build checks every cell, leaving few to the base.
 TEST(TabDatabase, CopiesShareOneBuildWithFewCellsLeftToTheBase)
