@@ -413,7 +413,9 @@ static void check_inverse(const TabTables &t, TabInverse &inv, int r, int prop)
     int nb = g.b.n - 1;
     parallel_rows(g.a.n - 1, [&](int i) {
         for (int j = 0; j < nb; j++) {
-            bool ok = true;
+            // a corner without a state (its solve failed) leaves the cell to the solve
+            bool ok = !std::isnan(tab_node(g, i, j, IV_V) + tab_node(g, i + 1, j, IV_V) +
+                                  tab_node(g, i, j + 1, IV_V) + tab_node(g, i + 1, j + 1, IV_V));
             for (int q = 0; q < 3 && ok; q++) {
                 double lnpr = g.a.lo + (i + CHECK_AT[q][0]) * g.a.step;
                 double eta = g.b.lo + (j + CHECK_AT[q][1]) * g.b.step, pr = std::exp(lnpr);
@@ -469,8 +471,12 @@ static void build_inverse(TabTables &t, TabInverse &inv, int prop)
             for (int j = 0; j < g.b.n; j++) {
                 double eta = g.b.lo + j * g.b.step, tr, out[3];
                 double target = e[0] + eta * (e[1] - e[0]);
-                bool found = tab_solve_t(t, region, prop, pr, lnpr, target, lo, hi,
-                                         lo + eta * (hi - lo), &tr, out);
+                // along a row T rises smoothly with eta: the last two nodes' line starts
+                // the solve close to its root
+                double guess = j >= 2 ? 2 * tab_node(g, i, j - 1, IV_T) - tab_node(g, i, j - 2, IV_T)
+                                      : lo + eta * (hi - lo);
+                bool found = tab_solve_t(t, region, prop, pr, lnpr, target, lo, hi, guess, &tr,
+                                         out);
                 if (!found)
                     tr = lo + eta * (hi - lo);
                 tab_node(g, i, j, IV_T) = tr;
