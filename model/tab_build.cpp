@@ -132,7 +132,7 @@ static void region_state(const TabTables &t, int region, double a, double b, dou
 static void store(TabGrid &ga, TabGrid &gb, int region, int i, int j, double tr, double pr,
                   const Sample &s)
 {
-    tab_node(ga, i, j, PA_V) = region == REG_LIQ ? s.v : pr * s.v / tr;
+    tab_node(ga, i, j, PA_V) = tab_held_volume(region, s.v, tr, pr);
     tab_node(ga, i, j, PA_H) = s.h;
     tab_node(ga, i, j, PA_S) = region == REG_VAP ? s.s + std::log(pr) : s.s;
     tab_node(gb, i, j, PB_CP) = s.cp;
@@ -429,7 +429,7 @@ static void check_inverse(const TabTables &t, TabInverse &inv, int r, int prop)
                                  out, &held) && held;
                 if (!ok)
                     break;
-                double v = region == REG_LIQ ? out[0] : out[0] * pr / tr;
+                double v = tab_held_volume(region, out[0], tr, pr);
                 double other = prop == PA_H ? out[2] : out[1];
                 double back = prop_at(t, region, prop, val[IV_T], pr, lnpr);
                 ok = std::fabs(back - target) <= DIRECT_BACK &&
@@ -481,7 +481,7 @@ static void build_inverse(TabTables &t, TabInverse &inv, int prop)
                     tr = lo + eta * (hi - lo);
                 tab_node(g, i, j, IV_T) = tr;
                 // a node without a state spoils its cells' check, and so they give none
-                tab_node(g, i, j, IV_V) = !found ? NAN : region == REG_LIQ ? out[0] : out[0] * pr / tr;
+                tab_node(g, i, j, IV_V) = !found ? NAN : tab_held_volume(region, out[0], tr, pr);
                 tab_node(g, i, j, IV_OTHER) = !found ? NAN : prop == PA_H ? out[2] : out[1];
             }
         });

@@ -88,7 +88,7 @@ void tab_props_a(const TabTables &t, const TabPoint &p, double tr, double pr, do
     double val[PA_COUNT], da[PA_COUNT], db[PA_COUNT];
     bool rates = dhdt || dsdt;
     tab_grid_eval(g, p.a, p.b, 0, PA_COUNT, val, rates ? da : nullptr, rates ? db : nullptr);
-    *v = p.region == REG_LIQ ? val[PA_V] : val[PA_V] * tr / pr;
+    *v = tab_volume(p.region, val[PA_V], tr, pr);
     *h = val[PA_H];
     *s = p.region == REG_VAP ? val[PA_S] - p.lnpr : val[PA_S];
     if (dhdt)
@@ -149,10 +149,7 @@ static bool solve_t(const TabTables &t, int region, int prop, double pr, double 
                       std::fabs(p.dbdt) * (1 + 1 / std::max(ub, 1e-300)) + 1 / T;
         if (std::fabs(f * dT) * bend <= tol && T + dT >= lo && T + dT <= hi) {
             double next = T + dT;
-            if (region == REG_LIQ)
-                out[0] = val[PA_V] + rate[PA_V] * dT;
-            else
-                out[0] = (val[PA_V] + rate[PA_V] * dT) * next / pr;
+            out[0] = tab_volume(region, val[PA_V] + rate[PA_V] * dT, next, pr);
             double hh = val[PA_H] + rate[PA_H] * dT, ss = val[PA_S] + rate[PA_S] * dT;
             out[1] = prop == PA_H ? target : hh;
             out[2] = prop == PA_S ? target : region == REG_VAP ? ss - p.lnpr : ss;
@@ -274,7 +271,7 @@ static bool solve_sup(const TabTables &t, int prop, double pr, double lnpr, doub
                 at_isobar(d1, wb, np4, &e1, &r1);
                 out[k] = wa.v0 * e0 + wa.d0 * r0 + wa.v1 * e1 + wa.d1 * r1;
             }
-            out[PA_V] *= T / pr;
+            out[PA_V] = tab_volume(REG_SUP, out[PA_V], T, pr);
         } else {
             q = tab_point(t, REG_SUP, T, pr, lnpr, false);
             tab_props_a(t, q, T, pr, &out[0], &out[1], &out[2]);
@@ -455,6 +452,13 @@ static int dome_test(const TabTables &t, const Here &hr, double tr, double vr, d
     return (hr.region == REG_LIQ) == (vr < p.vl) ? 0 : -1;
 }
 
+// The one-phase state kept in the view for the calls that follow at the same (tr, pr).
+static void keep(const ModelEval &model, const TabTables &t, double tr, double pr, double v,
+                 double h, double s)
+{
+    model.tab_memo = {&t, t.stamp, tr, pr, v, h, s, false, 0, 0};
+}
+
 // v, h, s of the one-phase (tr, pr) from the patches, or false where the base answers;
 // kept in the view for the call that follows where the tables' own volume passes the dome
 // test, so that a caloric call with that volume may take the state as it is.
@@ -471,7 +475,7 @@ static bool one_phase_a(const ModelEval &model, const TabTables &t, const Here &
     tab_props_a(t, hr.p, tr, pr, v, h, s);
     double q;
     if (dome_test(t, hr, tr, *v, pr, &q) == 0)
-        m = {&t, t.stamp, tr, pr, *v, *h, *s, false, 0, 0};
+        keep(model, t, tr, pr, *v, *h, *s);
     return true;
 }
 
@@ -617,7 +621,7 @@ static void remember(const ModelEval &model, const TabTables &t, const TabPoint 
     double q;
     if (region != REG_SUP && dome_test(t, Here{region, p}, tr, out[0], pr, &q) != 0)
         return;
-    model.tab_memo = {&t, t.stamp, tr, pr, out[0], out[1], out[2], false, 0, 0};
+    keep(model, t, tr, pr, out[0], out[1], out[2]);
 }
 
 // The state of (pr, h) (prop PA_H) or (pr, s); false where the base must answer. out gets
@@ -700,11 +704,11 @@ static bool state_from(const ModelEval &model, const TabTables &t, int prop, dou
             double iv[IV_COUNT];
             tab_grid_eval(g, ia, ib, 0, IV_COUNT, iv);
             *tr = iv[IV_T];
-            out[0] = region == REG_LIQ ? iv[IV_V] : iv[IV_V] * *tr / pr;
+            out[0] = tab_volume(region, iv[IV_V], *tr, pr);
             out[prop == PA_H ? 1 : 2] = given;
             out[prop == PA_H ? 2 : 1] = iv[IV_OTHER];
             *x = quality_outside(t, out[0]);
-            model.tab_memo = {&t, t.stamp, *tr, pr, out[0], out[1], out[2], false, 0, 0};
+            keep(model, t, *tr, pr, out[0], out[1], out[2]);
             return true;
         }
         double guess;

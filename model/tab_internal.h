@@ -213,6 +213,16 @@ inline bool tab_grid_base(const TabGrid &g, TabAt ia, TabAt ib)
 // evaluation shared by the build and the routines
 // The region of a one-phase (tr, pr) (liquid when liquid is set below Tc), its patch
 // coordinates, and their derivatives by tr at constant pr when dadt is not null.
+// A volume as a region's grids hold it (the liquid's vr, elsewhere pr vr / tr) and back.
+inline double tab_held_volume(int region, double vr, double tr, double pr)
+{
+    return region == REG_LIQ ? vr : pr * vr / tr;
+}
+inline double tab_volume(int region, double held, double tr, double pr)
+{
+    return region == REG_LIQ ? held : held * tr / pr;
+}
+
 struct TabPoint {
     int region;
     TabAt a, b;
